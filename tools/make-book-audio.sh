@@ -91,7 +91,7 @@ speak() {
   local out="$assets/$resource.mp3"
   mkdir -p "$(dirname "$out")"
   espeak-ng -v "$voice" -s "$words_per_minute" -w "$work/raw.wav" -- "$text"
-  sox "$work/raw.wav" -r 48000 -c 1 -b 16 "$work/48k.wav" pad 0.1 0.2 norm -1
+  sox -D "$work/raw.wav" -r 48000 -c 1 -b 16 "$work/48k.wav" pad 0.1 0.2 norm -1
   lame --quiet -m m -b 32 --resample 48 "$work/48k.wav" "$out"
   check_length "$resource" "$(soxi -D "$work/48k.wav")"
 }
@@ -121,6 +121,6 @@ done <"$clips"
 
 mkdir -p "$assets/Sons"
 # A 25 ms tick for the 3D buttons: a short tone burst with a fast decay.
-sox -n -r 48000 -c 1 -b 16 "$assets/Sons/Click.wav" synth 0.025 sine 1800 fade q 0.002 0.025 0.02 gain -6
+sox -D -n -r 48000 -c 1 -b 16 "$assets/Sons/Click.wav" synth 0.025 sine 1800 fade q 0.002 0.025 0.02 gain -6
 
 echo "wrote $(wc -l <"$clips") speech clips and Sons/Click under $assets"
