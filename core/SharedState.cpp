@@ -1,0 +1,31 @@
+#include "core/SharedState.h"
+
+#include "core/IndiceAux.h"
+#include "health/GerenciadorAguaCafe.h"
+#include "health/GerenciadorMedidas.h"
+
+std::int32_t IndiceAux::Livros = 0;
+std::int32_t GerenciadorAguaCafe::tipoParamscene = 0;
+std::string GerenciadorAguaCafe::idPreatendimento = "_";
+std::string GerenciadorAguaCafe::idPreatendimentoDt = "_";
+std::int32_t GerenciadorMedidas::tipoParamscene = 0;
+
+namespace shared_state {
+
+void reset() {
+  GerenciadorAguaCafe::tipoParamscene = 0;
+  GerenciadorMedidas::tipoParamscene = 0;
+  GerenciadorAguaCafe::idPreatendimento = "_";
+  GerenciadorAguaCafe::idPreatendimentoDt = "_";
+  IndiceAux::Livros = 0;
+}
+
+engine::Json toJson() {
+  return {{"GerenciadorAguaCafe.tipoParamscene", GerenciadorAguaCafe::tipoParamscene},
+          {"GerenciadorMedidas.tipoParamscene", GerenciadorMedidas::tipoParamscene},
+          {"GerenciadorAguaCafe.idPreatendimento", GerenciadorAguaCafe::idPreatendimento},
+          {"GerenciadorAguaCafe.idPreatendimentoDt", GerenciadorAguaCafe::idPreatendimentoDt},
+          {"IndiceAux.Livros", IndiceAux::Livros}};
+}
+
+}  // namespace shared_state

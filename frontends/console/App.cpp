@@ -1,0 +1,137 @@
+#include "frontends/console/App.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <regex>
+
+#include "core/AppSettings.h"
+#include "scenes/SceneCatalogue.h"
+
+namespace {
+
+std::filesystem::path defaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+    return std::filesystem::path(xdg) / "saude";
+  }
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home ? home : ".") / ".local/share/saude";
+}
+
+// "pt_BR.UTF-8" -> "pt-BR"; empty for names that do not name a language.
+std::string localeFromEnvironmentName(std::string name) {
+  name = name.substr(0, name.find_first_of(".@"));
+  if (name.empty() || name == "C" || name == "POSIX")
+    return {};
+  for (char& c : name) {
+    if (c == '_')
+      c = '-';
+  }
+  return name;
+}
+
+}  // namespace
+
+std::string resolveLocale(const std::string& option) {
+  if (!option.empty())
+    return option;
+  for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (!value || !*value)
+      continue;
+    std::string tag = localeFromEnvironmentName(value);
+    return tag.empty() ? "pt-BR" : tag;
+  }
+  return "pt-BR";
+}
+
+engine::Result<double> parseLocalTime(const std::string& text) {
+  static const std::regex pattern(R"((\d{4})-(\d{2})-(\d{2}) (\d{2}):(\d{2}))");
+  std::smatch match;
+  if (!std::regex_match(text, match, pattern)) {
+    return engine::Error{"--now: expected \"YYYY-MM-DD HH:MM\", got \"" + text + "\""};
+  }
+  std::tm tm{};
+  tm.tm_year = std::stoi(match[1]) - 1900;
+  tm.tm_mon = std::stoi(match[2]) - 1;
+  tm.tm_mday = std::stoi(match[3]);
+  tm.tm_hour = std::stoi(match[4]);
+  tm.tm_min = std::stoi(match[5]);
+  std::tm check = tm;
+  std::time_t seconds = timegm(&check);
+  if (check.tm_mday != tm.tm_mday || check.tm_mon != tm.tm_mon || tm.tm_hour > 23 ||
+      tm.tm_min > 59) {
+    return engine::Error{"--now: not a valid date and time: \"" + text + "\""};
+  }
+  return static_cast<double>(seconds);
+}
+
+double currentLocalTime() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return static_cast<double>(now + local.tm_gmtoff);
+}
+
+App::App(AppOptions options) : options_(std::move(options)) {}
+
+engine::Result<std::unique_ptr<App>> App::create(const AppOptions& options, EventSink systemEvents,
+                                                 engine::Log::Sink logSink) {
+  std::unique_ptr<App> app(new App(options));
+  auto ready = app->setUp(std::move(systemEvents), std::move(logSink));
+  if (!ready)
+    return ready.error();
+  return app;
+}
+
+engine::Result<void> App::setUp(EventSink systemEvents, engine::Log::Sink logSink) {
+  if (options_.fps <= 0)
+    return engine::Error{"--fps: must be a positive number"};
+  if (options_.platform != "android" && options_.platform != "desktop") {
+    return engine::Error{"--platform: expected android or desktop, got " + options_.platform};
+  }
+  if (options_.screenWidth <= 0 || options_.screenHeight <= 0) {
+    return engine::Error{"--screen: width and height must be positive"};
+  }
+  engine_ = std::make_unique<engine::Engine>();
+  auto& e = *engine_;
+  if (logSink)
+    e.log().addSink(std::move(logSink));
+  std::filesystem::path settings =
+      options_.settings.empty() ? options_.assets / "settings.json" : options_.settings;
+  if (auto loaded = e.settings().load(settings, app_settings::required()); !loaded) {
+    return loaded.error();
+  }
+  double start = currentLocalTime();
+  if (!options_.now.empty()) {
+    auto parsed = parseLocalTime(options_.now);
+    if (!parsed)
+      return parsed.error();
+    start = *parsed;
+  }
+  e.clock().setLocalStart(start);
+  e.resources().setRoot(options_.assets);
+  std::filesystem::path data = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
+  std::error_code error;
+  std::filesystem::create_directories(data, error);
+  e.setPersistentDataPath(data);
+  e.setLocale(resolveLocale(options_.locale));
+  e.random().seed(options_.seed);
+  e.setScreenSize(options_.screenWidth, options_.screenHeight);
+  e.input().setPlatform(options_.platform == "android" ? engine::RuntimePlatform::Android
+                                                       : engine::RuntimePlatform::Desktop);
+
+  android_ = std::make_unique<android::DesktopAndroid>(e);
+  android_->setEventSink(std::move(systemEvents));
+  android_->setOpenUrls(options_.openUrls);
+  e.provide<android::AndroidSystem>(*android_);
+
+  scenes::registerScenes(e);
+  if (!e.sceneKnown(options_.scene))
+    return engine::Error{"--scene: unknown scene " + options_.scene};
+  auto loaded = e.loadSceneNow(options_.scene);
+  if (!loaded)
+    return loaded;
+  // The first frame opens the screen: its start steps run before the first command.
+  e.frame(frameSeconds());
+  return {};
+}

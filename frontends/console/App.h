@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "frontends/console/AppOptions.h"
+#include "platform/android/DesktopAndroid.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Result.h"
+
+// One run of the app on the desktop: the engine with its backends and scenes, set up from the
+// options, with the first scene loaded. The console drives it; so do the tests.
+class App {
+ public:
+  using EventSink = std::function<void(const std::string&)>;
+
+  // Fails, starting nothing, when an option or the settings file is wrong.
+  static engine::Result<std::unique_ptr<App>> create(const AppOptions& options,
+                                                     EventSink systemEvents,
+                                                     engine::Log::Sink logSink);
+
+  engine::Engine& engine() { return *engine_; }
+  android::DesktopAndroid& android() { return *android_; }
+  double frameSeconds() const { return 1.0 / options_.fps; }
+  const AppOptions& options() const { return options_; }
+
+ private:
+  explicit App(AppOptions options);
+  engine::Result<void> setUp(EventSink systemEvents, engine::Log::Sink logSink);
+
+  AppOptions options_;
+  std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<android::DesktopAndroid> android_;
+};
+
+// The locale for regional formats: the option, else LC_ALL, LC_NUMERIC or LANG, else pt-BR
+// (also for "C" and "POSIX").
+std::string resolveLocale(const std::string& option);
+// Seconds since 1970 on the local clock for "YYYY-MM-DD HH:MM", or an error.
+engine::Result<double> parseLocalTime(const std::string& text);
+// The real local time, as seconds since 1970 on the local clock.
+double currentLocalTime();

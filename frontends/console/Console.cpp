@@ -1,0 +1,358 @@
+#include "frontends/console/Console.h"
+
+#include <charconv>
+#include <cmath>
+#include <istream>
+#include <ostream>
+#include <set>
+#include <sstream>
+
+#include "core/SharedState.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/Dropdown.h"
+#include "platform/engine/InputField.h"
+#include "platform/engine/Label.h"
+#include "platform/engine/RawImage.h"
+#include "platform/engine/SceneDump.h"
+#include "platform/engine/Slider.h"
+
+namespace {
+
+using engine::Error;
+using engine::Result;
+using engine::SceneObject;
+
+std::string_view trim(std::string_view text) {
+  auto begin = text.find_first_not_of(" \t\r");
+  if (begin == std::string_view::npos)
+    return {};
+  auto end = text.find_last_not_of(" \t\r");
+  return text.substr(begin, end - begin + 1);
+}
+
+bool allDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Shown objects that carry a component of type T, in hierarchy order.
+template <class T>
+std::vector<SceneObject*> shownWith(engine::Engine& engine) {
+  std::vector<SceneObject*> found;
+  engine.forEachObject([&](SceneObject& object) {
+    if (object.activeInHierarchy() && !object.pendingDestroy() && object.getComponent<T>()) {
+      found.push_back(&object);
+    }
+  });
+  return found;
+}
+
+bool names(const SceneObject& object, std::string_view target) {
+  return object.name() == target || object.path() == target;
+}
+
+std::vector<SceneObject*> pressableButtons(engine::Engine& engine) {
+  std::vector<SceneObject*> buttons;
+  for (SceneObject* object : shownWith<engine::Button>(engine)) {
+    if (object->getComponent<engine::Button>()->interactable)
+      buttons.push_back(object);
+  }
+  return buttons;
+}
+
+std::string quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '\n') {
+      out += "\\n";
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string formatValue(float value) {
+  if (std::floor(value) == value && std::fabs(value) < 1e9) {
+    return std::to_string(static_cast<long long>(value));
+  }
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+
+}  // namespace
+
+std::pair<std::string_view, std::string_view> splitWord(std::string_view text) {
+  text = trim(text);
+  auto space = text.find_first_of(" \t");
+  if (space == std::string_view::npos)
+    return {text, {}};
+  return {text.substr(0, space), trim(text.substr(space))};
+}
+
+Result<double> parseNumber(std::string_view text) {
+  double value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size() ||
+      !std::isfinite(value)) {
+    return Error{"not a number: " + std::string(text)};
+  }
+  return value;
+}
+
+Console::Console(App& app, std::ostream& out, std::ostream& err) : app_(app), out_(out), err_(err) {
+  addBuiltInCommands();
+}
+
+void Console::addCommand(std::string name, Command command) {
+  commands_[std::move(name)] = std::move(command);
+}
+
+void Console::runFrames(int count) {
+  for (int i = 0; i < count && !finished_; ++i) {
+    app_.engine().frame(app_.frameSeconds());
+    if (app_.engine().quitRequested())
+      finished_ = true;
+  }
+}
+
+void Console::addBuiltInCommands() {
+  auto noArguments = [](std::string_view name, std::function<void()> run) -> Command {
+    return [name, run](std::string_view arguments) -> Result<void> {
+      if (!arguments.empty())
+        return Error{std::string(name) + " takes no arguments"};
+      run();
+      return {};
+    };
+  };
+  addCommand("show", noArguments("show", [this] { out_ << screen(); }));
+  addCommand("dump", noArguments("dump", [this] { out_ << dumpLine() << "\n"; }));
+  addCommand("quit", noArguments("quit", [this] { finished_ = true; }));
+  addCommand("back", noArguments("back", [this] {
+               app_.engine().input().queue({engine::Input::EventKind::BackKey, {}});
+               runFrames(1);
+             }));
+  addCommand("press", [this](std::string_view target) { return press(target); });
+  addCommand("type", [this](std::string_view arguments) { return type(arguments); });
+  addCommand("slide", [this](std::string_view arguments) { return slide(arguments); });
+  addCommand("choose", [this](std::string_view arguments) { return choose(arguments); });
+  addCommand("frames", [this](std::string_view arguments) -> Result<void> {
+    auto count = parseNumber(arguments);
+    if (!count)
+      return count.error();
+    if (*count < 0 || std::floor(*count) != *count) {
+      return Error{"frames: expected a whole number, got " + std::string(arguments)};
+    }
+    runFrames(static_cast<int>(*count));
+    return {};
+  });
+  addCommand("wait", [this](std::string_view arguments) -> Result<void> {
+    auto seconds = parseNumber(arguments);
+    if (!seconds)
+      return seconds.error();
+    if (*seconds < 0)
+      return Error{"wait: expected seconds of 0 or more"};
+    runFrames(static_cast<int>(std::ceil(*seconds / app_.frameSeconds() - 1e-9)));
+    return {};
+  });
+  addCommand("install", [this](std::string_view package) -> Result<void> {
+    if (package.empty())
+      return Error{"install: missing package name"};
+    app_.android().install(std::string(package));
+    return {};
+  });
+  addCommand("uninstall", [this](std::string_view package) -> Result<void> {
+    if (package.empty())
+      return Error{"uninstall: missing package name"};
+    app_.android().uninstall(std::string(package));
+    return {};
+  });
+  for (const char* name :
+       {"touch", "pointer", "track", "transcript", "mic", "pause", "resume", "settle"}) {
+    addCommand(name, [name](std::string_view) -> Result<void> {
+      return Error{std::string(name) + " is not available yet"};
+    });
+  }
+}
+
+Result<void> Console::press(std::string_view target) {
+  if (target.empty())
+    return Error{"press: missing target"};
+  auto& engine = app_.engine();
+  SceneObject* chosen = nullptr;
+  for (SceneObject* object : shownWith<engine::Button>(engine)) {
+    if (names(*object, target) || object->getComponent<engine::Button>()->hasBinding(target)) {
+      chosen = object;
+      break;
+    }
+  }
+  if (!chosen && allDigits(target)) {
+    auto buttons = pressableButtons(engine);
+    std::size_t index = std::stoul(std::string(target));
+    if (index < 1 || index > buttons.size()) {
+      return Error{"no button number " + std::string(target) + " on the screen"};
+    }
+    chosen = buttons[index - 1];
+  }
+  if (!chosen)
+    return Error{"no shown button: " + std::string(target)};
+  auto* button = chosen->getComponent<engine::Button>();
+  if (!button->interactable)
+    return Error{"button is not interactable: " + std::string(target)};
+  engine.setSelected(chosen);
+  button->click();
+  runFrames(1);
+  return {};
+}
+
+Result<void> Console::type(std::string_view arguments) {
+  auto [target, text] = splitWord(arguments);
+  if (target.empty())
+    return Error{"type: missing target"};
+  for (SceneObject* object : shownWith<engine::InputField>(app_.engine())) {
+    auto* field = object->getComponent<engine::InputField>();
+    if (names(*object, target) || (field->textLabel && names(*field->textLabel, target))) {
+      field->setText(std::string(text));
+      runFrames(1);
+      return {};
+    }
+  }
+  return Error{"no shown input field: " + std::string(target)};
+}
+
+Result<void> Console::slide(std::string_view arguments) {
+  auto [target, text] = splitWord(arguments);
+  if (target.empty())
+    return Error{"slide: missing target"};
+  auto value = parseNumber(text);
+  if (!value)
+    return value.error();
+  for (SceneObject* object : shownWith<engine::Slider>(app_.engine())) {
+    if (!names(*object, target))
+      continue;
+    object->getComponent<engine::Slider>()->setValue(static_cast<float>(*value));
+    runFrames(1);
+    return {};
+  }
+  return Error{"no shown slider: " + std::string(target)};
+}
+
+Result<void> Console::choose(std::string_view arguments) {
+  auto [target, text] = splitWord(arguments);
+  if (target.empty())
+    return Error{"choose: missing target"};
+  auto index = parseNumber(text);
+  if (!index)
+    return index.error();
+  for (SceneObject* object : shownWith<engine::Dropdown>(app_.engine())) {
+    if (!names(*object, target))
+      continue;
+    auto* dropdown = object->getComponent<engine::Dropdown>();
+    if (std::floor(*index) != *index || !dropdown->setValue(static_cast<int>(*index))) {
+      return Error{"choose: no option " + std::string(text) + " in " + std::string(target)};
+    }
+    runFrames(1);
+    return {};
+  }
+  return Error{"no shown drop-down: " + std::string(target)};
+}
+
+Result<void> Console::execute(std::string_view line) {
+  line = trim(line);
+  if (line.empty() || line.front() == '#')
+    return {};
+  auto [name, arguments] = splitWord(line);
+  auto it = commands_.find(name);
+  if (it == commands_.end())
+    return Error{"unknown command: " + std::string(name)};
+  return it->second(arguments);
+}
+
+int Console::runScript(std::istream& in) {
+  std::string line;
+  int number = 0;
+  while (!finished_ && std::getline(in, line)) {
+    ++number;
+    auto done = execute(line);
+    if (!done) {
+      err_ << "error: line " << number << ": " << done.error().message << "\n";
+      return 2;
+    }
+  }
+  return 0;
+}
+
+int Console::runInteractive(std::istream& in) {
+  out_ << screen();
+  std::string line;
+  while (!finished_) {
+    out_ << "saude> " << std::flush;
+    if (!std::getline(in, line))
+      break;
+    auto done = execute(line);
+    if (!done) {
+      err_ << "error: " << done.error().message << "\n";
+      continue;
+    }
+    auto [name, rest] = splitWord(line);
+    if (!finished_ && name != "show" && name != "dump" && !name.empty())
+      out_ << screen();
+  }
+  return 0;
+}
+
+std::string Console::dumpLine() {
+  engine::Json dump = {{"scene", app_.engine().activeSceneName()},
+                       {"shared", shared_state::toJson()},
+                       {"objects", engine::dumpObjects(app_.engine())}};
+  return dump.dump();
+}
+
+std::string Console::screen() {
+  auto& engine = app_.engine();
+  std::ostringstream text;
+  text << "== " << engine.activeSceneName() << " ==\n";
+  std::set<const SceneObject*> drawn;
+  int number = 0;
+  std::function<void(const SceneObject&, int)> walk = [&](const SceneObject& object, int depth) {
+    if (!object.activeInHierarchy() || object.pendingDestroy())
+      return;
+    std::string indent(2 * depth, ' ');
+    if (auto* button = object.getComponent<engine::Button>()) {
+      auto* caption = object.getComponentInChildren<engine::Label>();
+      if (caption)
+        drawn.insert(&caption->object());
+      std::string tag = button->interactable ? "[" + std::to_string(++number) + "]" : "[-]";
+      text << indent << tag << " " << object.name();
+      if (caption && !caption->text.empty())
+        text << " " << quoted(caption->text);
+      text << "\n";
+    } else if (auto* field = object.getComponent<engine::InputField>()) {
+      text << indent << "input " << object.name() << ": " << quoted(field->text()) << "\n";
+      for (const auto& child : object.children())
+        drawn.insert(child.get());
+    } else if (auto* slider = object.getComponent<engine::Slider>()) {
+      text << indent << "slider " << object.name() << ": " << formatValue(slider->value()) << " ("
+           << formatValue(slider->minValue()) << ".." << formatValue(slider->maxValue()) << ")\n";
+    } else if (auto* dropdown = object.getComponent<engine::Dropdown>()) {
+      int value = dropdown->value();
+      text << indent << "choice " << object.name() << ": " << value;
+      if (value >= 0 && value < static_cast<int>(dropdown->options.size())) {
+        text << " " << quoted(dropdown->options[value]);
+      }
+      text << "\n";
+    } else if (auto* label = object.getComponent<engine::Label>();
+               label && !drawn.contains(&object) && !label->text.empty()) {
+      text << indent << object.name() << ": " << quoted(label->text) << "\n";
+    } else if (auto* image = object.getComponent<engine::RawImage>(); image && image->texture) {
+      text << indent << "picture " << object.name() << ": " << image->texture->name << "\n";
+    }
+    for (const auto& child : object.children())
+      walk(*child, depth + 1);
+  };
+  for (const auto& root : engine.sceneRoots())
+    walk(*root, 0);
+  for (const auto& root : engine.survivorRoots())
+    walk(*root, 0);
+  return text.str();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+#include "platform/android/AndroidSystem.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace android {
+
+// The desktop stand-in for Android: a current activity whose package manager knows the
+// installed packages, launch intents, and system events (open-url, start-activity, quit)
+// reported to a sink instead of happening. With openUrls set, URLs also go to xdg-open.
+class DesktopAndroid : public AndroidSystem {
+ public:
+  using EventSink = std::function<void(const std::string&)>;
+
+  explicit DesktopAndroid(engine::Engine& engine) : engine_(engine) {}
+
+  void setEventSink(EventSink sink) { sink_ = std::move(sink); }
+  void setOpenUrls(bool open) { openUrls_ = open; }
+  void install(const std::string& package) { installed_.insert(package); }
+  void uninstall(const std::string& package) { installed_.erase(package); }
+  bool installed(const std::string& package) const { return installed_.contains(package); }
+  // Makes a Java call fail, for testing the fallbacks: "getLaunchIntentForPackage", ...
+  void failCall(std::string method) { failing_.insert(std::move(method)); }
+  bool callFails(const std::string& method) const { return failing_.contains(method); }
+  void setIntentExtra(const std::string& key, std::optional<std::string> value);
+
+  JavaHandle playerClass() override;
+  void openUrl(std::string_view url) override;
+  void quit() override;
+  std::optional<std::string> intentStringExtra(std::string_view key) const override;
+
+  void report(const std::string& event);
+  // Handles obtained and not yet disposed.
+  int liveHandles() const { return liveHandles_; }
+  void handleCreated() { ++liveHandles_; }
+  void handleDisposed() { --liveHandles_; }
+
+ private:
+  engine::Engine& engine_;
+  EventSink sink_;
+  bool openUrls_ = false;
+  std::set<std::string> installed_;
+  std::set<std::string> failing_;
+  std::map<std::string, std::string, std::less<>> extras_;
+  int liveHandles_ = 0;
+};
+
+}  // namespace android

@@ -1,0 +1,17 @@
+#include "platform/engine/Dropdown.h"
+
+namespace engine {
+
+bool Dropdown::setValue(int index) {
+  if (index < 0 || index >= static_cast<int>(options.size()))
+    return false;
+  if (index == value_)
+    return true;
+  value_ = index;
+  auto handlers = valueChanged_;
+  for (auto& handler : handlers)
+    handler(value_);
+  return true;
+}
+
+}  // namespace engine

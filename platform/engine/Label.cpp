@@ -1,0 +1,9 @@
+#include "platform/engine/Label.h"
+
+namespace engine {
+
+void Label::dump(Json& out) const {
+  out = {{"text", text}, {"color", color.channels()}, {"fontSize", fontSize}};
+}
+
+}  // namespace engine

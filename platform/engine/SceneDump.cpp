@@ -1,0 +1,38 @@
+#include "platform/engine/SceneDump.h"
+
+#include "platform/engine/Engine.h"
+
+namespace engine {
+
+namespace {
+
+Json vector3(const Vector3& v) {
+  return Json::array({v.x, v.y, v.z});
+}
+
+}  // namespace
+
+Json dumpObject(const SceneObject& object) {
+  Json components = Json::object();
+  components["Transform"] = {{"localPosition", vector3(object.localPosition)},
+                             {"localScale", vector3(object.localScale)},
+                             {"localEuler", vector3(object.localEuler)}};
+  for (const auto& component : object.components()) {
+    Json state;
+    component->dump(state);
+    components[std::string(component->typeName())] = std::move(state);
+  }
+  return {{"path", object.path()},
+          {"name", object.name()},
+          {"active", object.activeSelf()},
+          {"shown", object.activeInHierarchy()},
+          {"components", std::move(components)}};
+}
+
+Json dumpObjects(const Engine& engine) {
+  Json objects = Json::array();
+  engine.forEachObject([&](SceneObject& object) { objects.push_back(dumpObject(object)); });
+  return objects;
+}
+
+}  // namespace engine

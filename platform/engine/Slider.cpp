@@ -1,0 +1,38 @@
+#include "platform/engine/Slider.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+float Slider::constrain(float value) const {
+  float v = std::clamp(value, min_, max_);
+  return wholeNumbers_ ? std::round(v) : v;
+}
+
+void Slider::setValue(float value) {
+  float v = constrain(value);
+  if (v == value_)
+    return;
+  value_ = v;
+  auto handlers = valueChanged_;
+  for (auto& handler : handlers)
+    handler(value_);
+}
+
+void Slider::setRange(float min, float max) {
+  min_ = min;
+  max_ = std::max(min, max);
+  setValue(value_);
+}
+
+void Slider::setWholeNumbers(bool whole) {
+  wholeNumbers_ = whole;
+  setValue(value_);
+}
+
+void Slider::dump(Json& out) const {
+  out = {{"value", value_}, {"min", min_}, {"max", max_}};
+}
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#include <string>
+
+#include "scenes/MenuContent.h"
+#include "scenes/SceneKit.h"
+#include "scenes/Scenes.h"
+
+namespace scenes {
+
+void buildPrincipal(engine::Engine& engine) {
+  auto& canvas = scene_kit::canvas(engine, "Canvas");
+  auto& hub = canvas.addComponent<ManagerLinks>();
+  scene_kit::label(canvas, "Titulo", "Saúde da Família — Ferramentas", 22);
+  for (int i = 0; i < 5; ++i) {
+    hub.Banners.push_back(scene_kit::texture(engine, "Banners/Banner" + std::to_string(i)));
+  }
+  auto& banner = scene_kit::rawImage(canvas, "BannerObj", "");
+  hub.BannerObj = &banner.object();
+  menu_content::build(canvas, hub);
+  scene_kit::button(canvas, "btVoltar", "Voltar", "ManagerLinks.Home()", [&hub] { hub.Home(); });
+}
+
+}  // namespace scenes

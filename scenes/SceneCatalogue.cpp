@@ -1,0 +1,16 @@
+#include "scenes/SceneCatalogue.h"
+
+#include "scenes/Scenes.h"
+
+namespace scenes {
+
+void registerScenes(engine::Engine& engine) {
+  for (std::string_view name : kSceneNames)
+    engine.declareScene(std::string(name));
+  engine.registerScene("principal_2", buildPrincipal2);
+  engine.registerScene("principal", buildPrincipal);
+  engine.registerScene("indiceLivro", buildIndiceLivro);
+  engine.registerScene("indiceLivroDigital", buildIndiceLivroDigital);
+}
+
+}  // namespace scenes

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/engine/Engine.h"
+
+// Builders of the scenes, one source file each.
+namespace scenes {
+
+void buildPrincipal2(engine::Engine& engine);
+void buildPrincipal(engine::Engine& engine);
+void buildIndiceLivro(engine::Engine& engine);
+void buildIndiceLivroDigital(engine::Engine& engine);
+
+}  // namespace scenes
