@@ -1,0 +1,87 @@
+#include "tests/support/ConsoleHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <unistd.h>
+
+#include "core/SharedState.h"
+
+namespace {
+
+std::filesystem::path freshFolder() {
+  static std::atomic<int> counter{0};
+  auto folder = std::filesystem::temp_directory_path() /
+                ("saude-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+}  // namespace
+
+std::filesystem::path ConsoleHarness::assets() {
+  return std::filesystem::path(SAUDE_SOURCE_DIR) / "assets";
+}
+
+AppOptions ConsoleHarness::defaults() {
+  AppOptions options;
+  options.assets = assets();
+  options.now = "2026-03-05 14:07";
+  options.locale = "pt-BR";
+  return options;
+}
+
+ConsoleHarness::ConsoleHarness(AppOptions options) : dataDir_(freshFolder()) {
+  shared_state::reset();
+  if (options.assets == "assets") {
+    AppOptions base = defaults();
+    base.scene = options.scene;
+    base.platform = options.platform;
+    base.screenWidth = options.screenWidth;
+    base.screenHeight = options.screenHeight;
+    base.seed = options.seed;
+    if (!options.now.empty()) base.now = options.now;
+    if (!options.locale.empty()) base.locale = options.locale;
+    options = base;
+  }
+  if (options.dataDir.empty()) options.dataDir = dataDir_;
+  auto created = App::create(
+      options, [this](const std::string& event) { events_.push_back(event); },
+      [this](engine::LogLevel level, std::string_view text) {
+        log_.push_back(engine::Log::formatLine(level, text));
+      });
+  if (!created) {
+    ADD_FAILURE() << "the app did not start: " << created.error().message;
+    return;
+  }
+  app_ = std::move(*created);
+  console_ = std::make_unique<Console>(*app_, out_, err_);
+}
+
+ConsoleHarness::~ConsoleHarness() {
+  console_.reset();
+  app_.reset();
+  std::error_code error;
+  std::filesystem::remove_all(dataDir_, error);
+}
+
+int ConsoleHarness::script(const std::string& lines) {
+  std::istringstream in(lines);
+  return console_->runScript(in);
+}
+
+engine::Json ConsoleHarness::dump() { return engine::Json::parse(console_->dumpLine()); }
+
+engine::Json ConsoleHarness::object(const std::string& path) {
+  engine::Json all = dump();
+  for (auto& entry : all["objects"]) {
+    if (entry["path"] == path) return entry;
+  }
+  return nullptr;
+}
+
+bool ConsoleHarness::logged(const std::string& line) const {
+  return std::find(log_.begin(), log_.end(), line) != log_.end();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frontends/console/App.h"
+#include "frontends/console/Console.h"
+#include "platform/engine/Log.h"
+
+// A whole run of the app as the console drives it: a fresh temporary data folder, the real
+// assets and settings, system events and log lines kept for the test to read.
+//
+//   ConsoleHarness run;
+//   ASSERT_EQ(run.script("press btIMC\n"), 0);
+//   auto dump = run.dump();
+class ConsoleHarness {
+ public:
+  explicit ConsoleHarness(AppOptions options = {});
+  ~ConsoleHarness();
+
+  // Runs the lines as a script; the exit status.
+  int script(const std::string& lines);
+  engine::Json dump();
+  // The dump entry of the object at path, or null.
+  engine::Json object(const std::string& path);
+
+  App& app() { return *app_; }
+  engine::Engine& engine() { return app_->engine(); }
+  Console& console() { return *console_; }
+  const std::filesystem::path& dataDir() const { return dataDir_; }
+  std::string out() const { return out_.str(); }
+  std::string err() const { return err_.str(); }
+  const std::vector<std::string>& events() const { return events_; }
+  const std::vector<std::string>& logLines() const { return log_; }
+  bool logged(const std::string& line) const;
+
+  static std::filesystem::path assets();
+  static AppOptions defaults();
+
+ private:
+  std::filesystem::path dataDir_;
+  std::ostringstream out_;
+  std::ostringstream err_;
+  std::vector<std::string> events_;
+  std::vector<std::string> log_;
+  std::unique_ptr<App> app_;
+  std::unique_ptr<Console> console_;
+};
