@@ -1,0 +1,333 @@
+#include "AppServer.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <set>
+#include <stdexcept>
+
+#include "TopicCatalog.h"
+
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+const fs::path kContent = SAUDE_APP_SERVER_CONTENT_DIR;
+
+// Percent-encodes every byte outside the unreserved set, as the app does with a search text.
+std::string encodeSegment(std::string_view text) {
+  static const char* kHex = "0123456789ABCDEF";
+  std::string out;
+  for (const unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0x0F];
+    }
+  }
+  return out;
+}
+
+std::string readFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+class Served {
+ public:
+  explicit Served(const fs::path& content) : server(content) {
+    if (!server.listen("127.0.0.1", 0)) {
+      throw std::runtime_error("cannot listen on 127.0.0.1");
+    }
+    client = std::make_unique<httplib::Client>("127.0.0.1", server.boundPort());
+    // Targets are sent exactly as written, so that the tests control every byte.
+    client->set_url_encode(false);
+  }
+
+  httplib::Result get(const std::string& target) { return client->Get(target); }
+
+  AppServer server;
+  std::unique_ptr<httplib::Client> client;
+};
+
+// A content folder of its own per test, removed afterwards.
+class TempContent {
+ public:
+  TempContent() {
+    std::random_device rd;
+    dir = fs::temp_directory_path() / ("app-server-test-" + std::to_string(rd()));
+    fs::create_directories(dir / "topics");
+    fs::create_directories(dir / "audio");
+  }
+  ~TempContent() { fs::remove_all(dir); }
+
+  fs::path dir;
+};
+
+class BundledContent : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { served = new Served(kContent); }
+  static void TearDownTestSuite() {
+    delete served;
+    served = nullptr;
+  }
+
+  static json getJson(const std::string& target, int expectedStatus = 200) {
+    auto res = served->get(target);
+    EXPECT_TRUE(res) << target;
+    if (!res) {
+      return nullptr;
+    }
+    EXPECT_EQ(res->status, expectedStatus) << target;
+    EXPECT_EQ(res->get_header_value("Content-Type"), "application/json; charset=utf-8");
+    return json::parse(res->body);
+  }
+
+  static inline Served* served = nullptr;
+};
+
+struct SearchCase {
+  std::string text;
+  std::vector<int> ids;
+};
+
+class TopicSearch : public BundledContent, public ::testing::WithParamInterface<SearchCase> {};
+
+TEST_P(TopicSearch, FindsTopicsByTitleAndKeywordsIgnoringCaseAndAccents) {
+  const json body = getJson("/app_tlv/api/preatendimento/" + encodeSegment(GetParam().text));
+  ASSERT_TRUE(body.is_array()) << body.dump();
+  std::vector<int> ids;
+  for (const json& topic : body) {
+    ASSERT_EQ(topic.size(), 2u) << topic.dump();
+    ASSERT_TRUE(topic.at("titulo").is_string());
+    ids.push_back(topic.at("id").get<int>());
+  }
+  EXPECT_EQ(ids, GetParam().ids) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TopicSearch,
+    ::testing::Values(SearchCase{"dor de cabeça", {2}}, SearchCase{"DOR DE CABECA", {2}},
+                      SearchCase{"Dor De Cabeça.", {2}}, SearchCase{"cabeça", {2}},
+                      SearchCase{"estou com muita dor de cabeça", {2}}, SearchCase{"febre", {1}},
+                      SearchCase{"FEBRE E TOSSE", {1, 3}}, SearchCase{"febre/tosse?#", {1, 3}},
+                      SearchCase{"dor", {2, 4, 5}}, SearchCase{"dor nas costas", {4}},
+                      SearchCase{"dor no estômago", {5}}, SearchCase{"ESTÔMAGO", {5}},
+                      SearchCase{"estou tonto", {6}}, SearchCase{"adorei", {}},
+                      SearchCase{"unha encravada", {}}));
+
+TEST_F(BundledContent, SearchAnswersABareArrayWithTheTitles) {
+  const json body = getJson("/app_tlv/api/preatendimento/" + encodeSegment("dor de cabeça"));
+  EXPECT_EQ(body, json::parse(R"([{"id":2,"titulo":"Dor de cabeça"}])"));
+  EXPECT_EQ(getJson("/app_tlv/api/preatendimento/xyz"), json::array());
+}
+
+TEST_F(BundledContent, StepRecordNamesThePathFirstAndTheTopicSecond) {
+  const json opening = getJson("/app_tlv/api/preatendimentodt/null/2");
+  EXPECT_EQ(opening.at("audio"), "2_.wav");
+  EXPECT_EQ(opening.at("fim"), 0);
+  EXPECT_NE(opening.at("texto").get<std::string>().find("dor de cabeça"), std::string::npos);
+
+  const json afterNoYes = getJson("/app_tlv/api/preatendimentodt/01/2");
+  EXPECT_EQ(afterNoYes.at("audio"), "2_01.wav");
+  EXPECT_EQ(afterNoYes.at("fim"), 1);
+  EXPECT_NE(afterNoYes.at("texto").get<std::string>().find("imediatamente"), std::string::npos);
+
+  EXPECT_EQ(served->get("/app_tlv/api/preatendimentodt/2/01")->status, 404);
+}
+
+TEST_F(BundledContent, EveryStepHasItsRecordAndItsClip) {
+  const TopicCatalog catalog = TopicCatalog::load(kContent / "topics");
+  ASSERT_EQ(catalog.topics().size(), 6u);
+  for (const auto& [id, topic] : catalog.topics()) {
+    const std::string idText = std::to_string(id);
+    for (const auto& [path, step] : topic.steps) {
+      const json record = getJson("/app_tlv/api/preatendimentodt/" + path + "/" + idText);
+      EXPECT_EQ(record.at("texto"), step.texto);
+      EXPECT_EQ(record.at("fim"), step.fim ? 1 : 0);
+      const std::string clip = idText + "_" + (path == "null" ? "" : path) + ".wav";
+      EXPECT_EQ(record.at("audio"), clip);
+
+      auto res = served->get("/app_tlv/audio/" + clip);
+      ASSERT_TRUE(res) << clip;
+      ASSERT_EQ(res->status, 200) << clip;
+      EXPECT_EQ(res->get_header_value("Content-Type"), "audio/wav");
+      EXPECT_EQ(res->body.substr(0, 4), "RIFF") << clip;
+      EXPECT_EQ(res->body.substr(8, 4), "WAVE") << clip;
+      EXPECT_EQ(res->body, readFile(kContent / "audio" / clip)) << clip;
+    }
+  }
+}
+
+TEST_F(BundledContent, TreesEndInFinalStepsAtLeastThreeAnswersDeep) {
+  const TopicCatalog catalog = TopicCatalog::load(kContent / "topics");
+  for (const auto& [id, topic] : catalog.topics()) {
+    std::size_t deepest = 0;
+    for (const auto& [path, step] : topic.steps) {
+      const bool hasChildren = topic.step(path + "1") != nullptr;
+      EXPECT_EQ(step.fim, path != "null" && !hasChildren) << id << " " << path;
+      if (path != "null") {
+        deepest = std::max(deepest, path.size());
+      }
+    }
+    EXPECT_GE(deepest, 3u) << id;
+  }
+}
+
+TEST_F(BundledContent, UnknownTopicsAndStepsAre404) {
+  for (const std::string target : {
+           "/app_tlv/api/preatendimentodt/null/99",
+           "/app_tlv/api/preatendimentodt/1/0",
+           "/app_tlv/api/preatendimentodt/1/01",
+           "/app_tlv/api/preatendimentodt/1/-1",
+           "/app_tlv/api/preatendimentodt/_/1",
+           "/app_tlv/api/preatendimentodt/11111111/1",
+           "/app_tlv/api/preatendimentodt/12/1",
+           "/app_tlv/api/preatendimentodt/1",
+           "/app_tlv/audio/99_.wav",
+           "/app_tlv/audio/1__.wav",
+           "/app_tlv/audio/1_null.wav",
+           "/app_tlv/audio/1_11111111.wav",
+           "/app_tlv/audio/01_.wav",
+           "/app_tlv/audio/1_.WAV",
+           "/app_tlv/api/preatendimento/",
+           "/app_tlv/other",
+       }) {
+    auto res = served->get(target);
+    ASSERT_TRUE(res) << target;
+    EXPECT_EQ(res->status, 404) << target;
+    EXPECT_NE(res->body.substr(0, 4), "RIFF") << target;
+  }
+}
+
+TEST_F(BundledContent, PathTraversalIsRefused) {
+  for (const std::string target : {
+           "/app_tlv/audio/../topics/1.json",
+           "/app_tlv/audio/..%2ftopics%2f1.json",
+           "/app_tlv/audio/%2e%2e%2ftopics%2f1.json",
+           "/app_tlv/audio/%2E%2E/%2E%2E/topics/1.json",
+           "/app_tlv/audio/%2e%2e",
+           "/app_tlv/audio/1_.wav/../../topics/1.json",
+           "/app_tlv/audio/1_.wav%00.json",
+           "/app_tlv/audio/%2fetc%2fpasswd",
+           "/app_tlv/audio/..%5ctopics%5c1.json",
+           "/app_tlv/api/preatendimentodt/..%2f..%2ftopics/1",
+           "/app_tlv/api/preatendimentodt/null/..%2f1",
+           "/app_tlv/api/preatendimentodt/null/%2e%2e",
+       }) {
+    auto res = served->get(target);
+    ASSERT_TRUE(res) << target;
+    EXPECT_EQ(res->status, 404) << target;
+    EXPECT_EQ(res->body.find("\"texto\""), std::string::npos) << target;
+  }
+}
+
+TEST(AppServerContent, ServesATopicFromItsOwnFolder) {
+  TempContent content;
+  writeFile(content.dir / "topics" / "42.json", R"({
+    "id": 42, "titulo": "Alergia", "palavrasChave": ["coceira"],
+    "inicio": {"texto": "Tem inchaço na boca?",
+               "sim": {"texto": "Procure atendimento."},
+               "nao": {"texto": "Observe em casa."}}})");
+  writeFile(content.dir / "audio" / "42_.wav", "RIFF-opening");
+  Served served(content.dir);
+
+  EXPECT_EQ(json::parse(served.get("/app_tlv/api/preatendimento/COCEIRA")->body),
+            json::parse(R"([{"id":42,"titulo":"Alergia"}])"));
+  EXPECT_EQ(json::parse(served.get("/app_tlv/api/preatendimentodt/0/42")->body),
+            json::parse(R"({"texto":"Observe em casa.","audio":"42_0.wav","fim":1})"));
+  EXPECT_EQ(served.get("/app_tlv/audio/42_.wav")->body, "RIFF-opening");
+  // The step exists but nobody made its clip.
+  EXPECT_EQ(served.get("/app_tlv/audio/42_1.wav")->status, 404);
+}
+
+struct BadTopic {
+  std::string name;
+  std::string file;
+  std::string text;
+};
+
+class MalformedContent : public ::testing::TestWithParam<BadTopic> {};
+
+TEST_P(MalformedContent, IsRefusedAtStartNamingTheFile) {
+  TempContent content;
+  writeFile(content.dir / "topics" / GetParam().file, GetParam().text);
+  try {
+    AppServer server(content.dir);
+    FAIL() << "accepted " << GetParam().text;
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(GetParam().file), std::string::npos) << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MalformedContent,
+    ::testing::Values(
+        BadTopic{"NotJson", "1.json", "{"},
+        BadTopic{"NoId", "1.json", R"({"titulo":"A","palavrasChave":[],"inicio":{"texto":"t"}})"},
+        BadTopic{"IdNotInName", "2.json",
+                 R"({"id":1,"titulo":"A","palavrasChave":[],"inicio":{"texto":"t"}})"},
+        BadTopic{"IdZero", "0.json",
+                 R"({"id":0,"titulo":"A","palavrasChave":[],"inicio":{"texto":"t"}})"},
+        BadTopic{"IdTooLarge", "4294967297.json",
+                 R"({"id":4294967297,"titulo":"A","palavrasChave":[],"inicio":{"texto":"t"}})"},
+        BadTopic{"EmptyTitle", "1.json",
+                 R"({"id":1,"titulo":"","palavrasChave":[],"inicio":{"texto":"t"}})"},
+        BadTopic{"KeywordNotText", "1.json",
+                 R"({"id":1,"titulo":"A","palavrasChave":[3],"inicio":{"texto":"t"}})"},
+        BadTopic{"YesWithoutNo", "1.json",
+                 R"({"id":1,"titulo":"A","palavrasChave":[],
+                     "inicio":{"texto":"t","sim":{"texto":"u"}}})"},
+        BadTopic{"StepWithoutText", "1.json",
+                 R"({"id":1,"titulo":"A","palavrasChave":[],
+                     "inicio":{"texto":"t","sim":{"texto":"u"},"nao":{}}})"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(AppServerListen, RefusesATakenPortAndASecondListen) {
+  Served first(kContent);
+  AppServer second(kContent);
+  EXPECT_FALSE(second.listen("127.0.0.1", first.server.boundPort()));
+  EXPECT_EQ(second.boundPort(), 0);
+  EXPECT_FALSE(first.server.listen("127.0.0.1", 0));
+  EXPECT_EQ(first.get("/app_tlv/api/preatendimentodt/null/1")->status, 200);
+}
+
+TEST(AppServerListen, StopsServing) {
+  Served served(kContent);
+  served.server.stop();
+  EXPECT_FALSE(served.get("/app_tlv/api/preatendimentodt/null/1"));
+}
+
+struct FoldCase {
+  std::string text;
+  std::vector<std::string> words;
+};
+
+class FoldWords : public ::testing::TestWithParam<FoldCase> {};
+
+TEST_P(FoldWords, LowersRemovesAccentsAndSplitsAtSigns) {
+  EXPECT_EQ(TopicCatalog::foldWords(GetParam().text), GetParam().words);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, FoldWords,
+                         ::testing::Values(FoldCase{"Dor de Cabeça!", {"dor", "de", "cabeca"}},
+                                           FoldCase{"ÁÀÂÃ éê í óôõ úü Çç Ññ",
+                                                    {"aaaa", "ee", "i", "ooo", "uu", "cc", "nn"}},
+                                           FoldCase{"  febre,tosse\t39°C ",
+                                                    {"febre", "tosse", "39", "c"}},
+                                           FoldCase{"dor\u00a0abdominal", {"dor", "abdominal"}},
+                                           FoldCase{"", {}}, FoldCase{"?!", {}}));
+
+}  // namespace

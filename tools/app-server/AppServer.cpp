@@ -1,0 +1,162 @@
+#include "AppServer.h"
+
+#include <sys/socket.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <regex>
+
+namespace {
+
+// Ordered, so that records go out with their fields in the order the app declares them.
+using json = nlohmann::ordered_json;
+
+// Clip names: topic id, '_', the answer path (empty for the opening question), ".wav".
+const std::regex kClipName(R"(([0-9]{1,10})_([01]{0,64})\.wav)");
+
+void notFound(httplib::Response& res) {
+  res.status = 404;
+  res.set_content("Não encontrado\n", "text/plain; charset=utf-8");
+}
+
+// Request targets come from the network: keep control bytes and non-ASCII out of the log.
+std::string printable(const std::string& text) {
+  std::string out;
+  for (const unsigned char c : text) {
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+void logRequest(const httplib::Request& req, const httplib::Response& res) {
+  const std::string line = printable(req.remote_addr) + " " + printable(req.method) + " " +
+                           printable(req.target) + " " + std::to_string(res.status) + " " +
+                           std::to_string(res.body.size()) + "\n";
+  std::fputs(line.c_str(), stderr);
+}
+
+std::string clipName(const Topic& topic, const std::string& path) {
+  return std::to_string(topic.id) + "_" + (path == "null" ? "" : path) + ".wav";
+}
+
+std::optional<std::string> readFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    return std::nullopt;
+  }
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+AppServer::AppServer(const std::filesystem::path& contentDir)
+    : audioDir_(contentDir / "audio"), catalog_(TopicCatalog::load(contentDir / "topics")) {
+  server_.set_logger(logRequest);
+  // Without the library's default SO_REUSEPORT, a second server on a taken port fails to bind
+  // instead of silently sharing the port.
+  server_.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
+  server_.Get(R"(/app_tlv/api/preatendimento/(.+))",
+              [this](const auto& req, auto& res) { searchTopics(req, res); });
+  server_.Get(R"(/app_tlv/api/preatendimentodt/([^/]+)/([^/]+))",
+              [this](const auto& req, auto& res) { sendStep(req, res); });
+  server_.Get(R"(/app_tlv/audio/([^/]+))",
+              [this](const auto& req, auto& res) { sendAudio(req, res); });
+  server_.set_error_handler([](const auto&, auto& res) {
+    if (res.body.empty()) {
+      notFound(res);
+    }
+  });
+}
+
+AppServer::~AppServer() {
+  stop();
+}
+
+bool AppServer::listen(const std::string& host, int port) {
+  if (thread_.joinable() || port < 0 || port > 65535) {
+    return false;
+  }
+  const int bound =
+      port == 0 ? server_.bind_to_any_port(host) : (server_.bind_to_port(host, port) ? port : -1);
+  if (bound <= 0) {
+    return false;
+  }
+  port_ = bound;
+  serving_ = true;
+  thread_ = std::thread([this] {
+    server_.listen_after_bind();
+    serving_ = false;
+  });
+  // A stop() that came before the loop has started would be missed, and join would then wait
+  // for ever.
+  while (serving_ && !server_.is_running()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+void AppServer::stop() {
+  if (!thread_.joinable()) {
+    return;
+  }
+  server_.stop();
+  thread_.join();
+}
+
+void AppServer::searchTopics(const httplib::Request& req, httplib::Response& res) const {
+  // The app wraps this body as the value of "preAtendimentos", so it must be a bare array.
+  json list = json::array();
+  for (const Topic* topic : catalog_.search(req.matches[1].str())) {
+    list.push_back({{"id", topic->id}, {"titulo", topic->titulo}});
+  }
+  res.set_content(list.dump(), "application/json; charset=utf-8");
+}
+
+void AppServer::sendStep(const httplib::Request& req, httplib::Response& res) const {
+  // Path first, topic second: the app's order for this request.
+  const std::string path = req.matches[1].str();
+  const Topic* topic = catalog_.topic(req.matches[2].str());
+  const Step* step = topic != nullptr ? topic->step(path) : nullptr;
+  if (step == nullptr) {
+    notFound(res);
+    return;
+  }
+  const json record = {
+      {"texto", step->texto}, {"audio", clipName(*topic, path)}, {"fim", step->fim ? 1 : 0}};
+  res.set_content(record.dump(), "application/json; charset=utf-8");
+}
+
+void AppServer::sendAudio(const httplib::Request& req, httplib::Response& res) const {
+  std::smatch parts;
+  const std::string name = req.matches[1].str();
+  if (!std::regex_match(name, parts, kClipName)) {
+    notFound(res);
+    return;
+  }
+  const std::string path = parts[2].length() == 0 ? "null" : parts[2].str();
+  const Topic* topic = catalog_.topic(parts[1].str());
+  if (topic == nullptr || topic->step(path) == nullptr) {
+    notFound(res);
+    return;
+  }
+  // The file name is rebuilt from the catalogue's own id and path, never taken from the URL.
+  auto body = readFile(audioDir_ / clipName(*topic, path));
+  if (!body) {
+    notFound(res);
+    return;
+  }
+  res.set_content(std::move(*body), "audio/wav");
+}

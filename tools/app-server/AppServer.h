@@ -1,0 +1,48 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "TopicCatalog.h"
+
+// The app server of the pre-attendance questionnaire, for local use: serves the topic search,
+// the step records and the spoken WAV clips from a content folder (topics/<id>.json and
+// audio/<id>_<path>.wav).
+//
+//   AppServer server("tools/app-server/content");   // throws if the content is malformed
+//   if (!server.listen("127.0.0.1", 0)) ...           // 0 picks a free port
+//   httplib::Client client("127.0.0.1", server.boundPort());
+//   server.stop();
+//
+// Requests are served on a background thread pool from the moment listen() returns; each is
+// logged as one line on standard error.
+class AppServer {
+ public:
+  explicit AppServer(const std::filesystem::path& contentDir);
+  ~AppServer();
+  AppServer(const AppServer&) = delete;
+  AppServer& operator=(const AppServer&) = delete;
+
+  // Binds and starts serving; false when the address cannot be bound or the server already
+  // listens.
+  bool listen(const std::string& host, int port);
+  void stop();
+  // The port actually bound, 0 before listen().
+  int boundPort() const { return port_; }
+
+ private:
+  void searchTopics(const httplib::Request& req, httplib::Response& res) const;
+  void sendStep(const httplib::Request& req, httplib::Response& res) const;
+  void sendAudio(const httplib::Request& req, httplib::Response& res) const;
+
+  std::filesystem::path audioDir_;
+  TopicCatalog catalog_;
+  httplib::Server server_;
+  std::thread thread_;
+  std::atomic<bool> serving_ = false;
+  int port_ = 0;
+};
