@@ -123,10 +123,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SearchCase{"Dor De Cabeça.", {2}}, SearchCase{"cabeça", {2}},
                       SearchCase{"estou com muita dor de cabeça", {2}}, SearchCase{"febre", {1}},
                       SearchCase{"FEBRE E TOSSE", {1, 3}}, SearchCase{"febre/tosse?#", {1, 3}},
-                      SearchCase{"dor", {2, 4, 5}}, SearchCase{"dor nas costas", {4}},
-                      SearchCase{"dor no estômago", {5}}, SearchCase{"ESTÔMAGO", {5}},
-                      SearchCase{"estou tonto", {6}}, SearchCase{"adorei", {}},
-                      SearchCase{"unha encravada", {}}));
+                      SearchCase{"febre\ntosse", {1, 3}}, SearchCase{"dor", {2, 4, 5}},
+                      SearchCase{"dor nas costas", {4}}, SearchCase{"dor no estômago", {5}},
+                      SearchCase{"ESTÔMAGO", {5}}, SearchCase{"estou tonto", {6}},
+                      SearchCase{"adorei", {}}, SearchCase{"unha encravada", {}}));
 
 TEST_F(BundledContent, SearchAnswersABareArrayWithTheTitles) {
   const json body = getJson("/app_tlv/api/preatendimento/" + encodeSegment("dor de cabeça"));

@@ -18,9 +18,15 @@ using json = nlohmann::ordered_json;
 // Clip names: topic id, '_', the answer path (empty for the opening question), ".wav".
 const std::regex kClipName(R"(([0-9]{1,10})_([01]{0,64})\.wav)");
 
+// Error bodies are plain text, so the app can never take one for a record or a clip.
+void errorText(httplib::Response& res) {
+  res.set_content(res.status == 404 ? "Não encontrado\n" : "Pedido recusado\n",
+                  "text/plain; charset=utf-8");
+}
+
 void notFound(httplib::Response& res) {
   res.status = 404;
-  res.set_content("Não encontrado\n", "text/plain; charset=utf-8");
+  errorText(res);
 }
 
 // Request targets come from the network: keep control bytes and non-ASCII out of the log.
@@ -68,7 +74,8 @@ AppServer::AppServer(const std::filesystem::path& contentDir)
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
-  server_.Get(R"(/app_tlv/api/preatendimento/(.+))",
+  // The search text may hold any character, line breaks and decoded slashes included.
+  server_.Get(R"(/app_tlv/api/preatendimento/([\s\S]+))",
               [this](const auto& req, auto& res) { searchTopics(req, res); });
   server_.Get(R"(/app_tlv/api/preatendimentodt/([^/]+)/([^/]+))",
               [this](const auto& req, auto& res) { sendStep(req, res); });
@@ -76,7 +83,7 @@ AppServer::AppServer(const std::filesystem::path& contentDir)
               [this](const auto& req, auto& res) { sendAudio(req, res); });
   server_.set_error_handler([](const auto&, auto& res) {
     if (res.body.empty()) {
-      notFound(res);
+      errorText(res);
     }
   });
 }
