@@ -95,6 +95,15 @@ class BundledContent : public ::testing::Test {
     return json::parse(res->body);
   }
 
+  // A plain-text 404, never something the app could take for a record or a clip.
+  static void expectNotFound(const std::string& target) {
+    auto res = served->get(target);
+    ASSERT_TRUE(res) << target;
+    EXPECT_EQ(res->status, 404) << target;
+    EXPECT_EQ(res->get_header_value("Content-Type"), "text/plain; charset=utf-8") << target;
+    EXPECT_EQ(res->body, "Não encontrado\n") << target;
+  }
+
   static inline Served* served = nullptr;
 };
 
@@ -145,7 +154,7 @@ TEST_F(BundledContent, StepRecordNamesThePathFirstAndTheTopicSecond) {
   EXPECT_EQ(afterNoYes.at("fim"), 1);
   EXPECT_NE(afterNoYes.at("texto").get<std::string>().find("imediatamente"), std::string::npos);
 
-  EXPECT_EQ(served->get("/app_tlv/api/preatendimentodt/2/01")->status, 404);
+  expectNotFound("/app_tlv/api/preatendimentodt/2/01");
 }
 
 TEST_F(BundledContent, EveryStepHasItsRecordAndItsClip) {
@@ -205,10 +214,7 @@ TEST_F(BundledContent, UnknownTopicsAndStepsAre404) {
            "/app_tlv/api/preatendimento/",
            "/app_tlv/other",
        }) {
-    auto res = served->get(target);
-    ASSERT_TRUE(res) << target;
-    EXPECT_EQ(res->status, 404) << target;
-    EXPECT_NE(res->body.substr(0, 4), "RIFF") << target;
+    expectNotFound(target);
   }
 }
 
@@ -227,11 +233,18 @@ TEST_F(BundledContent, PathTraversalIsRefused) {
            "/app_tlv/api/preatendimentodt/null/..%2f1",
            "/app_tlv/api/preatendimentodt/null/%2e%2e",
        }) {
-    auto res = served->get(target);
-    ASSERT_TRUE(res) << target;
-    EXPECT_EQ(res->status, 404) << target;
-    EXPECT_EQ(res->body.find("\"texto\""), std::string::npos) << target;
+    expectNotFound(target);
   }
+}
+
+TEST_F(BundledContent, OtherErrorsKeepTheirStatusWithATextBody) {
+  httplib::Request req;
+  req.method = "BREW";
+  req.path = "/app_tlv/audio/1_.wav";
+  auto res = served->client->send(req);
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 400);
+  EXPECT_EQ(res->body, "Pedido recusado\n");
 }
 
 TEST(AppServerContent, ServesATopicFromItsOwnFolder) {
