@@ -1,6 +1,7 @@
 #include "platform/engine/SceneDump.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Renderer.h"
 
 namespace engine {
 
@@ -21,6 +22,11 @@ Json dumpObject(const SceneObject& object) {
     Json state;
     component->dump(state);
     components[std::string(component->typeName())] = std::move(state);
+  }
+  // Materials are shared assets, shown with the renderer that draws with one.
+  if (auto* renderer = object.getComponent<Renderer>(); renderer && renderer->material) {
+    const auto& texture = renderer->material->mainTexture;
+    components["Material"] = {{"mainTexture", texture ? Json(texture->name) : Json(nullptr)}};
   }
   return {{"path", object.path()},
           {"name", object.name()},

@@ -1,0 +1,104 @@
+#include "platform/engine/AudioClip.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/engine/Resources.h"
+
+namespace engine {
+
+namespace {
+
+struct MemoryStream {
+  std::string_view bytes;
+  sf_count_t position = 0;
+};
+
+sf_count_t memoryLength(void* user) {
+  return static_cast<sf_count_t>(static_cast<MemoryStream*>(user)->bytes.size());
+}
+
+sf_count_t memorySeek(sf_count_t offset, int whence, void* user) {
+  auto* stream = static_cast<MemoryStream*>(user);
+  sf_count_t size = static_cast<sf_count_t>(stream->bytes.size());
+  sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? stream->position : size;
+  stream->position = std::clamp<sf_count_t>(base + offset, 0, size);
+  return stream->position;
+}
+
+sf_count_t memoryRead(void* destination, sf_count_t count, void* user) {
+  auto* stream = static_cast<MemoryStream*>(user);
+  sf_count_t size = static_cast<sf_count_t>(stream->bytes.size());
+  sf_count_t n = std::min(count, size - stream->position);
+  if (n <= 0)
+    return 0;
+  std::memcpy(destination, stream->bytes.data() + stream->position, static_cast<std::size_t>(n));
+  stream->position += n;
+  return n;
+}
+
+sf_count_t memoryWrite(const void*, sf_count_t, void*) {
+  return 0;
+}
+
+sf_count_t memoryTell(void* user) {
+  return static_cast<MemoryStream*>(user)->position;
+}
+
+Result<AudioClipPtr> readAll(SNDFILE* file, const SF_INFO& info, std::string name) {
+  if (info.channels <= 0 || info.samplerate <= 0) {
+    sf_close(file);
+    return Error{"audio " + name + ": no channels or sample rate in its header"};
+  }
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = std::move(name);
+  clip->sampleRate = info.samplerate;
+  clip->channels = info.channels;
+  constexpr sf_count_t kBlock = 4096;
+  std::vector<float> block(static_cast<std::size_t>(kBlock * info.channels));
+  while (true) {
+    sf_count_t got = sf_readf_float(file, block.data(), kBlock);
+    if (got <= 0)
+      break;
+    clip->samples.insert(clip->samples.end(), block.begin(),
+                         block.begin() + static_cast<std::ptrdiff_t>(got * info.channels));
+  }
+  int error = sf_error(file);
+  std::string message = error ? sf_strerror(file) : "";
+  sf_close(file);
+  if (error)
+    return Error{"audio " + clip->name + ": decoding failed: " + message};
+  return AudioClipPtr(clip);
+}
+
+}  // namespace
+
+Result<AudioClipPtr> decodeAudioFile(const std::filesystem::path& path, std::string name) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (!file)
+    return Error{"audio " + name + ": cannot decode " + path.string() + ": " +
+                 sf_strerror(nullptr)};
+  return readAll(file, info, std::move(name));
+}
+
+Result<AudioClipPtr> decodeAudioMemory(std::string_view bytes, std::string name) {
+  SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
+  MemoryStream stream{bytes};
+  SF_INFO info{};
+  SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &stream);
+  if (!file)
+    return Error{"audio " + name + ": cannot decode: " + sf_strerror(nullptr)};
+  return readAll(file, info, std::move(name));
+}
+
+Result<AudioClipPtr> loadAudioClip(const Resources& resources, std::string_view path) {
+  auto file = resources.locate(path, {".wav", ".mp3"});
+  if (!file)
+    return Error{"audio resource not found: " + std::string(path)};
+  return decodeAudioFile(*file, std::string(path));
+}
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Result.h"
+
+namespace engine {
+
+class Resources;
+
+// Decoded sound: interleaved float samples in -1..1.
+struct AudioClip {
+  std::string name;
+  int sampleRate = 0;
+  int channels = 0;
+  std::vector<float> samples;
+
+  std::size_t frames() const { return channels > 0 ? samples.size() / channels : 0; }
+  double length() const { return sampleRate > 0 ? static_cast<double>(frames()) / sampleRate : 0; }
+};
+
+using AudioClipPtr = std::shared_ptr<const AudioClip>;
+
+// WAV or MP3 from a file or from bytes in memory (a downloaded body). A truncated or corrupt
+// stream fails with a line saying why; frames are read until the decoder gives no more,
+// since a truncated file's header may promise more than it holds.
+Result<AudioClipPtr> decodeAudioFile(const std::filesystem::path& file, std::string name);
+Result<AudioClipPtr> decodeAudioMemory(std::string_view bytes, std::string name);
+// The packaged resource "<path>.wav" or "<path>.mp3".
+Result<AudioClipPtr> loadAudioClip(const Resources& resources, std::string_view path);
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+
+#include "platform/engine/AudioClip.h"
+#include "platform/engine/Component.h"
+
+namespace engine {
+
+// Plays a clip along the engine clock. Headless, nothing is heard: the play position is what
+// the clock says, and the spectrum is computed from the clip's samples at that position.
+class AudioSource : public ComponentOf<AudioSource> {
+ public:
+  static constexpr std::string_view kTypeName = "AudioSource";
+  static constexpr int kBands = 256;
+  using Spectrum = std::array<float, kBands>;
+
+  AudioClipPtr clip;
+  bool loop = false;
+
+  // From the beginning of the clip.
+  void play();
+  void stop();
+  bool isPlaying() const;
+  // Seconds into the clip (0 when stopped).
+  double time() const;
+  // Frame index of the play position.
+  std::size_t position() const;
+  // Magnitudes of the 512 samples from the play position of channel 0 (rectangular window)
+  // in 256 bands from 0 Hz to half the clip's rate. All zeros while nothing plays.
+  void spectrum(Spectrum& bands) const;
+
+  void dump(Json& out) const override;
+
+ private:
+  bool playing_ = false;
+  double startedAt_ = 0;
+};
+
+// The 256-band magnitude spectrum of 512 samples, |X_k| / 512: a full-scale sine centred on a
+// band gives 0.5 there (its energy is split between that band and its mirror), and no input in
+// -1..1 gives more than 1, which keeps every band inside 0..1.
+void magnitudeSpectrum(const float* samples512, AudioSource::Spectrum& bands);
+
+}  // namespace engine
