@@ -272,6 +272,16 @@ struct BadTopic {
   std::string text;
 };
 
+// A topic whose yes answers go `answers` steps deep.
+std::string deepTopic(int answers) {
+  json node = {{"texto", "fim"}};
+  for (int i = 0; i < answers; ++i) {
+    node = {{"texto", "pergunta"}, {"sim", node}, {"nao", {{"texto", "fim"}}}};
+  }
+  return json{{"id", 1}, {"titulo", "A"}, {"palavrasChave", json::array()}, {"inicio", node}}
+      .dump();
+}
+
 class MalformedContent : public ::testing::TestWithParam<BadTopic> {};
 
 TEST_P(MalformedContent, IsRefusedAtStartNamingTheFile) {
@@ -303,10 +313,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadTopic{"YesWithoutNo", "1.json",
                  R"({"id":1,"titulo":"A","palavrasChave":[],
                      "inicio":{"texto":"t","sim":{"texto":"u"}}})"},
+        BadTopic{"StepNotAnObject", "1.json",
+                 R"({"id":1,"titulo":"A","palavrasChave":[],
+                     "inicio":{"texto":"t","sim":"u","nao":{"texto":"v"}}})"},
+        BadTopic{"TooDeep", "1.json", deepTopic(33)},
         BadTopic{"StepWithoutText", "1.json",
                  R"({"id":1,"titulo":"A","palavrasChave":[],
                      "inicio":{"texto":"t","sim":{"texto":"u"},"nao":{}}})"}),
     [](const auto& info) { return info.param.name; });
+
+TEST(AppServerContent, AcceptsTreesThirtyTwoAnswersDeep) {
+  TempContent content;
+  writeFile(content.dir / "topics" / "1.json", deepTopic(32));
+  Served served(content.dir);
+  auto res = served.get("/app_tlv/api/preatendimentodt/" + std::string(32, '1') + "/1");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(json::parse(res->body).at("fim"), 1);
+}
 
 TEST(AppServerListen, RefusesATakenPortAndASecondListen) {
   Served first(kContent);

@@ -80,22 +80,21 @@ std::string nonEmptyText(const std::filesystem::path& file, const json& object, 
 
 void addSteps(const std::filesystem::path& file, const json& node, const std::string& path,
               Topic& topic) {
+  const std::string key = path.empty() ? "null" : path;
   if (!node.is_object()) {
-    fail(file, "step " + path + " must be an object");
+    fail(file, "step " + key + " must be an object");
   }
   if (path.size() > kMaxDepth) {
     fail(file, "tree deeper than " + std::to_string(kMaxDepth) + " answers");
   }
   const bool hasYes = node.contains("sim");
-  const bool hasNo = node.contains("nao");
-  if (hasYes != hasNo) {
-    fail(file, "step " + path + " needs both \"sim\" and \"nao\", or neither");
+  if (hasYes != node.contains("nao")) {
+    fail(file, "step " + key + " needs both \"sim\" and \"nao\", or neither");
   }
-  const std::string key = path.empty() ? "null" : path;
   topic.steps[key] = Step{nonEmptyText(file, node, "texto"), !hasYes};
   if (hasYes) {
-    addSteps(file, node["sim"], path + "1", topic);
-    addSteps(file, node["nao"], path + "0", topic);
+    addSteps(file, node.at("sim"), path + "1", topic);
+    addSteps(file, node.at("nao"), path + "0", topic);
   }
 }
 
