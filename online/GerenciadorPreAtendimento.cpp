@@ -1,0 +1,3 @@
+#include "online/GerenciadorPreAtendimento.h"
+
+void GerenciadorPreAtendimento::StartAlt() {}
