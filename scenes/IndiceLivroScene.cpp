@@ -1,5 +1,6 @@
 #include <string>
 
+#include "ar/CarregaIndice.h"
 #include "core/ManagerLinks.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
@@ -8,15 +9,35 @@ namespace scenes {
 
 namespace {
 
+// The table of contents inside a list's "Conteudo": a search field, the entry template
+// (hidden; its copies are the entries) and the scrolling list with a fixed header.
+void sumario(engine::SceneObject& conteudo, const std::string& recurso) {
+  auto& indice = conteudo.addComponent<CarregaIndice>();
+  indice.resourceIndice = recurso;
+  auto& busca = scene_kit::inputField(conteudo, "inputBusca", "Buscar no sumário");
+  busca.addValueChangedHandler([&indice](const std::string&) { indice.CarregaIndiceFile(); });
+  indice.inputBusca = &busca;
+  auto& modelo = scene_kit::panel(conteudo, "ObjListaBt", false);
+  scene_kit::label(modelo, "Texto", "");
+  scene_kit::button(modelo, "Botao", "Abrir", "", nullptr);
+  indice.ObjListaBt = &modelo;
+  auto& nav = scene_kit::panel(conteudo, "NavRoot");
+  indice.NavRoot = &nav;
+  auto& lista = scene_kit::panel(nav, "ObjParent");
+  lista.addComponent<engine::VerticalLayout>();
+  scene_kit::label(lista, "Cabecalho", "Capítulos e seções", 16);
+  indice.ObjParent = &lista;
+}
+
 // One index list object: hidden until the hub's btlista opens it; its entries are built
-// inside "Conteudo" by the book index screen.
+// inside "Conteudo" when it is first opened.
 engine::SceneObject& lista(engine::SceneObject& canvas, ManagerLinks& hub, const std::string& name,
-                           const std::string& titulo) {
+                           const std::string& titulo, const std::string& recurso) {
   auto& object = scene_kit::panel(canvas, name, false);
   scene_kit::label(object, "Titulo", titulo, 20);
   scene_kit::button(object, "btfechar", "Fechar sumário", "ManagerLinks.btfechar()",
                     [&hub] { hub.btfechar(); });
-  scene_kit::panel(object, "Conteudo");
+  sumario(scene_kit::panel(object, "Conteudo"), recurso);
   return object;
 }
 
@@ -45,22 +66,24 @@ void buildIndiceLivro(engine::Engine& engine) {
   engine::SceneObject* canvas = nullptr;
   auto& hub = hubDoIndice(engine, canvas);
   botoes(*canvas, hub, "Sumário do livro");
-  hub.indiceBiblia = &lista(*canvas, hub, "indiceBiblia", "Bíblia da Saúde");
-  hub.indiceGuiaMedicoSaudeDigital =
-      &lista(*canvas, hub, "indiceGuiaMedicoSaudeDigital", "Guia Médico Saúde Digital");
-  hub.indiceBucal1 = &lista(*canvas, hub, "indiceBucal1", "Saúde Bucal 1");
-  hub.indiceBucal2 = &lista(*canvas, hub, "indiceBucal2", "Saúde Bucal 2");
-  hub.indiceBocalCapaDura = &lista(*canvas, hub, "indiceBocalCapaDura", "Saúde Bucal Capa Dura");
+  hub.indiceBiblia = &lista(*canvas, hub, "indiceBiblia", "Bíblia da Saúde", "Biblia");
+  hub.indiceGuiaMedicoSaudeDigital = &lista(*canvas, hub, "indiceGuiaMedicoSaudeDigital",
+                                            "Guia Médico Saúde Digital", "GuiaMedicoSaudeDigital");
+  hub.indiceBucal1 = &lista(*canvas, hub, "indiceBucal1", "Saúde Bucal 1", "SaudeBucal1");
+  hub.indiceBucal2 = &lista(*canvas, hub, "indiceBucal2", "Saúde Bucal 2", "SaudeBucal2");
+  hub.indiceBocalCapaDura =
+      &lista(*canvas, hub, "indiceBocalCapaDura", "Saúde Bucal Capa Dura", "BucalCapaDura");
 }
 
 void buildIndiceLivroDigital(engine::Engine& engine) {
   engine::SceneObject* canvas = nullptr;
   auto& hub = hubDoIndice(engine, canvas);
   botoes(*canvas, hub, "Sumário do livro digital");
-  hub.indiceGuiaMedicoSaudeDigital =
-      &lista(*canvas, hub, "indiceGuiaMedicoSaudeDigital", "Guia Médico Saúde Digital");
+  hub.indiceGuiaMedicoSaudeDigital = &lista(*canvas, hub, "indiceGuiaMedicoSaudeDigital",
+                                            "Guia Médico Saúde Digital", "GuiaMedicoSaudeDigital");
+  // Left empty: this book's index is the one the list loads by default.
   hub.indiceGuiaMedicinaDigital =
-      &lista(*canvas, hub, "indiceGuiaMedicinaDigital", "Guia Completo de Medicina Digital");
+      &lista(*canvas, hub, "indiceGuiaMedicinaDigital", "Guia Completo de Medicina Digital", "");
 }
 
 }  // namespace scenes

@@ -11,6 +11,13 @@ void registerScenes(engine::Engine& engine) {
   engine.registerScene("principal", buildPrincipal);
   engine.registerScene("indiceLivro", buildIndiceLivro);
   engine.registerScene("indiceLivroDigital", buildIndiceLivroDigital);
+  engine.registerScene("Relaxamento", buildRelaxamento);
+  engine.registerScene("CheckUp", buildCheckUp);
+  engine.registerScene("Vacinas2", buildVacinas2);
+  engine.registerScene("Batimentos", buildBatimentos);
+  engine.registerScene("AguaCafe", buildAguaCafe);
+  engine.registerScene("IMC", buildIMC);
+  engine.registerScene("Config", buildConfig);
 }
 
 }  // namespace scenes

@@ -9,5 +9,12 @@ void buildPrincipal2(engine::Engine& engine);
 void buildPrincipal(engine::Engine& engine);
 void buildIndiceLivro(engine::Engine& engine);
 void buildIndiceLivroDigital(engine::Engine& engine);
+void buildRelaxamento(engine::Engine& engine);
+void buildCheckUp(engine::Engine& engine);
+void buildVacinas2(engine::Engine& engine);
+void buildBatimentos(engine::Engine& engine);
+void buildAguaCafe(engine::Engine& engine);
+void buildIMC(engine::Engine& engine);
+void buildConfig(engine::Engine& engine);
 
 }  // namespace scenes
