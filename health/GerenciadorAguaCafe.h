@@ -2,15 +2,57 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "health/GameData.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Label.h"
+#include "platform/engine/Result.h"
+#include "platform/engine/SceneObject.h"
 
-// The water and coffee counter. Also owns three of the shared values: which counter to show,
-// and the selected pre-attendance topic and answer path.
+// The water and coffee counter: today's count of glasses or cups, kept as one entry per day in
+// the kind's file and listed newest day first. Also owns three of the shared values: which
+// counter to show, and the selected pre-attendance topic and answer path.
 class GerenciadorAguaCafe : public engine::ComponentOf<GerenciadorAguaCafe> {
  public:
   static constexpr std::string_view kTypeName = "GerenciadorAguaCafe";
   static std::int32_t tipoParamscene;
   static std::string idPreatendimento;
   static std::string idPreatendimentoDt;
+
+  static constexpr int kMaximo = 99;
+
+  std::string gameDataProjectFilePath;
+  std::string unidade;
+  std::vector<engine::SceneObject*> imagensMap;
+  engine::Label* tx_valor = nullptr;
+  engine::SceneObject* contentH = nullptr;
+  engine::SceneObject* textoprefab = nullptr;
+  GameData gameData;
+  GameData gameData2;
+
+  void start() override;
+  void update() override;
+  void dump(engine::Json& out) const override;
+
+  void btGravar(int valor);
+  void apagarXml();
+  void btVoltar();
+  void quantidadeAtual();
+
+  engine::Result<GameData> loadGameDataObj();
+  engine::Result<void> SaveGameData();
+  void LoadGameData();
+  void destroyChildren();
+
+  // The position of the last entry dated today, or -1.
+  static int indiceDoDia(const GameData& documento, const std::string& hoje);
+
+ private:
+  std::string hoje() const;
+  void mostra(const std::string& texto);
+  // Reads the working document; false when the press must stop without writing.
+  bool leDocumento();
+  void guardaIlegivel(const std::string& bytes);
+  void conta(int valor);
 };

@@ -1,12 +1,56 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "health/GameData.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Label.h"
+#include "platform/engine/Result.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Slider.h"
 
-// The measurement diary. Owns the shared value that says which measurement it shows.
+// The measurement diary: one kind at a time (blood pressure, heart rate, glucose, weight), set
+// with one slider (two for blood pressure), saved with the date and time in the kind's file,
+// listed newest first. Owns the shared value that says which kind it shows.
 class GerenciadorMedidas : public engine::ComponentOf<GerenciadorMedidas> {
  public:
   static constexpr std::string_view kTypeName = "GerenciadorMedidas";
   static std::int32_t tipoParamscene;
+
+  std::string gameDataProjectFilePath;
+  std::string unidade;
+  bool valorComposto = false;
+  bool isFloat = false;
+  std::string medida;
+  std::string medida2;
+  std::vector<engine::SceneObject*> imagensMap;
+  engine::Slider* _slider = nullptr;
+  engine::Slider* _slider2 = nullptr;
+  engine::SceneObject* _slider2Obj = nullptr;
+  engine::Label* tx_valor = nullptr;
+  engine::SceneObject* contentH = nullptr;
+  engine::SceneObject* textoprefab = nullptr;
+  GameData gameData;
+  GameData gameData2;
+
+  void start() override;
+  void update() override;
+  void dump(engine::Json& out) const override;
+
+  void Slider_changed(float newValue);
+  void Slider2_changed(float newValue);
+  void btGravar();
+  void apagarXml();
+  void btVoltar();
+
+  engine::Result<GameData> loadGameDataObj();
+  engine::Result<void> SaveGameData();
+  void LoadGameData();
+  void destroyChildren();
+
+ private:
+  std::string formata(float valor) const;
+  void mostraComposto();
 };

@@ -14,6 +14,10 @@ void registerScenes(engine::Engine& engine) {
   engine.registerScene("Relaxamento", buildRelaxamento);
   engine.registerScene("CheckUp", buildCheckUp);
   engine.registerScene("Vacinas2", buildVacinas2);
+  engine.registerScene("Batimentos", buildBatimentos);
+  engine.registerScene("AguaCafe", buildAguaCafe);
+  engine.registerScene("IMC", buildIMC);
+  engine.registerScene("Config", buildConfig);
 }
 
 }  // namespace scenes

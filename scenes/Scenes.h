@@ -12,5 +12,9 @@ void buildIndiceLivroDigital(engine::Engine& engine);
 void buildRelaxamento(engine::Engine& engine);
 void buildCheckUp(engine::Engine& engine);
 void buildVacinas2(engine::Engine& engine);
+void buildBatimentos(engine::Engine& engine);
+void buildAguaCafe(engine::Engine& engine);
+void buildIMC(engine::Engine& engine);
+void buildConfig(engine::Engine& engine);
 
 }  // namespace scenes

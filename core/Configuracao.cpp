@@ -1,0 +1,64 @@
+#include "core/Configuracao.h"
+
+#include "core/AppSettings.h"
+#include "health/ArquivoMedidas.h"
+#include "platform/android/AndroidSystem.h"
+#include "platform/engine/Engine.h"
+
+namespace {
+
+void mostra(engine::SceneObject* objeto, bool ativo) {
+  if (objeto)
+    objeto->setActive(ativo);
+}
+
+}  // namespace
+
+void Configuracao::update() {
+  const auto& input = engine().input();
+  if (input.platform() == engine::RuntimePlatform::Android && input.backKeyDown())
+    btVoltar();
+}
+
+void Configuracao::btApagaDadosApp() {
+  mostra(popupconfirma, true);
+}
+
+void Configuracao::btConfirma() {
+  mostra(popupconfirma, false);
+  ApagaDadosApp();
+  mostra(popupmsg, true);
+}
+
+void Configuracao::btCancelarConfirmacao() {
+  mostra(popupconfirma, false);
+  mostra(popupmsg, false);
+}
+
+void Configuracao::abreLink(const char* chave) {
+  if (auto* android = engine().service<android::AndroidSystem>())
+    android->openUrl(engine().settings().get(chave));
+}
+
+void Configuracao::btQuendal() {
+  abreLink(app_settings::kLinkDesenvolvedor);
+}
+
+void Configuracao::btTermos() {
+  abreLink(app_settings::kLinkTermos);
+}
+
+void Configuracao::btVoltar() {
+  engine().loadScene("principal");
+}
+
+void Configuracao::ApagaDadosApp() {
+  for (std::string_view nome : kArquivos)
+    apagarXml(nome);
+}
+
+void Configuracao::apagarXml(std::string_view nome) {
+  auto apagado = ArquivoMedidas::apaga(ArquivoMedidas::caminho(engine(), nome));
+  if (!apagado)
+    engine().log().error("Configuracao: " + apagado.error().message);
+}

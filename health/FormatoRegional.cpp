@@ -1,0 +1,78 @@
+#include "health/FormatoRegional.h"
+
+#include <unicode/dcfmtsym.h>
+#include <unicode/decimfmt.h>
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr const char* kPadrao = "pt-BR";
+
+icu::Locale localDe(const std::string& tag) {
+  UErrorCode estado = U_ZERO_ERROR;
+  icu::Locale local = icu::Locale::forLanguageTag(tag, estado);
+  if (U_FAILURE(estado) || local.isBogus() || std::string(local.getLanguage()).empty()) {
+    estado = U_ZERO_ERROR;
+    return icu::Locale::forLanguageTag(kPadrao, estado);
+  }
+  return local;
+}
+
+std::string utf8(const icu::UnicodeString& texto) {
+  std::string saida;
+  texto.toUTF8String(saida);
+  return saida;
+}
+
+std::string numero(const std::string& tag, double valor, int minimo, int maximo,
+                   icu::DecimalFormat::ERoundingMode arredondamento) {
+  UErrorCode estado = U_ZERO_ERROR;
+  auto simbolos = std::make_unique<icu::DecimalFormatSymbols>(localDe(tag), estado);
+  icu::DecimalFormat formato(icu::UnicodeString("0"), simbolos.release(), estado);
+  if (U_FAILURE(estado))
+    return std::to_string(valor);
+  formato.setGroupingUsed(false);
+  formato.setMinimumFractionDigits(minimo);
+  formato.setMaximumFractionDigits(maximo);
+  formato.setRoundingMode(arredondamento);
+  icu::UnicodeString saida;
+  formato.format(valor, saida);
+  return utf8(saida);
+}
+
+std::string momento(const std::string& tag, double segundosLocais, const char* padrao) {
+  UErrorCode estado = U_ZERO_ERROR;
+  icu::SimpleDateFormat formato(icu::UnicodeString(padrao), localDe(tag), estado);
+  if (U_FAILURE(estado))
+    return {};
+  formato.setTimeZone(*icu::TimeZone::getGMT());
+  icu::UnicodeString saida;
+  formato.format(std::floor(segundosLocais) * 1000.0, saida);
+  return utf8(saida);
+}
+
+}  // namespace
+
+FormatoRegional::FormatoRegional(std::string tag) : tag_(std::move(tag)) {}
+
+std::string FormatoRegional::umaDecimal(double valor) const {
+  return numero(tag_, valor, 1, 1, icu::DecimalFormat::kRoundHalfUp);
+}
+
+std::string FormatoRegional::ateDuasDecimais(double valor) const {
+  return numero(tag_, valor, 0, 2, icu::DecimalFormat::kRoundHalfEven);
+}
+
+std::string FormatoRegional::dataHora(double segundosLocais) const {
+  return momento(tag_, segundosLocais, "dd/MM/yyyy HH:mm");
+}
+
+std::string FormatoRegional::data(double segundosLocais) const {
+  return momento(tag_, segundosLocais, "dd/MM/yyyy");
+}

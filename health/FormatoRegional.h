@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+// Numbers and dates in a regional format, by BCP 47 tag ("pt-BR" gives 72,5; "en-US" 72.5).
+// Time stamps are seconds since 1970 read on the local clock, so they are shown as they are,
+// with no time zone applied. A tag that names no known format falls back to pt-BR.
+//
+//   FormatoRegional formato(engine.locale());
+//   formato.umaDecimal(72.46);                     // "72,5"
+//   formato.dataHora(engine.clock().localNow());   // "05/03/2026 14:07"
+class FormatoRegional {
+ public:
+  explicit FormatoRegional(std::string tag);
+
+  // One decimal, halves away from zero, no grouping.
+  std::string umaDecimal(double valor) const;
+  // The shortest form with at most two decimals, no grouping; the value is rounded already.
+  std::string ateDuasDecimais(double valor) const;
+  // "dd/MM/yyyy HH:mm" and "dd/MM/yyyy".
+  std::string dataHora(double segundosLocais) const;
+  std::string data(double segundosLocais) const;
+
+  const std::string& tag() const { return tag_; }
+
+ private:
+  std::string tag_;
+};

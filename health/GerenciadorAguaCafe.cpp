@@ -1,0 +1,197 @@
+#include "health/GerenciadorAguaCafe.h"
+
+#include <charconv>
+
+#include "health/ArquivoMedidas.h"
+#include "health/FormatoRegional.h"
+#include "health/ListaHistorico.h"
+#include "platform/engine/Engine.h"
+
+namespace {
+
+struct Tipo {
+  const char* arquivo;
+  const char* unidade;
+};
+
+constexpr Tipo kAgua = {"/dataagua.json", " Copos"};
+constexpr Tipo kCafe = {"/datacafe.json", " Xícaras"};
+
+// A whole number as a person would type it: surrounding spaces and a sign allowed.
+engine::Result<long long> inteiro(std::string_view texto) {
+  auto inicio = texto.find_first_not_of(" \t\r\n");
+  auto fim = texto.find_last_not_of(" \t\r\n");
+  if (inicio == std::string_view::npos)
+    return engine::Error{"\"" + std::string(texto) + "\" is not a whole number"};
+  texto = texto.substr(inicio, fim - inicio + 1);
+  if (texto.front() == '+')
+    texto.remove_prefix(1);
+  std::int32_t valor = 0;
+  auto [fimLido, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+  if (texto.empty() || erro != std::errc{} || fimLido != texto.data() + texto.size())
+    return engine::Error{"\"" + std::string(texto) + "\" is not a whole number"};
+  return static_cast<long long>(valor);
+}
+
+}  // namespace
+
+void GerenciadorAguaCafe::start() {
+  const Tipo* tipo = tipoParamscene == 1 ? &kCafe : tipoParamscene == 0 ? &kAgua : nullptr;
+  if (!tipo) {
+    mostra("0");
+    return;
+  }
+  gameDataProjectFilePath = tipo->arquivo;
+  unidade = tipo->unidade;
+  auto indice = static_cast<std::size_t>(tipoParamscene);
+  if (indice < imagensMap.size() && imagensMap[indice])
+    imagensMap[indice]->setActive(true);
+  LoadGameData();
+  quantidadeAtual();
+}
+
+void GerenciadorAguaCafe::update() {
+  const auto& input = engine().input();
+  if (input.platform() == engine::RuntimePlatform::Android && input.backKeyDown())
+    btVoltar();
+}
+
+std::string GerenciadorAguaCafe::hoje() const {
+  return FormatoRegional(engine().locale()).data(engine().clock().localNow());
+}
+
+void GerenciadorAguaCafe::mostra(const std::string& texto) {
+  if (tx_valor)
+    tx_valor->text = texto;
+}
+
+int GerenciadorAguaCafe::indiceDoDia(const GameData& documento, const std::string& hoje) {
+  if (!documento.data)
+    return -1;
+  for (std::size_t i = documento.data->size(); i-- > 0;) {
+    if ((*documento.data)[i].datahora == hoje)
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void GerenciadorAguaCafe::quantidadeAtual() {
+  auto lido = loadGameDataObj();
+  if (!lido) {
+    engine().log().error("GerenciadorAguaCafe: count not shown: " + lido.error().message);
+    return;
+  }
+  int indice = indiceDoDia(*lido, hoje());
+  mostra(indice < 0 ? "0" : (*lido->data)[static_cast<std::size_t>(indice)].medida);
+}
+
+void GerenciadorAguaCafe::btGravar(int valor) {
+  if (gameDataProjectFilePath.empty())
+    return;
+  if (!leDocumento())
+    return;
+  conta(valor);
+}
+
+bool GerenciadorAguaCafe::leDocumento() {
+  gameData = GameData{};
+  auto arquivo = ArquivoMedidas::caminho(engine(), gameDataProjectFilePath);
+  auto texto = ArquivoMedidas::lerTexto(arquivo);
+  if (!texto) {
+    // Overwriting a file that could not even be read would lose it for good.
+    engine().log().error("GerenciadorAguaCafe: count not changed: " + texto.error().message);
+    return false;
+  }
+  if (!*texto)
+    return true;
+  auto lido = ArquivoMedidas::interpreta(**texto);
+  if (!lido) {
+    engine().log().error("Exception: " + arquivo.string() + ": " + lido.error().message);
+    guardaIlegivel(**texto);
+    return true;
+  }
+  gameData = std::move(*lido);
+  return true;
+}
+
+void GerenciadorAguaCafe::guardaIlegivel(const std::string& bytes) {
+  auto copia = ArquivoMedidas::caminho(engine(), gameDataProjectFilePath + ".unreadable");
+  if (auto guardado = ArquivoMedidas::grava(copia, bytes); !guardado) {
+    engine().log().error("GerenciadorAguaCafe: unreadable file not kept: " +
+                         guardado.error().message);
+    return;
+  }
+  engine().log().warning("GerenciadorAguaCafe: unreadable file kept as " + copia.string());
+}
+
+void GerenciadorAguaCafe::conta(int valor) {
+  const std::string dia = hoje();
+  int indice = indiceDoDia(gameData, dia);
+  engine().log().error("indexFind: " + std::to_string(indice));
+  long long atual = 0;
+  bool legivel = true;
+  if (indice >= 0) {
+    auto lido = inteiro((*gameData.data)[static_cast<std::size_t>(indice)].medida);
+    if (!lido) {
+      engine().log().error("Exception: " + lido.error().message);
+      legivel = false;
+    } else {
+      atual = *lido;
+    }
+  }
+  if (legivel) {
+    long long nova = atual + valor;
+    if (nova < 0 || nova > kMaximo)
+      return;
+    if (indice >= 0) {
+      (*gameData.data)[static_cast<std::size_t>(indice)].medida = std::to_string(nova);
+    } else {
+      ArquivoMedidas::acrescenta(gameData, {0, dia, std::to_string(nova)});
+      gameData.status = 200;
+    }
+    mostra(std::to_string(nova));
+  }
+  if (auto salvo = SaveGameData(); !salvo) {
+    engine().log().error("GerenciadorAguaCafe: save lost: " + salvo.error().message);
+    return;
+  }
+  destroyChildren();
+  LoadGameData();
+}
+
+void GerenciadorAguaCafe::apagarXml() {
+  auto apagado = ArquivoMedidas::apaga(ArquivoMedidas::caminho(engine(), gameDataProjectFilePath));
+  if (!apagado) {
+    engine().log().error("GerenciadorAguaCafe: " + apagado.error().message);
+  } else if (*apagado) {
+    destroyChildren();
+    LoadGameData();
+  }
+  mostra("0");
+}
+
+void GerenciadorAguaCafe::btVoltar() {
+  engine().loadScene("principal_2");
+}
+
+engine::Result<GameData> GerenciadorAguaCafe::loadGameDataObj() {
+  return ArquivoMedidas::ler(ArquivoMedidas::caminho(engine(), gameDataProjectFilePath));
+}
+
+engine::Result<void> GerenciadorAguaCafe::SaveGameData() {
+  return ArquivoMedidas::grava(ArquivoMedidas::caminho(engine(), gameDataProjectFilePath),
+                               gameData);
+}
+
+void GerenciadorAguaCafe::LoadGameData() {
+  ListaHistorico::preenche(engine(), ArquivoMedidas::caminho(engine(), gameDataProjectFilePath),
+                           {contentH, textoprefab, unidade}, gameData2);
+}
+
+void GerenciadorAguaCafe::destroyChildren() {
+  ListaHistorico::limpa(contentH);
+}
+
+void GerenciadorAguaCafe::dump(engine::Json& out) const {
+  out = {{"gameDataProjectFilePath", gameDataProjectFilePath}, {"unidade", unidade}};
+}

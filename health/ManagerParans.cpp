@@ -1,0 +1,99 @@
+#include "health/ManagerParans.h"
+
+#include <cmath>
+
+#include "health/ArquivoMedidas.h"
+#include "health/FormatoRegional.h"
+#include "health/GerenciadorMedidas.h"
+#include "health/ListaHistorico.h"
+#include "platform/engine/Engine.h"
+
+namespace {
+
+constexpr const char* kUnidade = " bpm";
+
+}  // namespace
+
+void ManagerParans::start() {
+  LoadGameData();
+}
+
+void ManagerParans::update() {
+  GerenciadorMedidas::tipoParamscene = 1;
+  const auto& input = engine().input();
+  if (input.platform() == engine::RuntimePlatform::Android && input.backKeyDown() &&
+      engine().activeSceneName() == "Batimentos") {
+    btVoltar();
+  }
+}
+
+void ManagerParans::Slider_changed(float newValue) {
+  batimentos = static_cast<std::int32_t>(std::trunc(newValue));
+  if (tx_valor)
+    tx_valor->text = std::to_string(batimentos) + kUnidade;
+}
+
+void ManagerParans::btGravar() {
+  if (batimentos == 0)
+    return;
+  engine().log().error("p1");
+  auto lido = loadGameDataObj();
+  if (!lido) {
+    engine().log().error("ManagerParans: save abandoned: " + lido.error().message);
+    return;
+  }
+  gameData = std::move(*lido);
+  engine().log().error("p2");
+  ActData entrada;
+  entrada.medida = std::to_string(batimentos);
+  entrada.datahora = FormatoRegional(engine().locale()).dataHora(engine().clock().localNow());
+  const bool tinhaLista = gameData.data.has_value();
+  ArquivoMedidas::acrescenta(gameData, std::move(entrada));
+  engine().log().error(tinhaLista ? "p4" : "p3");
+  gameData.status = 200;
+  if (auto salvo = SaveGameData(); !salvo) {
+    engine().log().error("ManagerParans: save lost: " + salvo.error().message);
+    return;
+  }
+  destreiChildren();
+  LoadGameData();
+}
+
+void ManagerParans::apagarXml() {
+  auto apagado = ArquivoMedidas::apaga(ArquivoMedidas::caminho(engine(), gameDataProjectFilePath));
+  if (!apagado) {
+    engine().log().error("ManagerParans: " + apagado.error().message);
+    return;
+  }
+  if (!*apagado)
+    return;
+  destreiChildren();
+  LoadGameData();
+}
+
+void ManagerParans::btVoltar() {
+  engine().loadScene("principal");
+}
+
+engine::Result<GameData> ManagerParans::loadGameDataObj() {
+  engine().log().error("Path persistentData: " + engine().persistentDataPath().string());
+  return ArquivoMedidas::ler(ArquivoMedidas::caminho(engine(), gameDataProjectFilePath));
+}
+
+engine::Result<void> ManagerParans::SaveGameData() {
+  return ArquivoMedidas::grava(ArquivoMedidas::caminho(engine(), gameDataProjectFilePath),
+                               gameData);
+}
+
+void ManagerParans::LoadGameData() {
+  ListaHistorico::preenche(engine(), ArquivoMedidas::caminho(engine(), gameDataProjectFilePath),
+                           {contentH, textoprefab, kUnidade}, gameData2);
+}
+
+void ManagerParans::destreiChildren() {
+  ListaHistorico::limpa(contentH);
+}
+
+void ManagerParans::dump(engine::Json& out) const {
+  out = {{"batimentos", batimentos}, {"gameDataProjectFilePath", gameDataProjectFilePath}};
+}

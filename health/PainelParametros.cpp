@@ -1,0 +1,21 @@
+#include "health/PainelParametros.h"
+
+#include "health/GerenciadorMedidas.h"
+#include "platform/engine/Engine.h"
+
+void PainelParametros::btAbrir() {
+  if (painel_ || !criaPainel)
+    return;
+  painel_ = &criaPainel();
+}
+
+void PainelParametros::btFechar() {
+  if (!painel_)
+    return;
+  engine().destroy(*painel_);
+  painel_ = nullptr;
+  if (!diario)
+    return;
+  diario->destroyChildren();
+  diario->LoadGameData();
+}

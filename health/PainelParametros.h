@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/SceneObject.h"
+
+class GerenciadorMedidas;
+
+// Opens the heart-rate screen as a panel over the diary and closes it again. The panel exists
+// only while it is open, so the heart-rate screen's hold on the diary's kind ends with it and
+// every opening starts afresh. On closing, the diary's list is read again from its file.
+class PainelParametros : public engine::ComponentOf<PainelParametros> {
+ public:
+  static constexpr std::string_view kTypeName = "PainelParametros";
+
+  // Builds the panel (the scene supplies it) and returns its root object.
+  std::function<engine::SceneObject&()> criaPainel;
+  GerenciadorMedidas* diario = nullptr;
+
+  void btAbrir();
+  void btFechar();
+  bool aberto() const { return painel_ != nullptr; }
+
+  void dump(engine::Json& out) const override { out = {{"aberto", aberto()}}; }
+
+ private:
+  engine::SceneObject* painel_ = nullptr;
+};

@@ -1,0 +1,40 @@
+#include "core/Configuracao.h"
+#include "platform/engine/Engine.h"
+#include "scenes/SceneKit.h"
+#include "scenes/Scenes.h"
+
+namespace scenes {
+
+void buildConfig(engine::Engine& engine) {
+  auto& canvas = scene_kit::canvas(engine, "Canvas");
+  auto& config = canvas.addComponent<Configuracao>();
+
+  scene_kit::label(canvas, "Titulo", "Configurações", 22);
+  scene_kit::button(canvas, "btApagaDadosApp", "Apagar todos os dados",
+                    "Configuracao.btApagaDadosApp()", [&config] { config.btApagaDadosApp(); });
+  scene_kit::button(canvas, "btQuendal", "Site do desenvolvedor", "Configuracao.btQuendal()",
+                    [&config] { config.btQuendal(); });
+  scene_kit::button(canvas, "btTermos", "Termos de uso", "Configuracao.btTermos()",
+                    [&config] { config.btTermos(); });
+  scene_kit::button(canvas, "btVoltar", "Voltar", "Configuracao.btVoltar()",
+                    [&config] { config.btVoltar(); });
+
+  auto& confirma = scene_kit::panel(canvas, "popupconfirma", false);
+  scene_kit::label(confirma, "Texto",
+                   "Apagar todas as medidas guardadas (pressão, batimentos, glicose, peso, água e "
+                   "café)? Isto não pode ser desfeito.");
+  scene_kit::button(confirma, "btConfirma", "Apagar", "Configuracao.btConfirma()",
+                    [&config] { config.btConfirma(); });
+  scene_kit::button(confirma, "btCancelarConfirmacao", "Cancelar",
+                    "Configuracao.btCancelarConfirmacao()",
+                    [&config] { config.btCancelarConfirmacao(); });
+  config.popupconfirma = &confirma;
+
+  auto& mensagem = scene_kit::panel(canvas, "popupmsg", false);
+  scene_kit::label(mensagem, "Texto", "Todos os dados foram apagados.");
+  scene_kit::button(mensagem, "btOk", "OK", "Configuracao.btCancelarConfirmacao()",
+                    [&config] { config.btCancelarConfirmacao(); });
+  config.popupmsg = &mensagem;
+}
+
+}  // namespace scenes
