@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "core/SharedState.h"
+#include "frontends/console/ArCommands.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Dropdown.h"
 #include "platform/engine/InputField.h"
@@ -173,6 +174,7 @@ void Console::addBuiltInCommands() {
       return Error{std::string(name) + " is not available yet"};
     });
   }
+  addPointerCommands(*this, app_, [this](int count) { runFrames(count); });
 }
 
 Result<void> Console::press(std::string_view target) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <exception>
 
+#include "platform/engine/Picking.h"
+
 namespace engine {
 
 namespace {
@@ -190,6 +192,7 @@ void Engine::frame(double deltaSeconds) {
   clock_.advance(deltaSeconds);
   input_.beginFrame();
   runStarts();
+  dispatchPointerPress(*this);
   runUpdates();
   runTimedCalls();
   for (std::size_t i = 0; i < pollers_.size(); ++i)

@@ -25,7 +25,8 @@ namespace engine {
 // The engine context: the scene, the frame loop, time, input, the log and the services that
 // backends provide. One per run; components reach it through Component::engine().
 //
-// A frame: input; pending start steps; update of every active component in hierarchy order;
+// A frame: input; pending start steps; the press callback of the object under a pointer that
+// went down (Picking.h); update of every active component in hierarchy order;
 // due timed calls; frame pollers (network); routines whose wait is over; end of frame
 // (destroyed objects removed, then a requested scene load applied).
 class Engine {

@@ -1,0 +1,77 @@
+#include "frontends/console/ArCommands.h"
+
+#include "platform/engine/Camera.h"
+#include "platform/engine/Collider.h"
+#include "platform/engine/Engine.h"
+
+namespace {
+
+using engine::Error;
+using engine::Result;
+using engine::SceneObject;
+
+SceneObject* shownObject(engine::Engine& engine, std::string_view target) {
+  SceneObject* found = nullptr;
+  engine.forEachObject([&](SceneObject& object) {
+    if (found || !object.activeInHierarchy() || object.pendingDestroy())
+      return;
+    if (object.name() == target || object.path() == target)
+      found = &object;
+  });
+  return found;
+}
+
+// The centre of the object's collider, or its position when it has none.
+engine::Vector3 touchPoint(const SceneObject& object) {
+  engine::Vector3 position = engine::worldPosition(object);
+  auto* collider = object.getComponent<engine::Collider>();
+  if (!collider)
+    return position;
+  engine::Vector3 scale = engine::worldScale(object);
+  return {position.x + collider->center.x * scale.x, position.y + collider->center.y * scale.y,
+          position.z + collider->center.z * scale.z};
+}
+
+void queuePointer(engine::Engine& engine, engine::Input::EventKind kind, engine::Vector2 at) {
+  engine.input().queue({kind, at});
+}
+
+}  // namespace
+
+void addPointerCommands(Console& console, App& app, std::function<void(int)> runFrames) {
+  console.addCommand("touch", [&app, runFrames](std::string_view target) -> Result<void> {
+    if (target.empty())
+      return Error{"touch: missing object name"};
+    auto& engine = app.engine();
+    SceneObject* object = shownObject(engine, target);
+    if (!object)
+      return Error{"no shown 3D object: " + std::string(target)};
+    engine::Camera* camera = engine::mainCamera(engine);
+    if (!camera)
+      return Error{"touch: the scene has no main camera"};
+    auto at = camera->worldToScreen(touchPoint(*object));
+    if (!at)
+      return Error{"touch: " + std::string(target) + " is not in front of the camera"};
+    queuePointer(engine, engine::Input::EventKind::PointerDown, *at);
+    queuePointer(engine, engine::Input::EventKind::PointerUp, *at);
+    runFrames(2);
+    return {};
+  });
+  console.addCommand("pointer", [&app, runFrames](std::string_view arguments) -> Result<void> {
+    auto [action, rest] = splitWord(arguments);
+    if (action != "down" && action != "up")
+      return Error{"pointer: expected down or up, got \"" + std::string(action) + "\""};
+    auto [xText, yText] = splitWord(rest);
+    auto x = parseNumber(xText);
+    if (!x)
+      return x.error();
+    auto y = parseNumber(yText);
+    if (!y)
+      return y.error();
+    auto kind = action == "down" ? engine::Input::EventKind::PointerDown
+                                 : engine::Input::EventKind::PointerUp;
+    queuePointer(app.engine(), kind, {static_cast<float>(*x), static_cast<float>(*y)});
+    runFrames(1);
+    return {};
+  });
+}
