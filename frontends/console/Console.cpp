@@ -110,11 +110,15 @@ void Console::addCommand(std::string name, Command command) {
 }
 
 void Console::runFrames(int count) {
+  auto& engine = app_.engine();
+  const std::string scene = engine.activeSceneName();
   for (int i = 0; i < count && !finished_; ++i) {
-    app_.engine().frame(app_.frameSeconds());
-    if (app_.engine().quitRequested())
-      finished_ = true;
+    engine.frame(app_.frameSeconds());
+    if (engine.quitRequested()) finished_ = true;
   }
+  // A new screen opens in the frame after its load, as at start: run it, so that what the next
+  // command sees is the opened screen.
+  if (!finished_ && engine.activeSceneName() != scene) runFrames(1);
 }
 
 void Console::addBuiltInCommands() {

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/ManagerLinks.h"
+#include "tests/support/ConsoleHarness.h"
+
+namespace {
+
+TEST(BackKey, QuitsFromTheRootMenu) {
+  ConsoleHarness run;
+  ASSERT_EQ(run.script("back\nshow\n"), 0);
+  EXPECT_EQ(run.events(), (std::vector<std::string>{"quit"}));
+  EXPECT_EQ(run.out(), "") << "the run ends in the frame the app quits";
+}
+
+TEST(BackKey, LeadsFromTheSecondMenuToTheRoot) {
+  AppOptions options;
+  options.scene = "principal";
+  ConsoleHarness run(options);
+  ASSERT_EQ(run.script("back\n"), 0);
+  EXPECT_EQ(run.dump()["scene"], "principal_2");
+  EXPECT_EQ(run.dump()["shared"]["GerenciadorAguaCafe.idPreatendimentoDt"], "null");
+}
+
+TEST(BackKey, InAnIndexFirstClosesTheOpenListThenLeavesForTheBooks) {
+  ConsoleHarness run;
+  ASSERT_EQ(run.script("press btLivro0\npress btlista\nback\n"), 0) << run.err();
+  EXPECT_EQ(run.dump()["scene"], "indiceLivro");
+  EXPECT_EQ(run.object("Canvas/indiceBiblia")["shown"], false);
+  EXPECT_EQ(run.object("Canvas/canvasBts")["shown"], true);
+  ASSERT_EQ(run.script("back\n"), 0);
+  if (run.engine().sceneBuilt("livros")) {
+    EXPECT_EQ(run.dump()["scene"], "livros");
+  } else {
+    EXPECT_TRUE(run.logged("E scene not available: livros"));
+  }
+}
+
+TEST(BackKey, DoesNothingOffAndroid) {
+  AppOptions options;
+  options.platform = "desktop";
+  options.scene = "principal";
+  ConsoleHarness run(options);
+  ASSERT_EQ(run.script("back\nback\n"), 0);
+  EXPECT_EQ(run.dump()["scene"], "principal");
+  EXPECT_TRUE(run.events().empty());
+}
+
+TEST(BackKey, TheHubsBackHandlersAreButtonsToo) {
+  AppOptions options;
+  options.scene = "principal";
+  ConsoleHarness run(options);
+  ASSERT_EQ(run.script("press btVoltar\n"), 0);
+  EXPECT_EQ(run.dump()["scene"], "principal_2");
+}
+
+}  // namespace

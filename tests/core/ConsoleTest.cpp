@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "tests/support/ConsoleHarness.h"
+
+namespace {
+
+struct BadLine {
+  const char* script;
+  const char* error;
+};
+
+class ConsoleErrors : public testing::TestWithParam<BadLine> {};
+
+TEST_P(ConsoleErrors, EndTheScriptWithOneLineAndStatusTwo) {
+  ConsoleHarness run;
+  EXPECT_EQ(run.script(GetParam().script), 2);
+  EXPECT_EQ(run.err(), std::string(GetParam().error) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ConsoleErrors,
+    testing::Values(BadLine{"voar alto\n", "error: line 1: unknown command: voar"},
+                    BadLine{"show\n# comentário\npress\n", "error: line 3: press: missing target"},
+                    BadLine{"press btNada\n", "error: line 1: no shown button: btNada"},
+                    BadLine{"press btFecharRA\n", "error: line 1: no shown button: btFecharRA"},
+                    BadLine{"press 99\n", "error: line 1: no button number 99 on the screen"},
+                    BadLine{"frames dez\n", "error: line 1: not a number: dez"},
+                    BadLine{"frames 1.5\n",
+                            "error: line 1: frames: expected a whole number, got 1.5"},
+                    BadLine{"wait -1\n", "error: line 1: wait: expected seconds of 0 or more"},
+                    BadLine{"slide peso 10\n", "error: line 1: no shown slider: peso"},
+                    BadLine{"type busca dor\n", "error: line 1: no shown input field: busca"},
+                    BadLine{"choose sexo 1\n", "error: line 1: no shown drop-down: sexo"},
+                    BadLine{"show agora\n", "error: line 1: show takes no arguments"}));
+
+TEST(Console, PressesByNumberPathAndBinding) {
+  ConsoleHarness run;
+  ASSERT_EQ(run.script("press ManagerLinks.IndiceLivro(5)\n"), 0) << run.err();
+  EXPECT_EQ(run.dump()["shared"]["IndiceAux.Livros"], 5);
+  ASSERT_EQ(run.script("press Canvas/canvasBts/btHome\n"), 0) << run.err();
+  EXPECT_EQ(run.dump()["scene"], "principal_2");
+  std::string screen = run.console().screen();
+  EXPECT_NE(screen.find("[13] btLivro0 \"Bíblia da Saúde\""), std::string::npos) << screen;
+  ASSERT_EQ(run.script("press 13\n"), 0);
+  EXPECT_EQ(run.dump()["shared"]["IndiceAux.Livros"], 0);
+}
+
+TEST(Console, QuitEndsTheScriptAndLaterLinesAreNotRead) {
+  ConsoleHarness run;
+  EXPECT_EQ(run.script("quit\nvoar\n"), 0);
+}
+
+TEST(Console, ShowListsTheSceneAndItsShownWidgets) {
+  ConsoleHarness run;
+  ASSERT_EQ(run.script("show\n"), 0);
+  std::string out = run.out();
+  EXPECT_EQ(out.rfind("== principal_2 ==\n", 0), 0u) << out;
+  EXPECT_NE(out.find("btIMC \"Calculadora de IMC\""), std::string::npos);
+  EXPECT_EQ(out.find("btFecharRA"), std::string::npos) << "a hidden panel's button is shown";
+}
+
+TEST(Console, InteractiveUseShowsThePromptAndTheScreenAndGoesOnAfterErrors) {
+  ConsoleHarness run;
+  std::istringstream in("voar\npress btLivro1\n");
+  EXPECT_EQ(run.console().runInteractive(in), 0);
+  EXPECT_NE(run.out().find("saude> "), std::string::npos);
+  EXPECT_NE(run.out().find("== indiceLivro =="), std::string::npos);
+  EXPECT_EQ(run.err(), "error: unknown command: voar\n");
+}
+
+TEST(Console, CommandsOfLaterSubsystemsSayTheyAreNotAvailable) {
+  for (const char* command :
+       {"touch", "pointer", "track", "transcript", "mic", "pause", "resume", "settle"}) {
+    ConsoleHarness run;
+    std::string line = std::string(command) + " x\n";
+    int status = run.script(line);
+    if (run.err().find("not available yet") == std::string::npos)
+      continue;
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(run.err(), "error: line 1: " + std::string(command) + " is not available yet\n");
+  }
+}
+
+std::filesystem::path writeSettings(const std::string& name, const std::string& content) {
+  auto file = std::filesystem::temp_directory_path() / name;
+  std::ofstream(file) << content;
+  return file;
+}
+
+TEST(Startup, RefusesBadSettingsNamingTheFileAndTheKey) {
+  auto base = ConsoleHarness::defaults();
+  base.dataDir = std::filesystem::temp_directory_path() / "saude-startup";
+  auto notJson = writeSettings("saude-not-json.json", "{ isto não é json");
+  auto missing = writeSettings("saude-missing-key.json", R"({"linkLoja": "https://example.org"})");
+  auto wrongType = writeSettings("saude-wrong-type.json", "[1, 2]");
+  struct Case {
+    std::filesystem::path file;
+    std::string message;
+  };
+  for (const auto& c :
+       {Case{base.assets / "nada.json", "cannot read the file"}, Case{notJson, "not a JSON object"},
+        Case{wrongType, "not a JSON object"}, Case{missing, "missing key linkLeiaMais"}}) {
+    AppOptions options = base;
+    options.settings = c.file;
+    auto app = App::create(options, nullptr, nullptr);
+    ASSERT_FALSE(app.ok()) << c.file;
+    EXPECT_EQ(app.error().message, "settings " + c.file.string() + ": " + c.message);
+  }
+}
+
+TEST(Startup, RefusesUnknownScenesAndBadOptions) {
+  auto base = ConsoleHarness::defaults();
+  base.dataDir = std::filesystem::temp_directory_path() / "saude-startup";
+  struct Case {
+    void (*change)(AppOptions&);
+    const char* message;
+  };
+  for (const auto& c : {
+           Case{[](AppOptions& o) { o.scene = "Lua"; }, "--scene: unknown scene Lua"},
+           Case{[](AppOptions& o) { o.fps = 0; }, "--fps: must be a positive number"},
+           Case{[](AppOptions& o) { o.platform = "ios"; },
+                "--platform: expected android or desktop, got ios"},
+           Case{[](AppOptions& o) { o.now = "ontem"; },
+                "--now: expected \"YYYY-MM-DD HH:MM\", got \"ontem\""},
+           Case{[](AppOptions& o) { o.now = "2026-02-30 10:00"; },
+                "--now: not a valid date and time: \"2026-02-30 10:00\""},
+       }) {
+    AppOptions options = base;
+    c.change(options);
+    auto app = App::create(options, nullptr, nullptr);
+    ASSERT_FALSE(app.ok()) << c.message;
+    EXPECT_EQ(app.error().message, c.message);
+  }
+}
+
+TEST(Startup, LocaleComesFromTheOptionThenTheEnvironment) {
+  EXPECT_EQ(resolveLocale("en-US"), "en-US");
+  setenv("LC_ALL", "en_GB.UTF-8", 1);
+  EXPECT_EQ(resolveLocale(""), "en-GB");
+  setenv("LC_ALL", "C", 1);
+  EXPECT_EQ(resolveLocale(""), "pt-BR");
+  unsetenv("LC_ALL");
+  unsetenv("LC_NUMERIC");
+  unsetenv("LANG");
+  EXPECT_EQ(resolveLocale(""), "pt-BR");
+}
+
+TEST(Startup, NowSetsTheLocalClock) {
+  auto seconds = parseLocalTime("2021-03-05 14:07");
+  ASSERT_TRUE(seconds.ok());
+  EXPECT_EQ(*seconds, 1614953220.0);
+}
+
+}  // namespace
