@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/engine/AudioClip.h"
+#include "platform/engine/AudioSource.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/SkinnedMesh.h"
+
+// A spoken yes/no quiz about one symptom. After two intro clips the avatar asks the question
+// of the answer path: "P" plus one digit per answer ("1" yes, "0" no). Each node that exists is
+// the recording "Quiz/<quiz>/<path>"; a path without one ends the quiz. The avatar's face
+// follows its speech every frame, and presses on the 3D buttons walk the path.
+//
+//   auto& quiz = avatar.addComponent<ManagerQuiz>();
+//   quiz.quiz = "DorDeCabeca";
+//   quiz.audioSource = &voz;
+//   quiz.audioClip = intro1;  // plus audioClip2, _audioSource and gruopBts
+class ManagerQuiz : public engine::ComponentOf<ManagerQuiz> {
+ public:
+  static constexpr std::string_view kTypeName = "ManagerQuiz";
+  static constexpr double kPausaIntro = 1;
+  // The answer path of the first question.
+  static constexpr std::string_view kRaiz = "P";
+
+  std::string quiz = "CorrimentoVaginal";
+  std::string numeroPergunta{kRaiz};
+  bool fimQuiz = false;
+  bool inicio = true;
+  bool inicio2 = false;
+  engine::AudioSource* audioSource = nullptr;
+  engine::AudioClipPtr audioClip;
+  engine::AudioClipPtr audioClip2;
+  engine::AudioSource* _audioSource = nullptr;
+  engine::SceneObject* gruopBts = nullptr;
+  std::string tagObj = "Nulo";
+  int countBlink = 0;
+
+  void awake() override;
+  void update() override;
+  void onPointerDown() override;
+  void onContactStart(engine::SceneObject& other) override;
+  void dump(engine::Json& out) const override;
+
+  void RayCast2D();
+  void verificaCollider(const std::string& tag);
+  void verificaFala();
+  engine::Routine audioIni();
+
+ private:
+  bool silencioso() const;
+  std::string recurso() const { return "Quiz/" + quiz + "/" + numeroPergunta; }
+
+  engine::SkinnedMesh* mesh_ = nullptr;
+};
