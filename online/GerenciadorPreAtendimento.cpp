@@ -1,3 +1,184 @@
 #include "online/GerenciadorPreAtendimento.h"
 
-void GerenciadorPreAtendimento::StartAlt() {}
+#include "health/GerenciadorAguaCafe.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/RectTransform.h"
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+  constexpr std::string_view kSpace = " \t\r\n\f\v";
+  auto begin = text.find_first_not_of(kSpace);
+  if (begin == std::string_view::npos)
+    return {};
+  return text.substr(begin, text.find_last_not_of(kSpace) - begin + 1);
+}
+
+// Characters, not bytes: a transcript with accents is as long as it reads.
+std::size_t characterCount(std::string_view text) {
+  std::size_t count = 0;
+  for (char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+      ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+GerenciadorPreAtendimento::GerenciadorPreAtendimento(const GerenciadorPreAtendimento& other)
+    : ComponentOf(other),
+      codigo(other.codigo),
+      audio(other.audio),
+      audioSourceEffect(other.audioSourceEffect),
+      audioClick(other.audioClick),
+      audioTinyButtonClick(other.audioTinyButtonClick),
+      Obj_OK(other.Obj_OK),
+      ObjList(other.ObjList),
+      ObjListaBt(other.ObjListaBt),
+      ObjParent(other.ObjParent),
+      ObjRootPosic(other.ObjRootPosic),
+      ObjRootGoogleSearch(other.ObjRootGoogleSearch),
+      aguardaPainelGoogleFechar(other.aguardaPainelGoogleFechar),
+      fimPA(other.fimPA) {}
+
+void GerenciadorPreAtendimento::awake() {
+  StartAlt();
+}
+
+void GerenciadorPreAtendimento::StartAlt() {
+  if (GerenciadorAguaCafe::idPreatendimento == "_")
+    return;
+  GerenciadorAguaCafe::idPreatendimentoDt = "null";
+  BuscaAudio();
+}
+
+void GerenciadorPreAtendimento::update() {
+  if (!ObjRootGoogleSearch)
+    return;
+  bool aberto = ObjRootGoogleSearch->activeInHierarchy();
+  if (aberto)
+    aguardaPainelGoogleFechar = true;
+  if (!aguardaPainelGoogleFechar || aberto)
+    return;
+  if (codigo && characterCount(trimmed(codigo->text)) > 2) {
+    BuscaPreAtendimento();
+    ApagaObjAnterior();
+  }
+  aguardaPainelGoogleFechar = false;
+}
+
+void GerenciadorPreAtendimento::BuscaPreAtendimento() {
+  if (Obj_OK)
+    Obj_OK->setActive(false);
+  if (ObjList)
+    ObjList->setActive(true);
+  protocolo_.GetPreAtendimento(codigo ? codigo->text : std::string(),
+                               [this](const PreAtendimento& topicos) { montaLista(topicos); });
+  GerenciadorAguaCafe::idPreatendimento = "_";
+  GerenciadorAguaCafe::idPreatendimentoDt = "_";
+  ClickTinyButtonSound();
+}
+
+void GerenciadorPreAtendimento::ApagaObjAnterior() {
+  if (!ObjParent)
+    return;
+  for (const auto& filho : ObjParent->children()) {
+    engine().log().info(filho->name());
+    if (filho->name().find("Clone") != std::string::npos)
+      engine().destroy(*filho);
+  }
+}
+
+void GerenciadorPreAtendimento::montaLista(const PreAtendimento& topicos) {
+  if (!ObjParent || !ObjRootPosic || !ObjListaBt) {
+    engine().log().error("GerenciadorPreAtendimento: the topic list is not set up");
+    return;
+  }
+  auto n = static_cast<std::int32_t>(topicos.preAtendimentos.size());
+  if (auto* rect = ObjParent->getComponent<engine::RectTransform>())
+    rect->size = {299.5f, static_cast<float>(n * 50) + 459.87f};
+  ObjRootPosic->localPosition.y = -1000;
+  for (const auto& topico : topicos.preAtendimentos) {
+    auto& copia = engine().instantiate(*ObjListaBt, ObjParent);
+    if (auto* titulo = copia.getComponentInChildren<engine::Label>())
+      titulo->text = topico.titulo;
+    auto* botao = copia.getComponentInChildren<engine::Button>();
+    auto* id = botao ? botao->object().getComponentInChildren<engine::Label>() : nullptr;
+    if (id)
+      id->text = std::to_string(topico.id);
+    copia.localScale = {1, 1, 1};
+  }
+}
+
+void GerenciadorPreAtendimento::BtSim() {
+  responde('1');
+}
+
+void GerenciadorPreAtendimento::BtNao() {
+  responde('0');
+}
+
+void GerenciadorPreAtendimento::responde(char resposta) {
+  ClickTinyButtonSound();
+  if (fimPA)
+    return;
+  std::string& caminho = GerenciadorAguaCafe::idPreatendimentoDt;
+  caminho = caminho == "null" ? std::string(1, resposta) : caminho + resposta;
+  if (resposta == '1')
+    BuscaPreAtendimentoDt();
+  BuscaAudio();
+}
+
+void GerenciadorPreAtendimento::Pergunta() {
+  ClickTinyButtonSound();
+  BuscaAudio();
+}
+
+void GerenciadorPreAtendimento::Recomecar() {
+  ClickTinyButtonSound();
+  GerenciadorAguaCafe::idPreatendimentoDt = "null";
+  BuscaAudio();
+  fimPA = false;
+}
+
+void GerenciadorPreAtendimento::BuscaPreAtendimentoDt() {
+  protocolo_.GetPreAtendimentoDt([this] { fimPA = true; });
+}
+
+void GerenciadorPreAtendimento::BuscaAudio() {
+  protocolo_.GetAudio([this](engine::AudioClipPtr clip) { tocaPasso(std::move(clip)); });
+}
+
+void GerenciadorPreAtendimento::tocaPasso(engine::AudioClipPtr clip) {
+  if (!audio)
+    return;
+  audio->clip = std::move(clip);
+  audio->play();
+}
+
+void GerenciadorPreAtendimento::ClickButtonSound() {
+  if (!audio)
+    return;
+  audio->clip = audioClick;
+  audio->play();
+}
+
+void GerenciadorPreAtendimento::ClickTinyButtonSound() {
+  if (audioSourceEffect) {
+    audioSourceEffect->clip = audioTinyButtonClick;
+    audioSourceEffect->play();
+    engine().log().info("audioSourceEffect");
+    return;
+  }
+  if (!audio)
+    return;
+  audio->clip = audioTinyButtonClick;
+  audio->play();
+  engine().log().info("audioTinyButtonClick");
+}
+
+void GerenciadorPreAtendimento::dump(engine::Json& out) const {
+  out = {{"aguardaPainelGoogleFechar", aguardaPainelGoogleFechar}, {"fimPA", fimPA}};
+}

@@ -124,6 +124,8 @@ engine::Result<void> App::setUp(EventSink systemEvents, engine::Log::Sink logSin
   android_->setEventSink(std::move(systemEvents));
   android_->setOpenUrls(options_.openUrls);
   e.provide<android::AndroidSystem>(*android_);
+  http_ = std::make_unique<engine::HttpClient>(e);
+  e.provide<engine::HttpClient>(*http_);
 
   scenes::registerScenes(e);
   if (!e.sceneKnown(options_.scene))

@@ -7,6 +7,7 @@
 #include "frontends/console/AppOptions.h"
 #include "platform/android/DesktopAndroid.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/HttpClient.h"
 #include "platform/engine/Result.h"
 
 // One run of the app on the desktop: the engine with its backends and scenes, set up from the
@@ -22,6 +23,7 @@ class App {
 
   engine::Engine& engine() { return *engine_; }
   android::DesktopAndroid& android() { return *android_; }
+  engine::HttpClient& http() { return *http_; }
   double frameSeconds() const { return 1.0 / options_.fps; }
   const AppOptions& options() const { return options_; }
 
@@ -32,6 +34,7 @@ class App {
   AppOptions options_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<android::DesktopAndroid> android_;
+  std::unique_ptr<engine::HttpClient> http_;
 };
 
 // The locale for regional formats: the option, else LC_ALL, LC_NUMERIC or LANG, else pt-BR

@@ -1,0 +1,86 @@
+#include "online/PreAtendimento.h"
+
+#include <limits>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using nlohmann::json;
+
+engine::Result<json> parseObject(std::string_view text) {
+  json value;
+  try {
+    value = json::parse(text);
+  } catch (const json::parse_error& error) {
+    return engine::Error{error.what()};
+  }
+  if (!value.is_object())
+    return engine::Error{"expected a JSON object"};
+  return value;
+}
+
+// A missing key keeps the default; a key of the wrong kind fails.
+engine::Result<void> readInt(const json& object, const char* key, std::int32_t& out,
+                             const std::string& where) {
+  auto it = object.find(key);
+  if (it == object.end())
+    return {};
+  if (!it->is_number_integer() || *it < std::numeric_limits<std::int32_t>::min() ||
+      *it > std::numeric_limits<std::int32_t>::max()) {
+    return engine::Error{where + key + ": expected a 32-bit integer"};
+  }
+  out = it->get<std::int32_t>();
+  return {};
+}
+
+engine::Result<void> readText(const json& object, const char* key, std::string& out,
+                              const std::string& where) {
+  auto it = object.find(key);
+  if (it == object.end())
+    return {};
+  if (!it->is_string())
+    return engine::Error{where + key + ": expected a text"};
+  out = it->get<std::string>();
+  return {};
+}
+
+}  // namespace
+
+engine::Result<PreAtendimento> parsePreAtendimento(std::string_view text) {
+  auto object = parseObject(text);
+  if (!object)
+    return object.error();
+  PreAtendimento record;
+  auto list = object->find("preAtendimentos");
+  if (list == object->end())
+    return record;
+  if (!list->is_array())
+    return engine::Error{"preAtendimentos: expected an array"};
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    const json& item = (*list)[i];
+    std::string where = "preAtendimentos[" + std::to_string(i) + "].";
+    if (!item.is_object())
+      return engine::Error{"preAtendimentos[" + std::to_string(i) + "]: expected an object"};
+    PreAtendimentos topic;
+    if (auto read = readInt(item, "id", topic.id, where); !read)
+      return read.error();
+    if (auto read = readText(item, "titulo", topic.titulo, where); !read)
+      return read.error();
+    record.preAtendimentos.push_back(std::move(topic));
+  }
+  return record;
+}
+
+engine::Result<PreAtendimentoDt> parsePreAtendimentoDt(std::string_view text) {
+  auto object = parseObject(text);
+  if (!object)
+    return object.error();
+  PreAtendimentoDt record;
+  if (auto read = readText(*object, "texto", record.texto, ""); !read)
+    return read.error();
+  if (auto read = readText(*object, "audio", record.audio, ""); !read)
+    return read.error();
+  if (auto read = readInt(*object, "fim", record.fim, ""); !read)
+    return read.error();
+  return record;
+}

@@ -1,0 +1,340 @@
+#include "platform/engine/HttpClient.h"
+
+#include <sys/epoll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+#include "platform/engine/Engine.h"
+
+namespace engine {
+
+namespace {
+
+void initialiseCurlOnce() {
+  static const bool ready = [] {
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+      throw std::runtime_error("libcurl could not be initialised");
+    return true;
+  }();
+  (void)ready;
+}
+
+std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* body) {
+  static_cast<std::string*>(body)->append(data, size * count);
+  return size * count;
+}
+
+}  // namespace
+
+struct HttpClient::Active {
+  CURL* easy = nullptr;
+  std::weak_ptr<HttpTransfer> transfer;
+  std::string body;
+  std::string formBody;
+  std::array<char, CURL_ERROR_SIZE> error{};
+};
+
+HttpClient::HttpClient() {
+  initialiseCurlOnce();
+  multi_ = curl_multi_init();
+  epoll_ = epoll_create1(EPOLL_CLOEXEC);
+  if (!multi_ || epoll_ < 0)
+    throw std::runtime_error("the HTTP client could not be set up");
+  curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &HttpClient::onSocket);
+  curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
+  curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &HttpClient::onTimer);
+  curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+}
+
+HttpClient::HttpClient(Engine& engine) : HttpClient() {
+  engine.addFramePoller([this] { poll(); });
+}
+
+HttpClient::~HttpClient() {
+  while (!active_.empty())
+    remove(active_.begin()->first);
+  curl_multi_cleanup(multi_);
+  close(epoll_);
+}
+
+HttpTransferPtr HttpClient::get(std::string url) {
+  return start(std::move(url), std::nullopt);
+}
+
+HttpTransferPtr HttpClient::postForm(std::string url, const FormFields& fields) {
+  std::string body;
+  for (const auto& [name, value] : fields) {
+    if (!body.empty())
+      body += '&';
+    body += escape(name) + '=' + escape(value);
+  }
+  return start(std::move(url), std::move(body));
+}
+
+HttpTransferPtr HttpClient::start(std::string url, std::optional<std::string> formBody) {
+  HttpTransferPtr transfer(new HttpTransfer(url));
+  auto active = std::make_unique<Active>();
+  CURL* easy = curl_easy_init();
+  if (!easy) {
+    transfer->result_ = Error{"the HTTP transfer could not be created"};
+    return transfer;
+  }
+  active->easy = easy;
+  active->transfer = transfer;
+  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &appendBody);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &active->body);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, active->error.data());
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  if (formBody) {
+    active->formBody = std::move(*formBody);
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, active->formBody.c_str());
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(active->formBody.size()));
+  }
+  if (CURLMcode added = curl_multi_add_handle(multi_, easy); added != CURLM_OK) {
+    curl_easy_cleanup(easy);
+    transfer->result_ = Error{curl_multi_strerror(added)};
+    return transfer;
+  }
+  active_.emplace(easy, std::move(active));
+  return transfer;
+}
+
+void HttpClient::poll() {
+  if (active_.empty())
+    return;
+  dropAbandoned();
+  std::array<epoll_event, 64> events;
+  int ready = epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), 0);
+  for (int i = 0; i < ready; ++i) {
+    int flags = 0;
+    if (events[i].events & EPOLLIN)
+      flags |= CURL_CSELECT_IN;
+    if (events[i].events & EPOLLOUT)
+      flags |= CURL_CSELECT_OUT;
+    if (events[i].events & (EPOLLERR | EPOLLHUP))
+      flags |= CURL_CSELECT_ERR;
+    socketAction(events[i].data.fd, flags);
+  }
+  if (timerDue_ && std::chrono::steady_clock::now() >= *timerDue_) {
+    timerDue_.reset();
+    socketAction(CURL_SOCKET_TIMEOUT, 0);
+  }
+  collectFinished();
+}
+
+void HttpClient::waitForActivity(int maxMilliseconds) {
+  int wait = maxMilliseconds;
+  if (timerDue_) {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(*timerDue_ -
+                                                             std::chrono::steady_clock::now());
+    wait = std::clamp(static_cast<int>(left.count()), 0, wait);
+  }
+  epoll_event event;
+  epoll_wait(epoll_, &event, 1, wait);
+}
+
+void HttpClient::socketAction(int socket, int events) {
+  int running = 0;
+  curl_multi_socket_action(multi_, socket, events, &running);
+}
+
+void HttpClient::collectFinished() {
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+    if (message->msg != CURLMSG_DONE)
+      continue;
+    CURL* easy = message->easy_handle;
+    CURLcode code = message->data.result;
+    auto it = active_.find(easy);
+    if (it == active_.end())
+      continue;
+    Active& active = *it->second;
+    if (auto transfer = active.transfer.lock()) {
+      if (code != CURLE_OK) {
+        std::string text = active.error[0] ? active.error.data() : curl_easy_strerror(code);
+        transfer->result_ = Error{text};
+      } else {
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        transfer->result_ = HttpResponse{status, std::move(active.body)};
+      }
+    }
+    remove(easy);
+  }
+}
+
+void HttpClient::dropAbandoned() {
+  std::vector<CURL*> abandoned;
+  for (const auto& [easy, active] : active_) {
+    if (active->transfer.expired())
+      abandoned.push_back(easy);
+  }
+  for (CURL* easy : abandoned)
+    remove(easy);
+}
+
+void HttpClient::remove(CURL* easy) {
+  curl_multi_remove_handle(multi_, easy);
+  curl_easy_cleanup(easy);
+  active_.erase(easy);
+}
+
+int HttpClient::onSocket(CURL*, curl_socket_t socket, int what, void* client, void*) {
+  auto& self = *static_cast<HttpClient*>(client);
+  if (what == CURL_POLL_REMOVE) {
+    epoll_ctl(self.epoll_, EPOLL_CTL_DEL, socket, nullptr);
+    return 0;
+  }
+  epoll_event event{};
+  event.data.fd = socket;
+  if (what == CURL_POLL_IN || what == CURL_POLL_INOUT)
+    event.events |= EPOLLIN;
+  if (what == CURL_POLL_OUT || what == CURL_POLL_INOUT)
+    event.events |= EPOLLOUT;
+  if (epoll_ctl(self.epoll_, EPOLL_CTL_MOD, socket, &event) != 0)
+    epoll_ctl(self.epoll_, EPOLL_CTL_ADD, socket, &event);
+  return 0;
+}
+
+int HttpClient::onTimer(CURLM*, long timeoutMs, void* client) {
+  auto& self = *static_cast<HttpClient*>(client);
+  if (timeoutMs < 0) {
+    self.timerDue_.reset();
+  } else {
+    self.timerDue_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  }
+  return 0;
+}
+
+std::string HttpClient::escape(std::string_view text) {
+  initialiseCurlOnce();
+  char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
+  if (!escaped)
+    return {};
+  std::string out(escaped);
+  curl_free(escaped);
+  return out;
+}
+
+std::string_view HttpClient::reasonPhrase(long status) {
+  switch (status) {
+    case 100:
+      return "Continue";
+    case 101:
+      return "Switching Protocols";
+    case 200:
+      return "OK";
+    case 201:
+      return "Created";
+    case 202:
+      return "Accepted";
+    case 203:
+      return "Non-Authoritative Information";
+    case 204:
+      return "No Content";
+    case 205:
+      return "Reset Content";
+    case 206:
+      return "Partial Content";
+    case 300:
+      return "Multiple Choices";
+    case 301:
+      return "Moved Permanently";
+    case 302:
+      return "Found";
+    case 303:
+      return "See Other";
+    case 304:
+      return "Not Modified";
+    case 307:
+      return "Temporary Redirect";
+    case 308:
+      return "Permanent Redirect";
+    case 400:
+      return "Bad Request";
+    case 401:
+      return "Unauthorized";
+    case 402:
+      return "Payment Required";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    case 405:
+      return "Method Not Allowed";
+    case 406:
+      return "Not Acceptable";
+    case 407:
+      return "Proxy Authentication Required";
+    case 408:
+      return "Request Timeout";
+    case 409:
+      return "Conflict";
+    case 410:
+      return "Gone";
+    case 411:
+      return "Length Required";
+    case 412:
+      return "Precondition Failed";
+    case 413:
+      return "Content Too Large";
+    case 414:
+      return "URI Too Long";
+    case 415:
+      return "Unsupported Media Type";
+    case 416:
+      return "Range Not Satisfiable";
+    case 417:
+      return "Expectation Failed";
+    case 421:
+      return "Misdirected Request";
+    case 422:
+      return "Unprocessable Content";
+    case 426:
+      return "Upgrade Required";
+    case 428:
+      return "Precondition Required";
+    case 429:
+      return "Too Many Requests";
+    case 431:
+      return "Request Header Fields Too Large";
+    case 451:
+      return "Unavailable For Legal Reasons";
+    case 500:
+      return "Internal Server Error";
+    case 501:
+      return "Not Implemented";
+    case 502:
+      return "Bad Gateway";
+    case 503:
+      return "Service Unavailable";
+    case 504:
+      return "Gateway Timeout";
+    case 505:
+      return "HTTP Version Not Supported";
+    case 511:
+      return "Network Authentication Required";
+    default:
+      return {};
+  }
+}
+
+Result<AudioClipPtr> decodeWavResponse(const HttpTransfer& transfer, std::string name) {
+  const auto& result = transfer.result();
+  if (!result)
+    return result.error();
+  const std::string& body = result->body;
+  if (body.size() < 12 || body.compare(0, 4, "RIFF") != 0 || body.compare(8, 4, "WAVE") != 0) {
+    return Error{"not a WAV body (HTTP " + std::to_string(result->status) + ", " +
+                 std::to_string(body.size()) + " bytes)"};
+  }
+  return decodeAudioMemory(body, std::move(name));
+}
+
+}  // namespace engine
