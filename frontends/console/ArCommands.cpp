@@ -3,6 +3,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Collider.h"
 #include "platform/engine/Engine.h"
+#include "platform/tracking/ScriptedTracking.h"
 
 namespace {
 
@@ -13,10 +14,8 @@ using engine::SceneObject;
 SceneObject* shownObject(engine::Engine& engine, std::string_view target) {
   SceneObject* found = nullptr;
   engine.forEachObject([&](SceneObject& object) {
-    if (found || !object.activeInHierarchy() || object.pendingDestroy())
-      return;
-    if (object.name() == target || object.path() == target)
-      found = &object;
+    if (found || !object.activeInHierarchy() || object.pendingDestroy()) return;
+    if (object.name() == target || object.path() == target) found = &object;
   });
   return found;
 }
@@ -25,8 +24,7 @@ SceneObject* shownObject(engine::Engine& engine, std::string_view target) {
 engine::Vector3 touchPoint(const SceneObject& object) {
   engine::Vector3 position = engine::worldPosition(object);
   auto* collider = object.getComponent<engine::Collider>();
-  if (!collider)
-    return position;
+  if (!collider) return position;
   engine::Vector3 scale = engine::worldScale(object);
   return {position.x + collider->center.x * scale.x, position.y + collider->center.y * scale.y,
           position.z + collider->center.z * scale.z};
@@ -40,18 +38,14 @@ void queuePointer(engine::Engine& engine, engine::Input::EventKind kind, engine:
 
 void addPointerCommands(Console& console, App& app, std::function<void(int)> runFrames) {
   console.addCommand("touch", [&app, runFrames](std::string_view target) -> Result<void> {
-    if (target.empty())
-      return Error{"touch: missing object name"};
+    if (target.empty()) return Error{"touch: missing object name"};
     auto& engine = app.engine();
     SceneObject* object = shownObject(engine, target);
-    if (!object)
-      return Error{"no shown 3D object: " + std::string(target)};
+    if (!object) return Error{"no shown 3D object: " + std::string(target)};
     engine::Camera* camera = engine::mainCamera(engine);
-    if (!camera)
-      return Error{"touch: the scene has no main camera"};
+    if (!camera) return Error{"touch: the scene has no main camera"};
     auto at = camera->worldToScreen(touchPoint(*object));
-    if (!at)
-      return Error{"touch: " + std::string(target) + " is not in front of the camera"};
+    if (!at) return Error{"touch: " + std::string(target) + " is not in front of the camera"};
     queuePointer(engine, engine::Input::EventKind::PointerDown, *at);
     queuePointer(engine, engine::Input::EventKind::PointerUp, *at);
     runFrames(2);
@@ -63,14 +57,27 @@ void addPointerCommands(Console& console, App& app, std::function<void(int)> run
       return Error{"pointer: expected down or up, got \"" + std::string(action) + "\""};
     auto [xText, yText] = splitWord(rest);
     auto x = parseNumber(xText);
-    if (!x)
-      return x.error();
+    if (!x) return x.error();
     auto y = parseNumber(yText);
-    if (!y)
-      return y.error();
+    if (!y) return y.error();
     auto kind = action == "down" ? engine::Input::EventKind::PointerDown
                                  : engine::Input::EventKind::PointerUp;
     queuePointer(app.engine(), kind, {static_cast<float>(*x), static_cast<float>(*y)});
+    runFrames(1);
+    return {};
+  });
+}
+
+void addTrackCommand(Console& console, App& app, std::function<void(int)> runFrames) {
+  console.addCommand("track", [&app, runFrames](std::string_view arguments) -> Result<void> {
+    auto [target, rest] = splitWord(arguments);
+    auto [status, more] = splitWord(rest);
+    auto [info, extra] = splitWord(more);
+    if (target.empty() || status.empty()) return Error{"track: expected TARGET STATUS [INFO]"};
+    if (!extra.empty())
+      return Error{"track: unexpected text after the status information: " + std::string(extra)};
+    auto reported = tracking::ScriptedTracking(app.engine()).report(target, status, info);
+    if (!reported) return reported;
     runFrames(1);
     return {};
   });

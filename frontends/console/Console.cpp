@@ -179,6 +179,7 @@ void Console::addBuiltInCommands() {
     });
   }
   addPointerCommands(*this, app_, [this](int count) { runFrames(count); });
+  addTrackCommand(*this, app_, [this](int count) { runFrames(count); });
 }
 
 Result<void> Console::press(std::string_view target) {

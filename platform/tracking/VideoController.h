@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "platform/engine/Component.h"
+
+namespace tracking {
+
+// The tracking engine's sample component that plays a video over an image target. Headless,
+// it only keeps whether it plays.
+class VideoController : public engine::ComponentOf<VideoController> {
+ public:
+  static constexpr std::string_view kTypeName = "VideoController";
+
+  std::string url;
+
+  void play() { playing_ = true; }
+  void pause() { playing_ = false; }
+  bool playing() const { return playing_; }
+
+  void dump(engine::Json& out) const override { out = {{"url", url}, {"playing", playing_}}; }
+
+ private:
+  bool playing_ = false;
+};
+
+}  // namespace tracking

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "characters/LipSync.h"
+#include "platform/engine/AudioSource.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/SkinnedMesh.h"
+#include "tests/book/BookTestKit.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+struct Avatar {
+  engine::Engine engine;
+  engine::SceneObject& object = engine.createObject("avatar");
+  engine::AudioSource& source = object.addComponent<engine::AudioSource>();
+  engine::SkinnedMesh& mesh = object.addComponent<engine::SkinnedMesh>();
+  int countBlink = 0;
+};
+
+struct BandCase {
+  int band;
+  int shape;
+};
+
+class LipSyncBands : public ::testing::TestWithParam<BandCase> {};
+
+// A sine centred on a band, amplitude 0.1: |X|/N = 0.05 there, which is the full shape.
+TEST_P(LipSyncBands, SineAtBandCentreDrivesItsShapeOnly) {
+  const auto [band, shape] = GetParam();
+  Avatar avatar;
+  avatar.source.clip = book_test::sineClip(band * 48000.0 / 512, 0.1f, 1.0);
+  ASSERT_TRUE(avatar.source.clip);
+  avatar.engine.frame(kFrame);
+  avatar.source.play();
+  avatar.engine.runFrames(6, kFrame);
+  ASSERT_TRUE(avatar.source.isPlaying());
+  LipSync::step(avatar.source, avatar.mesh, avatar.countBlink);
+  for (int other : {LipSync::kShapeLow, LipSync::kShapeMid, LipSync::kShapeHigh}) {
+    if (other == shape) {
+      EXPECT_NEAR(avatar.mesh.blendShapeWeight(other), 100.0f, 0.5f) << "shape " << other;
+    } else {
+      EXPECT_NEAR(avatar.mesh.blendShapeWeight(other), 0.0f, 0.5f) << "shape " << other;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bands, LipSyncBands,
+                         ::testing::Values(BandCase{10, 0}, BandCase{20, 8}, BandCase{30, 2}));
+
+TEST(LipSync, MagnitudesAreScaledWithoutClamping) {
+  engine::Engine engine;
+  auto& mesh = engine.createObject("avatar").addComponent<engine::SkinnedMesh>();
+  engine::AudioSource::Spectrum bands{};
+  bands[10] = 0.1f;
+  bands[20] = 0.05f;
+  bands[30] = 0.5f;
+  LipSync::speak(bands, mesh);
+  EXPECT_FLOAT_EQ(mesh.blendShapeWeight(0), 200.0f);
+  EXPECT_FLOAT_EQ(mesh.blendShapeWeight(8), 100.0f);
+  EXPECT_FLOAT_EQ(mesh.blendShapeWeight(2), 1000.0f);
+}
+
+TEST(LipSync, SilenceGivesNeutralSpeechShapes) {
+  Avatar avatar;
+  avatar.mesh.setBlendShapeWeight(0, 55);
+  avatar.mesh.setBlendShapeWeight(8, 55);
+  avatar.mesh.setBlendShapeWeight(2, 55);
+  avatar.engine.frame(kFrame);
+  LipSync::step(avatar.source, avatar.mesh, avatar.countBlink);
+  EXPECT_EQ(avatar.mesh.blendShapeWeight(0), 0.0f);
+  EXPECT_EQ(avatar.mesh.blendShapeWeight(8), 0.0f);
+  EXPECT_EQ(avatar.mesh.blendShapeWeight(2), 0.0f);
+}
+
+// Frames counted from 1: 1-100 open, 101-110 closed, then the cycle again.
+TEST(LipSync, BlinksTenFramesInEveryHundredAndTen) {
+  Avatar avatar;
+  for (int frame = 1; frame <= 230; ++frame) {
+    LipSync::step(avatar.source, avatar.mesh, avatar.countBlink);
+    int inCycle = (frame - 1) % 110 + 1;
+    float expected = inCycle <= 100 ? 0.0f : 100.0f;
+    ASSERT_EQ(avatar.mesh.blendShapeWeight(15), expected) << "frame " << frame;
+  }
+  EXPECT_EQ(avatar.countBlink, 10);
+}
+
+TEST(LipSync, CounterPastTheCycleClosesOnceAndRestarts) {
+  Avatar avatar;
+  avatar.countBlink = 500;
+  LipSync::blink(avatar.mesh, avatar.countBlink);
+  EXPECT_EQ(avatar.mesh.blendShapeWeight(15), 100.0f);
+  EXPECT_EQ(avatar.countBlink, 0);
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/tracking/ImageTarget.h"
+#include "platform/tracking/ScriptedTracking.h"
+#include "platform/tracking/TrackingStatus.h"
+
+namespace {
+
+using tracking::ImageTarget;
+using tracking::TrackingStatus;
+using tracking::TrackingStatusInfo;
+
+TEST(TrackingStatusNames, RoundTripExactlyAndCaseSensitively) {
+  for (auto status : {TrackingStatus::NO_POSE, TrackingStatus::LIMITED, TrackingStatus::DETECTED,
+                      TrackingStatus::TRACKED, TrackingStatus::EXTENDED_TRACKED}) {
+    EXPECT_EQ(tracking::parseTrackingStatus(tracking::toString(status)), status);
+  }
+  for (auto info :
+       {TrackingStatusInfo::NORMAL, TrackingStatusInfo::UNKNOWN, TrackingStatusInfo::INITIALIZING,
+        TrackingStatusInfo::RELOCALIZING, TrackingStatusInfo::EXCESSIVE_MOTION,
+        TrackingStatusInfo::INSUFFICIENT_FEATURES, TrackingStatusInfo::INSUFFICIENT_LIGHT,
+        TrackingStatusInfo::NO_DETECTION_RECOMMENDING_GUIDANCE, TrackingStatusInfo::WRONG_SCALE}) {
+    EXPECT_EQ(tracking::parseTrackingStatusInfo(tracking::toString(info)), info);
+  }
+  EXPECT_EQ(tracking::toString(TrackingStatus::EXTENDED_TRACKED), "EXTENDED_TRACKED");
+  EXPECT_EQ(tracking::toString(TrackingStatusInfo::WRONG_SCALE), "WRONG_SCALE");
+  for (const char* wrong : {"tracked", "Tracked", "TRACKED ", "", "LOST"})
+    EXPECT_FALSE(tracking::parseTrackingStatus(wrong)) << wrong;
+  EXPECT_FALSE(tracking::parseTrackingStatusInfo("normal"));
+}
+
+struct Recorded {
+  std::vector<std::string> calls;
+};
+
+struct Target {
+  engine::Engine engine;
+  ImageTarget& target = engine.createObject("Capalivro").addComponent<ImageTarget>();
+  Recorded seen;
+  ImageTarget::Registration status =
+      target.addStatusChangedHandler([this](TrackingStatus was, TrackingStatus now) {
+        seen.calls.push_back("status " + std::string(tracking::toString(was)) + ">" +
+                             std::string(tracking::toString(now)) + " info " +
+                             std::string(tracking::toString(target.statusInfo())));
+      });
+  ImageTarget::Registration info =
+      target.addStatusInfoChangedHandler([this](TrackingStatusInfo was, TrackingStatusInfo now) {
+        seen.calls.push_back("info " + std::string(tracking::toString(was)) + ">" +
+                             std::string(tracking::toString(now)));
+      });
+};
+
+TEST(ImageTarget, ReportsStatusThenChangedInformationWithBothUpdated) {
+  Target t;
+  t.target.report(TrackingStatus::TRACKED, TrackingStatusInfo::WRONG_SCALE);
+  t.target.report(TrackingStatus::TRACKED, TrackingStatusInfo::WRONG_SCALE);
+  t.target.report(TrackingStatus::LIMITED, std::nullopt);
+  EXPECT_EQ(t.seen.calls, (std::vector<std::string>{"status NO_POSE>TRACKED info WRONG_SCALE",
+                                                    "info NORMAL>WRONG_SCALE",
+                                                    "status TRACKED>TRACKED info WRONG_SCALE",
+                                                    "status TRACKED>LIMITED info WRONG_SCALE"}));
+  EXPECT_EQ(t.target.status(), TrackingStatus::LIMITED);
+  EXPECT_EQ(t.target.name(), "Capalivro");
+}
+
+TEST(ImageTarget, UnregisteredHandlersHearNothing) {
+  Target t;
+  t.target.removeStatusInfoChangedHandler(t.info);
+  t.target.removeStatusChangedHandler(t.status);
+  t.target.report(TrackingStatus::TRACKED, TrackingStatusInfo::RELOCALIZING);
+  EXPECT_TRUE(t.seen.calls.empty());
+}
+
+TEST(ImageTarget, AHandlerMayUnregisterItselfWhileNotified) {
+  Target t;
+  int calls = 0;
+  ImageTarget::Registration self = 0;
+  self = t.target.addStatusChangedHandler([&](TrackingStatus, TrackingStatus) {
+    ++calls;
+    t.target.removeStatusChangedHandler(self);
+  });
+  t.target.report(TrackingStatus::TRACKED, std::nullopt);
+  t.target.report(TrackingStatus::NO_POSE, std::nullopt);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(t.seen.calls.size(), 2u);
+}
+
+TEST(ScriptedTracking, ReachesShownTargetsOfThatNameOnly) {
+  Target t;
+  auto& other = t.engine.createObject("Revista").addComponent<ImageTarget>();
+  tracking::ScriptedTracking backend(t.engine);
+  ASSERT_TRUE(backend.report("Capalivro", "DETECTED", "INITIALIZING"));
+  EXPECT_EQ(t.target.status(), TrackingStatus::DETECTED);
+  EXPECT_EQ(t.target.statusInfo(), TrackingStatusInfo::INITIALIZING);
+  EXPECT_EQ(other.status(), TrackingStatus::NO_POSE);
+  t.target.object().setActive(false);
+  EXPECT_FALSE(backend.report("Capalivro", "TRACKED", ""));
+}
+
+TEST(ScriptedTracking, RefusesUnknownNamesAndTellsNobody) {
+  Target t;
+  tracking::ScriptedTracking backend(t.engine);
+  struct Case {
+    const char* target;
+    const char* status;
+    const char* info;
+    const char* message;
+  };
+  for (const Case& c :
+       {Case{"Capalivro", "FOUND", "", "track: unknown status FOUND"},
+        Case{"Capalivro", "tracked", "", "track: unknown status tracked"},
+        Case{"Capalivro", "TRACKED", "BLURRY", "track: unknown status information BLURRY"},
+        Case{"capalivro", "TRACKED", "", "track: no image target capalivro"}}) {
+    auto reported = backend.report(c.target, c.status, c.info);
+    ASSERT_FALSE(reported) << c.status;
+    EXPECT_EQ(reported.error().message.rfind(c.message, 0), 0u) << reported.error().message;
+  }
+  EXPECT_TRUE(t.seen.calls.empty());
+}
+
+}  // namespace
