@@ -4,6 +4,7 @@
 
 #include "core/ManagerLinks.h"
 #include "health/ControleChecdkup.h"
+#include "health/RetornoPainel.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
 
@@ -139,6 +140,8 @@ void buildCheckUp(engine::Engine& engine) {
   auto& guia = canvas.addComponent<ControleChecdkup>();
   scene_kit::label(canvas, "Titulo", "Guia de check-up", 22);
   auto& root = scene_kit::panel(canvas, "NavRoot");
+  // The guide moves the panel away at every change of level; this brings it back.
+  root.addComponent<RetornoPainel>();
   guia.NavRoot = &root;
   nivelGeral(root, guia);
   nivelPessoas(root, guia);

@@ -3,6 +3,7 @@
 
 #include "ar/CarregaIndice.h"
 #include "core/ManagerLinks.h"
+#include "health/RetornoPainel.h"
 #include "health/Vacinas.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
@@ -67,6 +68,8 @@ void buildVacinas2(engine::Engine& engine) {
   auto& vacinas = canvas.addComponent<Vacinas>();
   scene_kit::label(canvas, "Titulo", "Guia de vacinação", 22);
   auto& root = scene_kit::panel(canvas, "NavRoot");
+  // The guide moves the panel away at every change of level; this brings it back.
+  root.addComponent<RetornoPainel>();
   vacinas.NavRoot = &root;
   auto& geral = scene_kit::panel(root, "NavGeral");
   scene_kit::label(geral, "Pergunta", "Veja o calendário de vacinação de:", 18);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ class CheckUpScreen : public ::testing::Test {
   std::vector<std::string> mostrados() {
     std::vector<std::string> nomes;
     for (const auto& nome : kNiveis) {
-      if (run.object("Canvas/NavRoot/" + nome)["shown"] == true)
+      if (run.engine().find("Canvas/NavRoot/" + nome)->activeInHierarchy())
         nomes.push_back(nome);
     }
     return nomes;
@@ -64,7 +65,27 @@ TEST_F(CheckUpScreen, ChildrenFilterFourTipsReadsItsText) {
   EXPECT_EQ(guia->tipo_pessoa, 0);
   EXPECT_EQ(guia->filtro_pessoa, 4);
   EXPECT_TRUE(guia->ConteudoResp->richText);
-  EXPECT_EQ(run.engine().find("Canvas/NavRoot")->localPosition.y, -2000.0f);
+}
+
+TEST_F(CheckUpScreen, EveryChangeOfLevelDisplacesTheRootPanelAndTheSceneBringsItBack) {
+  engine::SceneObject* root = run.engine().find("Canvas/NavRoot");
+  const std::vector<std::pair<const char*, std::function<void()>>> mudancas = {
+      {"SelecionaTipoPessoa", [this] { guia->SelecionaTipoPessoa(2); }},
+      {"SelecionaFiltroPessoa", [this] { guia->SelecionaFiltroPessoa(1); }},
+      {"SelecuinaTipoInfo", [this] { guia->SelecuinaTipoInfo(1); }},
+      {"VoltaFiltroResult", [this] { guia->VoltaFiltroResult(); }},
+      {"VoltaFiltroPessoa", [this] { guia->VoltaFiltroPessoa(); }},
+      {"VoltaFiltroTipoPessoa", [this] { guia->VoltaFiltroTipoPessoa(); }}};
+  for (const auto& [nome, mudanca] : mudancas) {
+    root->localPosition = {5, 0, 7};
+    mudanca();
+    EXPECT_EQ(root->localPosition, (engine::Vector3{5, -2000, 7})) << nome;
+    run.engine().runFrames(6, 1.0 / 60);
+    EXPECT_LT(root->localPosition.y, 0.0f) << nome;
+    EXPECT_GT(root->localPosition.y, -2000.0f) << nome;
+    run.engine().runFor(1, 1.0 / 60);
+    EXPECT_EQ(root->localPosition, (engine::Vector3{5, 0, 7})) << nome;
+  }
 }
 
 TEST_F(CheckUpScreen, BackFromTheTextKeepsPersonAndFilter) {

@@ -45,7 +45,7 @@ class VacinasScreen : public ::testing::Test {
     todos.push_back("BtVoltar");
     std::vector<std::string> nomes;
     for (const auto& nome : todos) {
-      if (run.object("Canvas/NavRoot/" + nome)["shown"] == true)
+      if (run.engine().find("Canvas/NavRoot/" + nome)->activeInHierarchy())
         nomes.push_back(nome);
     }
     return nomes;
@@ -74,7 +74,21 @@ TEST_F(VacinasScreen, AdolescentGirlsShowOnlyTheirPanelAndTheBackButton) {
   roda("press btAdolecentesFeminino\n");
   EXPECT_EQ(mostrados(), (std::vector<std::string>{"NavAdolecentesFeminino", "BtVoltar"}));
   EXPECT_EQ(vacinas->tipo_pessoa, 3);
-  EXPECT_EQ(run.engine().find("Canvas/NavRoot")->localPosition.y, -2000.0f);
+}
+
+TEST_F(VacinasScreen, EveryChangeOfPanelDisplacesTheRootPanelAndTheSceneBringsItBack) {
+  engine::SceneObject* root = run.engine().find("Canvas/NavRoot");
+  for (bool abre : {true, false}) {
+    root->localPosition = {5, 0, 7};
+    if (abre) {
+      vacinas->SelecionaTipoPessoa(6);
+    } else {
+      vacinas->VoltaFiltroTipoPessoa();
+    }
+    EXPECT_EQ(root->localPosition, (engine::Vector3{5, -2000, 7})) << abre;
+    run.engine().runFor(1, 1.0 / 60);
+    EXPECT_EQ(root->localPosition, (engine::Vector3{5, 0, 7})) << abre;
+  }
 }
 
 TEST_F(VacinasScreen, EveryKindOpensItsOwnCalendarAndBackReturnsToTheStart) {
