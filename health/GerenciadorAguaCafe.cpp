@@ -24,8 +24,7 @@ engine::Result<long long> inteiro(std::string_view texto) {
   if (inicio == std::string_view::npos)
     return engine::Error{"\"" + std::string(texto) + "\" is not a whole number"};
   texto = texto.substr(inicio, fim - inicio + 1);
-  if (texto.front() == '+')
-    texto.remove_prefix(1);
+  if (texto.front() == '+') texto.remove_prefix(1);
   std::int32_t valor = 0;
   auto [fimLido, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
   if (texto.empty() || erro != std::errc{} || fimLido != texto.data() + texto.size())
@@ -44,16 +43,14 @@ void GerenciadorAguaCafe::start() {
   gameDataProjectFilePath = tipo->arquivo;
   unidade = tipo->unidade;
   auto indice = static_cast<std::size_t>(tipoParamscene);
-  if (indice < imagensMap.size() && imagensMap[indice])
-    imagensMap[indice]->setActive(true);
+  if (indice < imagensMap.size() && imagensMap[indice]) imagensMap[indice]->setActive(true);
   LoadGameData();
   quantidadeAtual();
 }
 
 void GerenciadorAguaCafe::update() {
   const auto& input = engine().input();
-  if (input.platform() == engine::RuntimePlatform::Android && input.backKeyDown())
-    btVoltar();
+  if (input.platform() == engine::RuntimePlatform::Android && input.backKeyDown()) btVoltar();
 }
 
 std::string GerenciadorAguaCafe::hoje() const {
@@ -61,16 +58,13 @@ std::string GerenciadorAguaCafe::hoje() const {
 }
 
 void GerenciadorAguaCafe::mostra(const std::string& texto) {
-  if (tx_valor)
-    tx_valor->text = texto;
+  if (tx_valor) tx_valor->text = texto;
 }
 
 int GerenciadorAguaCafe::indiceDoDia(const GameData& documento, const std::string& hoje) {
-  if (!documento.data)
-    return -1;
+  if (!documento.data) return -1;
   for (std::size_t i = documento.data->size(); i-- > 0;) {
-    if ((*documento.data)[i].datahora == hoje)
-      return static_cast<int>(i);
+    if ((*documento.data)[i].datahora == hoje) return static_cast<int>(i);
   }
   return -1;
 }
@@ -86,32 +80,31 @@ void GerenciadorAguaCafe::quantidadeAtual() {
 }
 
 void GerenciadorAguaCafe::btGravar(int valor) {
-  if (gameDataProjectFilePath.empty())
-    return;
-  if (!leDocumento())
-    return;
-  conta(valor);
+  if (gameDataProjectFilePath.empty()) return;
+  const Leitura leitura = leDocumento();
+  if (leitura == Leitura::Falhou) return;
+  if (leitura == Leitura::Lido && !conta(valor)) return;
+  gravaERecarrega();
 }
 
-bool GerenciadorAguaCafe::leDocumento() {
+GerenciadorAguaCafe::Leitura GerenciadorAguaCafe::leDocumento() {
   gameData = GameData{};
   auto arquivo = ArquivoMedidas::caminho(engine(), gameDataProjectFilePath);
   auto texto = ArquivoMedidas::lerTexto(arquivo);
   if (!texto) {
     // Overwriting a file that could not even be read would lose it for good.
     engine().log().error("GerenciadorAguaCafe: count not changed: " + texto.error().message);
-    return false;
+    return Leitura::Falhou;
   }
-  if (!*texto)
-    return true;
+  if (!*texto) return Leitura::Lido;
   auto lido = ArquivoMedidas::interpreta(**texto);
   if (!lido) {
     engine().log().error("Exception: " + arquivo.string() + ": " + lido.error().message);
     guardaIlegivel(**texto);
-    return true;
+    return Leitura::Ilegivel;
   }
   gameData = std::move(*lido);
-  return true;
+  return Leitura::Lido;
 }
 
 void GerenciadorAguaCafe::guardaIlegivel(const std::string& bytes) {
@@ -124,33 +117,33 @@ void GerenciadorAguaCafe::guardaIlegivel(const std::string& bytes) {
   engine().log().warning("GerenciadorAguaCafe: unreadable file kept as " + copia.string());
 }
 
-void GerenciadorAguaCafe::conta(int valor) {
+bool GerenciadorAguaCafe::conta(int valor) {
   const std::string dia = hoje();
   int indice = indiceDoDia(gameData, dia);
   engine().log().error("indexFind: " + std::to_string(indice));
   long long atual = 0;
-  bool legivel = true;
   if (indice >= 0) {
     auto lido = inteiro((*gameData.data)[static_cast<std::size_t>(indice)].medida);
     if (!lido) {
+      // The document goes back as it was read.
       engine().log().error("Exception: " + lido.error().message);
-      legivel = false;
-    } else {
-      atual = *lido;
+      return true;
     }
+    atual = *lido;
   }
-  if (legivel) {
-    long long nova = atual + valor;
-    if (nova < 0 || nova > kMaximo)
-      return;
-    if (indice >= 0) {
-      (*gameData.data)[static_cast<std::size_t>(indice)].medida = std::to_string(nova);
-    } else {
-      ArquivoMedidas::acrescenta(gameData, {0, dia, std::to_string(nova)});
-      gameData.status = 200;
-    }
-    mostra(std::to_string(nova));
+  long long nova = atual + valor;
+  if (nova < 0 || nova > kMaximo) return false;
+  if (indice >= 0) {
+    (*gameData.data)[static_cast<std::size_t>(indice)].medida = std::to_string(nova);
+  } else {
+    ArquivoMedidas::acrescenta(gameData, {0, dia, std::to_string(nova)});
+    gameData.status = 200;
   }
+  mostra(std::to_string(nova));
+  return true;
+}
+
+void GerenciadorAguaCafe::gravaERecarrega() {
   if (auto salvo = SaveGameData(); !salvo) {
     engine().log().error("GerenciadorAguaCafe: save lost: " + salvo.error().message);
     return;

@@ -51,8 +51,11 @@ class GerenciadorAguaCafe : public engine::ComponentOf<GerenciadorAguaCafe> {
  private:
   std::string hoje() const;
   void mostra(const std::string& texto);
-  // Reads the working document; false when the press must stop without writing.
-  bool leDocumento();
+  enum class Leitura { Lido, Ilegivel, Falhou };
+  // Reads the working document; an unreadable one leaves it fresh and empty.
+  Leitura leDocumento();
   void guardaIlegivel(const std::string& bytes);
-  void conta(int valor);
+  // Applies the press to the working document; false when the count would leave its bounds.
+  bool conta(int valor);
+  void gravaERecarrega();
 };

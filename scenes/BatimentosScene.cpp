@@ -49,7 +49,8 @@ void sliders(SceneObject& canvas, GerenciadorMedidas& diario) {
 
   auto& segundo = scene_kit::panel(canvas, "_slider2Obj", false);
   scene_kit::label(segundo, "Legenda", "Pressão sistólica (a maior)", 12);
-  diario._slider2 = &scene_kit::slider(segundo, "_slider2", 0, 1, 0, false);
+  // Starts where blood pressure opens it, so that it reports nothing until the user moves it.
+  diario._slider2 = &scene_kit::slider(segundo, "_slider2", 94, 300, 120, false);
   diario._slider2->addValueChangedHandler([&diario](float v) { diario.Slider2_changed(v); });
   diario._slider2Obj = &segundo;
 }

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include "tests/health/HealthFixtures.h"
+
+namespace {
+
+using health_fixtures::readFile;
+using health_fixtures::readJson;
+using health_fixtures::rows;
+using health_fixtures::text;
+using health_fixtures::writeFile;
+
+constexpr const char* kList = "Canvas/Historico/contentH";
+
+std::string open(int kind) {
+  return "press ManagerLinks.btBatimentos(" + std::to_string(kind) + ")\nframes 1\n";
+}
+
+engine::Json diary(ConsoleHarness& run) {
+  return run.object("Canvas")["components"]["GerenciadorMedidas"];
+}
+
+TEST(DiaryScreen, TheFirstSaveCreatesTheFileWithIdZeroAndStatus200) {
+  ConsoleHarness run;
+  ASSERT_EQ(run.script(open(1) + "slide _slider 72\npress btGravar\n"), 0) << run.err();
+  auto file = run.dataDir() / "databatimentos.json";
+  EXPECT_EQ(readFile(file),
+            R"({"data":[{"id":0,"datahora":"05/03/2026 14:07","medida":"72"}],"status":200})");
+  auto list = rows(run, kList);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].value, "72 bpm");
+  EXPECT_EQ(list[0].when, "05/03/2026 14:07");
+  EXPECT_TRUE(run.logged("E Path persistentData: " + run.dataDir().string()));
+  EXPECT_TRUE(run.logged("E 1"));
+  EXPECT_TRUE(run.logged("W 72"));
+}
+
+TEST(DiaryScreen, ThreeSavesListNewestOnTopAndGrowTheContent) {
+  ConsoleHarness run;
+  ASSERT_EQ(run.script(open(2) + "slide _slider 90\npress btGravar\nwait 60\n"
+                                 "slide _slider 110\npress btGravar\nwait 60\n"
+                                 "slide _slider 515\npress btGravar\n"),
+            0)
+      << run.err();
+  auto json = readJson(run.dataDir() / "dataclicose.json");
+  ASSERT_EQ(json["data"].size(), 3u);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(json["data"][i]["id"], i);
+  auto list = rows(run, kList);
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].value, "515 mg/dL");
+  EXPECT_EQ(list[0].when, "05/03/2026 14:09");
+  EXPECT_EQ(list[2].value, "90 mg/dL");
+  EXPECT_EQ(list[2].when, "05/03/2026 14:07");
+  EXPECT_FLOAT_EQ(health_fixtures::contentHeight(run, kList), 200);
+}
+
+TEST(DiaryScreen, OpeningSetsTheKindsRangesTitleAndFile) {
+  struct Case {
+    int kind;
+    const char* title;
+    const char* file;
+    float min, max, value;
+    bool secondShown;
+    int fontSize;
+  };
+  const std::vector<Case> cases = {
+      {0, "Pressão", "/datapressao.json", 0, 131, 80, true, 16},
+      {1, "Batimentos", "/databatimentos.json", 50, 200, 80, false, 20},
+      {2, "Glicose", "/dataclicose.json", 20, 515, 100, false, 20},
+      {3, "Peso", "/datapeso.json", 20, 250, 100, false, 20}};
+  const char* pictures[] = {"Pressao", "Batimentos", "Glicose", "Peso"};
+  for (const auto& c : cases) {
+    ConsoleHarness run;
+    ASSERT_EQ(run.script(open(c.kind)), 0) << run.err();
+    EXPECT_EQ(text(run, "Canvas/tx_valor"), c.title);
+    EXPECT_EQ(run.object("Canvas/tx_valor")["components"]["Label"]["fontSize"], c.fontSize);
+    EXPECT_EQ(diary(run)["gameDataProjectFilePath"], c.file);
+    auto slider = run.object("Canvas/Valor/_slider")["components"]["Slider"];
+    EXPECT_EQ(slider["min"], c.min) << c.kind;
+    EXPECT_EQ(slider["max"], c.max) << c.kind;
+    EXPECT_EQ(slider["value"], c.value) << c.kind;
+    EXPECT_EQ(run.object("Canvas/_slider2Obj")["shown"], c.secondShown);
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(run.object(std::string("Canvas/Ilustracoes/") + pictures[k])["shown"], k == c.kind);
+    }
+  }
+}
+
+TEST(DiaryScreen, PressureWithOnlyTheFirstSliderMovedSavesWithALeadingSlash) {
+  ConsoleHarness run;
+  ASSERT_EQ(run.script(open(0) + "slide _slider 85\n"), 0) << run.err();
+  EXPECT_EQ(text(run, "Canvas/tx_valor"), "/85 mmHg");
+  ASSERT_EQ(run.script("press btGravar\nslide _slider2 130\npress btGravar\n"), 0) << run.err();
+  auto json = readJson(run.dataDir() / "datapressao.json");
+  EXPECT_EQ(json["data"][0]["medida"], "/85");
+  EXPECT_EQ(json["data"][1]["medida"], "130/85");
+  auto list = rows(run, kList);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].value, "130/85 mmHg");
+  EXPECT_EQ(list[0].fontSize, 16);
+}
+
+TEST(DiaryScreen, ValuesAreFormattedAsTheKindSays) {
+  struct Case {
+    int kind;
+    const char* locale;
+    const char* slide;
+    const char* shown;
+    const char* saved;
+  };
+  const std::vector<Case> cases = {
+      {1, "pt-BR", "79.9", "79 bpm", "79"},     {3, "pt-BR", "72.46", "72,5 kg", "72,5"},
+      {3, "en-US", "72.46", "72.5 kg", "72.5"}, {3, "pt-BR", "80", "80,0 kg", "80,0"},
+      {2, "pt-BR", "9999", "515 mg/dL", "515"}, {1, "pt-BR", "10", "50 bpm", "50"}};
+  const char* files[] = {"datapressao.json", "databatimentos.json", "dataclicose.json",
+                         "datapeso.json"};
+  for (const auto& c : cases) {
+    AppOptions options;
+    options.locale = c.locale;
+    ConsoleHarness run(options);
+    ASSERT_EQ(run.script(open(c.kind) + "slide _slider " + c.slide + "\npress btGravar\n"), 0)
+        << run.err();
+    EXPECT_EQ(text(run, "Canvas/tx_valor"), c.shown) << c.slide;
+    EXPECT_EQ(readJson(run.dataDir() / files[c.kind])["data"][0]["medida"], c.saved) << c.slide;
+  }
+}
+
+TEST(DiaryScreen, WeightKeepsItsOpeningValueAsAWholeNumberUntilTheSliderMoves) {
+  ConsoleHarness run;
+  ASSERT_EQ(run.script(open(3)), 0) << run.err();
+  EXPECT_EQ(diary(run)["medida"], "100");
+  EXPECT_EQ(text(run, "Canvas/tx_valor"), "Peso");
+  ASSERT_EQ(run.script("press btGravar\n"), 0) << run.err();
+  EXPECT_EQ(readJson(run.dataDir() / "datapeso.json")["data"][0]["medida"], "100");
+}
+
+TEST(DiaryScreen, EraseDeletesTheKindsFileOnlyAndBackLeadsToPrincipal) {
+  ConsoleHarness run;
+  writeFile(run.dataDir() / "datapeso.json", health_fixtures::documentOf(2, "01/01/2026", "70"));
+  ASSERT_EQ(run.script(open(1) + "slide _slider 72\npress btGravar\n"), 0) << run.err();
+  ASSERT_EQ(rows(run, kList).size(), 1u);
+  ASSERT_EQ(run.script("press apagarXml\n"), 0) << run.err();
+  EXPECT_FALSE(std::filesystem::exists(run.dataDir() / "databatimentos.json"));
+  EXPECT_TRUE(std::filesystem::exists(run.dataDir() / "datapeso.json"));
+  EXPECT_TRUE(rows(run, kList).empty());
+  EXPECT_FLOAT_EQ(health_fixtures::contentHeight(run, kList), 50);
+  ASSERT_EQ(run.script("press apagarXml\npress btVoltar\n"), 0) << run.err();
+  EXPECT_EQ(run.dump()["scene"], "principal");
+}
+
+TEST(DiaryScreen, TheBackKeyLeadsToPrincipal) {
+  ConsoleHarness run;
+  ASSERT_EQ(run.script(open(2) + "back\n"), 0) << run.err();
+  EXPECT_EQ(run.dump()["scene"], "principal");
+}
+
+TEST(DiaryScreen, AnUnreadableFileIsLeftAsItIsAndNothingIsSaved) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"empty", ""},
+      {"not JSON", "<medidas/>"},
+      {"data not a list", R"({"data":{"id":0},"status":200})"},
+      {"id a text", R"({"data":[{"id":"zero","datahora":"05/03/2026 14:07","medida":"80"}]})"},
+      {"invalid UTF-8", "{\"data\":[{\"id\":0,\"datahora\":\"\xFF\",\"medida\":\"80\"}]}"}};
+  for (const auto& c : cases) {
+    ConsoleHarness run;
+    auto file = run.dataDir() / "databatimentos.json";
+    writeFile(file, c.bytes);
+    ASSERT_EQ(run.script(open(1) + "slide _slider 90\npress btGravar\n"), 0) << run.err();
+    EXPECT_EQ(readFile(file), c.bytes) << c.what;
+    EXPECT_TRUE(rows(run, kList).empty()) << c.what;
+    int complaints = 0;
+    for (const auto& line : run.logLines()) {
+      complaints += line.rfind("E history not shown: " + file.string(), 0) == 0;
+      complaints += line.rfind("E GerenciadorMedidas: save abandoned: " + file.string(), 0) == 0;
+    }
+    EXPECT_EQ(complaints, 2) << c.what;
+  }
+}
+
+TEST(DiaryScreen, ADocumentWithoutDataGetsItsListOnTheNextSave) {
+  ConsoleHarness run;
+  auto file = run.dataDir() / "dataclicose.json";
+  writeFile(file, R"({"status":200,"versao":3})");
+  ASSERT_EQ(run.script(open(2) + "slide _slider 99\npress btGravar\n"), 0) << run.err();
+  EXPECT_EQ(readFile(file),
+            R"({"data":[{"id":0,"datahora":"05/03/2026 14:07","medida":"99"}],"status":200})");
+}
+
+TEST(DiaryScreen, AFolderThatCannotBeWrittenLosesTheSaveButNotTheScreen) {
+  ConsoleHarness probe;
+  auto blocker = probe.dataDir() / "blocker";
+  writeFile(blocker, "a file where the data folder should be");
+  AppOptions options = ConsoleHarness::defaults();
+  options.dataDir = blocker / "saude";
+  ConsoleHarness run(options);
+  ASSERT_EQ(run.script(open(1) + "slide _slider 90\npress btGravar\n"), 0) << run.err();
+  EXPECT_EQ(run.dump()["scene"], "Batimentos");
+  EXPECT_TRUE(rows(run, kList).empty());
+  bool logged = false;
+  for (const auto& line : run.logLines())
+    logged |= line.rfind("E GerenciadorMedidas: save lost: cannot write", 0) == 0;
+  EXPECT_TRUE(logged);
+}
+
+// The counter's test takes a hundred thousand entries through the same store; here a smaller file
+// keeps the run short, since every row of the list is a scene object.
+TEST(DiaryScreen, ALargeFileKeepsAllItsEntriesBySaving) {
+  ConsoleHarness run;
+  auto file = run.dataDir() / "databatimentos.json";
+  writeFile(file, health_fixtures::documentOf(20000, "04/03/2026 10:00", "70"));
+  ASSERT_EQ(run.script(open(1) + "slide _slider 75\npress btGravar\n"), 0) << run.err();
+  auto json = readJson(file);
+  ASSERT_EQ(json["data"].size(), 20001u);
+  EXPECT_EQ(json["data"][20000]["id"], 20000);
+  EXPECT_EQ(json["data"][20000]["medida"], "75");
+  EXPECT_TRUE(run.logged("E 20001"));
+}
+
+}  // namespace

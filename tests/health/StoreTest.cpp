@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+
+#include "health/ArquivoMedidas.h"
+#include "health/CalculoIMC.h"
+#include "health/FormatoRegional.h"
+#include "tests/health/HealthFixtures.h"
+
+namespace {
+
+using health_fixtures::readFile;
+using health_fixtures::writeFile;
+
+class StoreFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("saude-store-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  std::filesystem::path file(const std::string& name) const { return folder_ / name; }
+  std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_))
+      found.push_back(entry.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+  std::filesystem::path folder_;
+};
+
+TEST(StoreFormat, WritesCompactJsonWithTheKeysInOrderAndUtf8AsIs) {
+  GameData doc;
+  ArquivoMedidas::acrescenta(doc, {7, "05/03/2021 14:07", "120/80"});
+  ArquivoMedidas::acrescenta(doc, {9, "06/03/2021 08:30", "118/79"});
+  doc.status = 200;
+  EXPECT_EQ(ArquivoMedidas::serializa(doc),
+            R"({"data":[{"id":0,"datahora":"05/03/2021 14:07","medida":"120/80"},)"
+            R"({"id":1,"datahora":"06/03/2021 08:30","medida":"118/79"}],"status":200})");
+
+  GameData special;
+  ArquivoMedidas::acrescenta(special, {0, "dia \"1\"", "Xícaras\\\n"});
+  EXPECT_EQ(ArquivoMedidas::serializa(special),
+            "{\"data\":[{\"id\":0,\"datahora\":\"dia \\\"1\\\"\",\"medida\":\"Xícaras\\\\\\n\"}],"
+            "\"status\":0}");
+  EXPECT_EQ(ArquivoMedidas::serializa(GameData{}), R"({"data":[],"status":0})");
+}
+
+TEST(StoreFormat, AppendingNumbersEntriesByTheListLength) {
+  GameData doc;
+  EXPECT_FALSE(doc.data.has_value());
+  ArquivoMedidas::acrescenta(doc, {42, "a", "1"});
+  ArquivoMedidas::acrescenta(doc, {42, "a", "1"});
+  ASSERT_TRUE(doc.data.has_value());
+  EXPECT_EQ((*doc.data)[0].id, 0);
+  EXPECT_EQ((*doc.data)[1].id, 1);
+
+  GameData emptyList;
+  emptyList.data.emplace();
+  ArquivoMedidas::acrescenta(emptyList, {5, "b", "2"});
+  EXPECT_EQ((*emptyList.data)[0].id, 0);
+}
+
+TEST(StoreFormat, ReadsWhatItWritesAndIgnoresUnknownKeys) {
+  auto doc = ArquivoMedidas::interpreta(
+      R"({"extra":{"x":[1,2]},"status":200,"data":[{"medida":"72,5","novo":true,"id":3,)"
+      R"("datahora":"05/03/2026 14:07"}]})");
+  ASSERT_TRUE(doc) << doc.error().message;
+  ASSERT_TRUE(doc->data.has_value());
+  ASSERT_EQ(doc->data->size(), 1u);
+  EXPECT_EQ((*doc->data)[0].id, 3);
+  EXPECT_EQ((*doc->data)[0].datahora, "05/03/2026 14:07");
+  EXPECT_EQ((*doc->data)[0].medida, "72,5");
+  EXPECT_EQ(doc->status, 200);
+  EXPECT_EQ(ArquivoMedidas::serializa(*doc),
+            R"({"data":[{"id":3,"datahora":"05/03/2026 14:07","medida":"72,5"}],"status":200})");
+}
+
+TEST(StoreFormat, ADocumentWithoutDataHasNoEntries) {
+  for (const char* text : {R"({"status":200})", R"({"data":null,"status":7})", "{}"}) {
+    auto doc = ArquivoMedidas::interpreta(text);
+    ASSERT_TRUE(doc) << text << ": " << doc.error().message;
+    EXPECT_FALSE(doc->data.has_value()) << text;
+  }
+}
+
+TEST(StoreFormat, RefusesTextsThatAreNotADocumentOfThisShape) {
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"empty", ""},
+      {"spaces only", "  \n"},
+      {"not JSON", "isto não é JSON"},
+      {"cut short", R"({"data":[{"id":0,"datahora":"05/03/2026")"},
+      {"an array", "[]"},
+      {"data not a list", R"({"data":{"id":0},"status":200})"},
+      {"data a text", R"({"data":"x"})"},
+      {"id a text", R"({"data":[{"id":"0","datahora":"a","medida":"1"}]})"},
+      {"id a fraction", R"({"data":[{"id":0.5,"datahora":"a","medida":"1"}]})"},
+      {"id too large", R"({"data":[{"id":2147483648,"datahora":"a","medida":"1"}]})"},
+      {"medida a number", R"({"data":[{"id":0,"datahora":"a","medida":1}]})"},
+      {"entry not an object", R"({"data":[1]})"},
+      {"status a text", R"({"data":[],"status":"200"})"},
+      {"invalid UTF-8", "{\"data\":[{\"id\":0,\"datahora\":\"\xC3\x28\",\"medida\":\"1\"}]}"},
+  };
+  for (const auto& c : cases) {
+    auto doc = ArquivoMedidas::interpreta(c.text);
+    EXPECT_FALSE(doc) << c.what;
+    if (!doc) {
+      EXPECT_FALSE(doc.error().message.empty()) << c.what;
+    }
+  }
+}
+
+TEST(StoreFormat, ReadsAHundredThousandEntries) {
+  const std::string text = health_fixtures::documentOf(100000, "05/03/2026 14:07", "80");
+  auto doc = ArquivoMedidas::interpreta(text);
+  ASSERT_TRUE(doc) << doc.error().message;
+  ASSERT_EQ(doc->data->size(), 100000u);
+  EXPECT_EQ(doc->data->back().id, 99999);
+  EXPECT_EQ(ArquivoMedidas::serializa(*doc), text);
+}
+
+TEST_F(StoreFiles, AMissingFileReadsAsAFreshDocument) {
+  auto doc = ArquivoMedidas::ler(file("datapeso.json"));
+  ASSERT_TRUE(doc);
+  EXPECT_FALSE(doc->data.has_value());
+  EXPECT_EQ(doc->status, 0);
+}
+
+TEST_F(StoreFiles, ReplacesTheFileWholeAndLeavesNoTemporaryFileBehind) {
+  auto target = file("datapeso.json");
+  writeFile(target, "old content that is longer than the new one");
+  struct stat before {};
+  ASSERT_EQ(::stat(target.c_str(), &before), 0);
+  ASSERT_TRUE(ArquivoMedidas::grava(target, std::string_view("{\"data\":[],\"status\":0}")));
+  EXPECT_EQ(readFile(target), "{\"data\":[],\"status\":0}");
+  struct stat after {};
+  ASSERT_EQ(::stat(target.c_str(), &after), 0);
+  // A new file took the old one's place: the old one was never written into.
+  EXPECT_NE(before.st_ino, after.st_ino);
+  EXPECT_EQ(names(), std::vector<std::string>{"datapeso.json"});
+}
+
+TEST_F(StoreFiles, AWriteThatRunsOutOfSpaceKeepsTheOldFile) {
+  auto target = file("datapeso.json");
+  const std::string old = health_fixtures::documentOf(3, "05/03/2026 14:07", "80");
+  writeFile(target, old);
+  // A file size limit makes the write fail part way, as a full disk would.
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  auto written = ArquivoMedidas::grava(target, health_fixtures::documentOf(50, "x", "1"));
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  ASSERT_FALSE(written);
+  EXPECT_NE(written.error().message.find("datapeso.json"), std::string::npos);
+  EXPECT_EQ(readFile(target), old);
+  EXPECT_EQ(names(), std::vector<std::string>{"datapeso.json"});
+}
+
+TEST_F(StoreFiles, AWriteIntoAFolderThatCannotHoldFilesFails) {
+  writeFile(file("notafolder"), "x");
+  auto written = ArquivoMedidas::grava(file("notafolder") / "datapeso.json", std::string("{}"));
+  EXPECT_FALSE(written);
+}
+
+TEST_F(StoreFiles, DeletesOnlyAnExistingFile) {
+  writeFile(file("dataagua.json"), "{}");
+  auto first = ArquivoMedidas::apaga(file("dataagua.json"));
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(*first);
+  auto second = ArquivoMedidas::apaga(file("dataagua.json"));
+  ASSERT_TRUE(second);
+  EXPECT_FALSE(*second);
+  EXPECT_TRUE(names().empty());
+}
+
+TEST(RegionalFormat, NumbersFollowTheLocale) {
+  struct Case {
+    const char* tag;
+    double value;
+    const char* oneDecimal;
+    const char* upToTwo;
+  };
+  const std::vector<Case> cases = {
+      {"pt-BR", 72.46, "72,5", "72,46"},     {"en-US", 72.46, "72.5", "72.46"},
+      {"pt-BR", 22.86, "22,9", "22,86"},     {"en-US", 22.86, "22.9", "22.86"},
+      {"pt-BR", 100, "100,0", "100"},        {"pt-BR", 175000, "175000,0", "175000"},
+      {"pt-BR", 72.25, "72,3", "72,25"},     {"pt-BR", 22.5, "22,5", "22,5"},
+      {"not a tag!", 72.46, "72,5", "72,46"}};
+  for (const auto& c : cases) {
+    FormatoRegional formato(c.tag);
+    EXPECT_EQ(formato.umaDecimal(c.value), c.oneDecimal) << c.tag << " " << c.value;
+    EXPECT_EQ(formato.ateDuasDecimais(c.value), c.upToTwo) << c.tag << " " << c.value;
+  }
+}
+
+TEST(RegionalFormat, DatesAreTheLocalClockAsItReads) {
+  // 2026-03-05 14:07:59 on the local clock.
+  const double moment = 1772719679;
+  for (const char* tag : {"pt-BR", "en-US"}) {
+    FormatoRegional formato(tag);
+    EXPECT_EQ(formato.dataHora(moment), "05/03/2026 14:07") << tag;
+    EXPECT_EQ(formato.data(moment), "05/03/2026") << tag;
+  }
+  EXPECT_EQ(FormatoRegional("pt-BR").dataHora(1772755199), "05/03/2026 23:59");
+  EXPECT_EQ(FormatoRegional("pt-BR").data(1772755200), "06/03/2026");
+}
+
+TEST(BmiRounding, TwoDecimalsWithHalvesToTheEvenNeighbour) {
+  EXPECT_DOUBLE_EQ(CalculoIMC::arredonda(22.845), 22.84);
+  EXPECT_DOUBLE_EQ(CalculoIMC::arredonda(22.855), 22.86);
+  EXPECT_DOUBLE_EQ(CalculoIMC::arredonda(70 / (1.75 * 1.75)), 22.86);
+  EXPECT_DOUBLE_EQ(CalculoIMC::arredonda(24.996), 25);
+  EXPECT_DOUBLE_EQ(CalculoIMC::arredonda(18.5), 18.5);
+}
+
+}  // namespace
