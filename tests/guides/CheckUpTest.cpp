@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "health/ControleChecdkup.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Resources.h"
 #include "tests/support/ConsoleHarness.h"
@@ -31,8 +36,7 @@ class CheckUpScreen : public ::testing::Test {
   std::vector<std::string> mostrados() {
     std::vector<std::string> nomes;
     for (const auto& nome : kNiveis) {
-      if (run.engine().find("Canvas/NavRoot/" + nome)->activeInHierarchy())
-        nomes.push_back(nome);
+      if (run.engine().find("Canvas/NavRoot/" + nome)->activeInHierarchy()) nomes.push_back(nome);
     }
     return nomes;
   }
@@ -124,6 +128,23 @@ TEST_F(CheckUpScreen, AMissingTextShowsTheErrorsDescription) {
   EXPECT_NE(texto().find("checkup/Consultas/Adolecente_7"), std::string::npos) << texto();
   EXPECT_NE(texto().find("resource not found"), std::string::npos) << texto();
   EXPECT_EQ(guia->ReadString("Dicas/Criancas_0"), recurso("Dicas/Criancas_0"));
+}
+
+TEST(CheckUpReading, ATextThatIsNotUtf8ShowsTheErrorsDescription) {
+  const auto pasta =
+      std::filesystem::temp_directory_path() / ("saude-checkup-" + std::to_string(getpid()));
+  std::filesystem::create_directories(pasta / "checkup/Dicas");
+  std::ofstream(pasta / "checkup/Dicas/Criancas_0.txt", std::ios::binary) << "Sono\xc3(";
+  engine::Engine e;
+  e.resources().setRoot(pasta);
+  auto& canvas = e.createObject("Canvas");
+  auto& guia = canvas.addComponent<ControleChecdkup>();
+  guia.ConteudoResp = &canvas.createChild("ConteudoResp").addComponent<engine::Label>("antes");
+  guia.SelecuinaTipoInfo(3);
+  EXPECT_NE(guia.ConteudoResp->text.find("not UTF-8"), std::string::npos)
+      << guia.ConteudoResp->text;
+  EXPECT_NE(guia.ConteudoResp->text.find("checkup/Dicas/Criancas_0"), std::string::npos);
+  std::filesystem::remove_all(pasta);
 }
 
 TEST_F(CheckUpScreen, KindsOutsideTheTablesOpenTheirLevelEmpty) {
