@@ -19,6 +19,7 @@ class GerenciaRelaxamento : public engine::ComponentOf<GerenciaRelaxamento> {
   static constexpr double kIntervalo = 0.1;
 
   GerenciaRelaxamento();
+  // A copy registers the timed step again, bound to itself.
   GerenciaRelaxamento(const GerenciaRelaxamento& other);
 
   engine::SceneObject* relaxImg = nullptr;

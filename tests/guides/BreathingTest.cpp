@@ -31,16 +31,12 @@ TEST_F(BreathingSteps, OneBreathTakesEightyFourStepsInTheirPhases) {
   int cheio = 0, expira = 0, inspira = 0, lentoSubindo = 0, lentoDescendo = 0;
   for (int passo = 1; passo <= 84; ++passo) {
     relax->controlaScale();
-    if (!cheio && escala() >= 2.0f)
-      cheio = passo;
-    if (!lentoSubindo && relax->crescente && relax->taxaCrescimento == 0.02f)
-      lentoSubindo = passo;
+    if (!cheio && escala() >= 2.0f) cheio = passo;
+    if (!lentoSubindo && relax->crescente && relax->taxaCrescimento == 0.02f) lentoSubindo = passo;
     if (!lentoDescendo && !relax->crescente && relax->taxaCrescimento == 0.015f)
       lentoDescendo = passo;
-    if (!expira && indicador() == "Expirar")
-      expira = passo;
-    if (expira && !inspira && indicador() == "Inspirar")
-      inspira = passo;
+    if (!expira && indicador() == "Expirar") expira = passo;
+    if (expira && !inspira && indicador() == "Inspirar") inspira = passo;
   }
   EXPECT_EQ(lentoSubindo, 18);   // 17 steps of 0.03 first
   EXPECT_EQ(cheio, 42);          // then 25 of 0.02
@@ -182,8 +178,7 @@ TEST_F(BreathingScreen, TwoQuickPressesStopAndResetTheImage) {
   EXPECT_FALSE(relax->iniciado);
   EXPECT_EQ(escala(), 1.0f);
   EXPECT_EQ(relax->txBt->text, "INICIAR");
-  EXPECT_FALSE(run.engine().find("Canvas")->getComponent<GerenciaRelaxamento>()->isInvoking(
-      "controlaScale"));
+  EXPECT_FALSE(relax->isInvoking("controlaScale"));
 }
 
 TEST(BreathingBack, TheBackButtonAndTheBackKeyLeadToTheToolsMenu) {
