@@ -20,17 +20,16 @@ bool ManagerQuiz::silencioso() const {
 }
 
 void ManagerQuiz::update() {
-  if (inicio && silencioso())
-    startRoutine(audioIni());
-  if (inicio2 && silencioso())
-    startRoutine(audioIni());
-  if (audioSource && mesh_)
-    LipSync::step(*audioSource, *mesh_, countBlink);
+  if (inicio && silencioso()) startRoutine(audioIni());
+  if (inicio2 && silencioso()) startRoutine(audioIni());
+  if (audioSource && mesh_) LipSync::step(*audioSource, *mesh_, countBlink);
   RayCast2D();
 }
 
 engine::Routine ManagerQuiz::audioIni() {
   co_await engine::Seconds{kPausaIntro};
+  // A quiz whose page was lost meanwhile holds its intro; showing it again starts new waits.
+  if (!isActiveAndEnabled()) co_return;
   if (inicio && silencioso() && audioSource) {
     audioSource->clip = audioClip2;
     audioSource->play();
@@ -39,8 +38,7 @@ engine::Routine ManagerQuiz::audioIni() {
   }
   if (inicio2 && silencioso()) {
     verificaFala();
-    if (gruopBts)
-      gruopBts->setActive(true);
+    if (gruopBts) gruopBts->setActive(true);
     inicio2 = false;
   }
 }
@@ -67,8 +65,7 @@ void ManagerQuiz::verificaFala() {
 }
 
 void ManagerQuiz::RayCast2D() {
-  if (engine::SceneObject* hit = engine::pickUnderPointer(engine()))
-    verificaCollider(hit->name());
+  if (engine::SceneObject* hit = engine::pickUnderPointer(engine())) verificaCollider(hit->name());
 }
 
 void ManagerQuiz::onPointerDown() {
@@ -83,14 +80,10 @@ void ManagerQuiz::onContactStart(engine::SceneObject&) {
 
 void ManagerQuiz::verificaCollider(const std::string& tag) {
   engine().log().error(tag);
-  if (_audioSource)
-    _audioSource->play();
-  if (inicio || inicio2)
-    return;
-  if (!fimQuiz && tag == "btSim")
-    numeroPergunta += "1";
-  if (!fimQuiz && tag == "btNao")
-    numeroPergunta += "0";
+  if (_audioSource) _audioSource->play();
+  if (inicio || inicio2) return;
+  if (!fimQuiz && tag == "btSim") numeroPergunta += "1";
+  if (!fimQuiz && tag == "btNao") numeroPergunta += "0";
   if (tag == "btVoltar" && numeroPergunta.size() >= 2) {
     numeroPergunta.pop_back();
     fimQuiz = false;

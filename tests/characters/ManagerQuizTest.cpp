@@ -77,6 +77,19 @@ TEST_F(Quiz, AShortSecondIntroIsFollowedByTheQuestionWithoutAPause) {
   EXPECT_LE(primeira - segundo, quiz.audioClip2->length() + 2 * kFrame);
 }
 
+TEST_F(Quiz, AQuizHiddenDuringItsIntroGoesOnWhenShownAgain) {
+  encontra();
+  rodaAte([&] { return !fonte().isPlaying(); }, 10);
+  conteudo.objeto->setActive(false);
+  engine.runFor(3, kFrame);
+  EXPECT_TRUE(quiz.inicio);
+  EXPECT_EQ(tocando(), "");
+  conteudo.objeto->setActive(true);
+  double mostrado = engine.clock().now();
+  double segundo = comeco("Quiz/CorrimentoVaginal/Intro2", 2);
+  EXPECT_NEAR(segundo - mostrado, 1, 3 * kFrame);
+}
+
 TEST_F(Quiz, PressesDuringTheIntroOnlyClick) {
   encontra();
   for (const char* nome : {"btSim", "btNao", "btReset", "btPergunta"}) {
