@@ -10,8 +10,7 @@ namespace {
 std::string_view trimmed(std::string_view text) {
   constexpr std::string_view kSpace = " \t\r\n\f\v";
   auto begin = text.find_first_not_of(kSpace);
-  if (begin == std::string_view::npos)
-    return {};
+  if (begin == std::string_view::npos) return {};
   return text.substr(begin, text.find_last_not_of(kSpace) - begin + 1);
 }
 
@@ -19,8 +18,7 @@ std::string_view trimmed(std::string_view text) {
 std::size_t characterCount(std::string_view text) {
   std::size_t count = 0;
   for (char c : text) {
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
-      ++count;
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
   }
   return count;
 }
@@ -48,20 +46,16 @@ void GerenciadorPreAtendimento::awake() {
 }
 
 void GerenciadorPreAtendimento::StartAlt() {
-  if (GerenciadorAguaCafe::idPreatendimento == "_")
-    return;
+  if (GerenciadorAguaCafe::idPreatendimento == "_") return;
   GerenciadorAguaCafe::idPreatendimentoDt = "null";
   BuscaAudio();
 }
 
 void GerenciadorPreAtendimento::update() {
-  if (!ObjRootGoogleSearch)
-    return;
+  if (!ObjRootGoogleSearch) return;
   bool aberto = ObjRootGoogleSearch->activeInHierarchy();
-  if (aberto)
-    aguardaPainelGoogleFechar = true;
-  if (!aguardaPainelGoogleFechar || aberto)
-    return;
+  if (aberto) aguardaPainelGoogleFechar = true;
+  if (!aguardaPainelGoogleFechar || aberto) return;
   if (codigo && characterCount(trimmed(codigo->text)) > 2) {
     BuscaPreAtendimento();
     ApagaObjAnterior();
@@ -70,10 +64,8 @@ void GerenciadorPreAtendimento::update() {
 }
 
 void GerenciadorPreAtendimento::BuscaPreAtendimento() {
-  if (Obj_OK)
-    Obj_OK->setActive(false);
-  if (ObjList)
-    ObjList->setActive(true);
+  if (Obj_OK) Obj_OK->setActive(false);
+  if (ObjList) ObjList->setActive(true);
   protocolo_.GetPreAtendimento(codigo ? codigo->text : std::string(),
                                [this](const PreAtendimento& topicos) { montaLista(topicos); });
   GerenciadorAguaCafe::idPreatendimento = "_";
@@ -82,12 +74,10 @@ void GerenciadorPreAtendimento::BuscaPreAtendimento() {
 }
 
 void GerenciadorPreAtendimento::ApagaObjAnterior() {
-  if (!ObjParent)
-    return;
+  if (!ObjParent) return;
   for (const auto& filho : ObjParent->children()) {
     engine().log().info(filho->name());
-    if (filho->name().find("Clone") != std::string::npos)
-      engine().destroy(*filho);
+    if (filho->name().find("Clone") != std::string::npos) engine().destroy(*filho);
   }
 }
 
@@ -102,12 +92,10 @@ void GerenciadorPreAtendimento::montaLista(const PreAtendimento& topicos) {
   ObjRootPosic->localPosition.y = -1000;
   for (const auto& topico : topicos.preAtendimentos) {
     auto& copia = engine().instantiate(*ObjListaBt, ObjParent);
-    if (auto* titulo = copia.getComponentInChildren<engine::Label>())
-      titulo->text = topico.titulo;
+    if (auto* titulo = copia.getComponentInChildren<engine::Label>()) titulo->text = topico.titulo;
     auto* botao = copia.getComponentInChildren<engine::Button>();
     auto* id = botao ? botao->object().getComponentInChildren<engine::Label>() : nullptr;
-    if (id)
-      id->text = std::to_string(topico.id);
+    if (id) id->text = std::to_string(topico.id);
     copia.localScale = {1, 1, 1};
   }
 }
@@ -122,12 +110,10 @@ void GerenciadorPreAtendimento::BtNao() {
 
 void GerenciadorPreAtendimento::responde(char resposta) {
   ClickTinyButtonSound();
-  if (fimPA)
-    return;
+  if (fimPA) return;
   std::string& caminho = GerenciadorAguaCafe::idPreatendimentoDt;
   caminho = caminho == "null" ? std::string(1, resposta) : caminho + resposta;
-  if (resposta == '1')
-    BuscaPreAtendimentoDt();
+  if (resposta == '1') BuscaPreAtendimentoDt();
   BuscaAudio();
 }
 
@@ -152,15 +138,13 @@ void GerenciadorPreAtendimento::BuscaAudio() {
 }
 
 void GerenciadorPreAtendimento::tocaPasso(engine::AudioClipPtr clip) {
-  if (!audio)
-    return;
+  if (!audio) return;
   audio->clip = std::move(clip);
   audio->play();
 }
 
 void GerenciadorPreAtendimento::ClickButtonSound() {
-  if (!audio)
-    return;
+  if (!audio) return;
   audio->clip = audioClick;
   audio->play();
 }
@@ -172,8 +156,7 @@ void GerenciadorPreAtendimento::ClickTinyButtonSound() {
     engine().log().info("audioSourceEffect");
     return;
   }
-  if (!audio)
-    return;
+  if (!audio) return;
   audio->clip = audioTinyButtonClick;
   audio->play();
   engine().log().info("audioTinyButtonClick");

@@ -14,8 +14,7 @@ engine::Result<json> parseObject(std::string_view text) {
   } catch (const json::parse_error& error) {
     return engine::Error{error.what()};
   }
-  if (!value.is_object())
-    return engine::Error{"expected a JSON object"};
+  if (!value.is_object()) return engine::Error{"expected a JSON object"};
   return value;
 }
 
@@ -23,8 +22,7 @@ engine::Result<json> parseObject(std::string_view text) {
 engine::Result<void> readInt(const json& object, const char* key, std::int32_t& out,
                              const std::string& where) {
   auto it = object.find(key);
-  if (it == object.end())
-    return {};
+  if (it == object.end()) return {};
   if (!it->is_number_integer() || *it < std::numeric_limits<std::int32_t>::min() ||
       *it > std::numeric_limits<std::int32_t>::max()) {
     return engine::Error{where + key + ": expected a 32-bit integer"};
@@ -36,10 +34,8 @@ engine::Result<void> readInt(const json& object, const char* key, std::int32_t& 
 engine::Result<void> readText(const json& object, const char* key, std::string& out,
                               const std::string& where) {
   auto it = object.find(key);
-  if (it == object.end())
-    return {};
-  if (!it->is_string())
-    return engine::Error{where + key + ": expected a text"};
+  if (it == object.end()) return {};
+  if (!it->is_string()) return engine::Error{where + key + ": expected a text"};
   out = it->get<std::string>();
   return {};
 }
@@ -48,24 +44,19 @@ engine::Result<void> readText(const json& object, const char* key, std::string& 
 
 engine::Result<PreAtendimento> parsePreAtendimento(std::string_view text) {
   auto object = parseObject(text);
-  if (!object)
-    return object.error();
+  if (!object) return object.error();
   PreAtendimento record;
   auto list = object->find("preAtendimentos");
-  if (list == object->end())
-    return record;
-  if (!list->is_array())
-    return engine::Error{"preAtendimentos: expected an array"};
+  if (list == object->end()) return record;
+  if (!list->is_array()) return engine::Error{"preAtendimentos: expected an array"};
   for (std::size_t i = 0; i < list->size(); ++i) {
     const json& item = (*list)[i];
     std::string where = "preAtendimentos[" + std::to_string(i) + "].";
     if (!item.is_object())
       return engine::Error{"preAtendimentos[" + std::to_string(i) + "]: expected an object"};
     PreAtendimentos topic;
-    if (auto read = readInt(item, "id", topic.id, where); !read)
-      return read.error();
-    if (auto read = readText(item, "titulo", topic.titulo, where); !read)
-      return read.error();
+    if (auto read = readInt(item, "id", topic.id, where); !read) return read.error();
+    if (auto read = readText(item, "titulo", topic.titulo, where); !read) return read.error();
     record.preAtendimentos.push_back(std::move(topic));
   }
   return record;
@@ -73,14 +64,10 @@ engine::Result<PreAtendimento> parsePreAtendimento(std::string_view text) {
 
 engine::Result<PreAtendimentoDt> parsePreAtendimentoDt(std::string_view text) {
   auto object = parseObject(text);
-  if (!object)
-    return object.error();
+  if (!object) return object.error();
   PreAtendimentoDt record;
-  if (auto read = readText(*object, "texto", record.texto, ""); !read)
-    return read.error();
-  if (auto read = readText(*object, "audio", record.audio, ""); !read)
-    return read.error();
-  if (auto read = readInt(*object, "fim", record.fim, ""); !read)
-    return read.error();
+  if (auto read = readText(*object, "texto", record.texto, ""); !read) return read.error();
+  if (auto read = readText(*object, "audio", record.audio, ""); !read) return read.error();
+  if (auto read = readInt(*object, "fim", record.fim, ""); !read) return read.error();
   return record;
 }

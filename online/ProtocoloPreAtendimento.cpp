@@ -9,8 +9,7 @@ namespace {
 std::string_view trimmed(std::string_view text) {
   constexpr std::string_view kSpace = " \t\r\n\f\v";
   auto begin = text.find_first_not_of(kSpace);
-  if (begin == std::string_view::npos)
-    return {};
+  if (begin == std::string_view::npos) return {};
   return text.substr(begin, text.find_last_not_of(kSpace) - begin + 1);
 }
 
@@ -47,8 +46,7 @@ engine::Routine buscaPasso(engine::Engine* engine, engine::HttpTransferPtr trans
   engine->log().info("AQUI: " + result->body);
   engine->log().info("myObjec: " + passo->audio);
   engine->log().info("myObjec: " + passo->texto);
-  if (passo->fim != 1)
-    co_return;
+  if (passo->fim != 1) co_return;
   fim();
   engine->log().info("FIM");
 }
@@ -84,15 +82,13 @@ std::string ProtocoloPreAtendimento::urlPasso(std::string_view base, std::string
 std::string ProtocoloPreAtendimento::urlAudio(std::string_view base, std::string_view topico,
                                               std::string_view caminho) {
   std::string url = std::string(base) + "/app_tlv/audio/" + std::string(topico) + "_";
-  if (caminho != "null")
-    url += caminho;
+  if (caminho != "null") url += caminho;
   return url + ".wav";
 }
 
 engine::HttpClient* ProtocoloPreAtendimento::http() const {
   auto* client = owner_.engine().service<engine::HttpClient>();
-  if (!client)
-    owner_.engine().log().error("pre-attendance: no HTTP client");
+  if (!client) owner_.engine().log().error("pre-attendance: no HTTP client");
   return client;
 }
 
@@ -103,16 +99,14 @@ std::string ProtocoloPreAtendimento::base() const {
 void ProtocoloPreAtendimento::GetPreAtendimento(std::string_view texto,
                                                 TopicosRecebidos recebidos) {
   auto* client = http();
-  if (!client)
-    return;
+  if (!client) return;
   auto transfer = client->get(urlBusca(base(), texto));
   owner_.startRoutine(buscaTopicos(&owner_.engine(), transfer, std::move(recebidos)));
 }
 
 void ProtocoloPreAtendimento::GetPreAtendimentoDt(FimRecebido fim) {
   auto* client = http();
-  if (!client)
-    return;
+  if (!client) return;
   std::string url = urlPasso(base(), GerenciadorAguaCafe::idPreatendimentoDt,
                              GerenciadorAguaCafe::idPreatendimento);
   owner_.engine().log().info(url);
@@ -121,8 +115,7 @@ void ProtocoloPreAtendimento::GetPreAtendimentoDt(FimRecebido fim) {
 
 void ProtocoloPreAtendimento::GetAudio(AudioRecebido recebido) {
   auto* client = http();
-  if (!client)
-    return;
+  if (!client) return;
   std::string url = urlAudio(base(), GerenciadorAguaCafe::idPreatendimento,
                              GerenciadorAguaCafe::idPreatendimentoDt);
   owner_.engine().log().info("GetAudio: " + url);

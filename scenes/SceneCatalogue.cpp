@@ -18,6 +18,8 @@ void registerScenes(engine::Engine& engine) {
   engine.registerScene("AguaCafe", buildAguaCafe);
   engine.registerScene("IMC", buildIMC);
   engine.registerScene("Config", buildConfig);
+  engine.registerScene("AI_BuscaPorVoz", buildAIBuscaPorVoz);
+  engine.registerScene("AI_PreAtendimento", buildAIPreAtendimento);
 }
 
 }  // namespace scenes

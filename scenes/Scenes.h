@@ -16,5 +16,7 @@ void buildBatimentos(engine::Engine& engine);
 void buildAguaCafe(engine::Engine& engine);
 void buildIMC(engine::Engine& engine);
 void buildConfig(engine::Engine& engine);
+void buildAIBuscaPorVoz(engine::Engine& engine);
+void buildAIPreAtendimento(engine::Engine& engine);
 
 }  // namespace scenes

@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "core/AppSettings.h"
+#include "online/SceneController.h"
 #include "scenes/SceneCatalogue.h"
 
 namespace {
@@ -126,6 +127,10 @@ engine::Result<void> App::setUp(EventSink systemEvents, engine::Log::Sink logSin
   e.provide<android::AndroidSystem>(*android_);
   http_ = std::make_unique<engine::HttpClient>(e);
   e.provide<engine::HttpClient>(*http_);
+  speech_ = std::make_unique<speech::ScriptedSpeechService>();
+  e.provide<speech::SpeechService>(*speech_);
+  microphone_ = std::make_unique<speech::ScriptedMicrophone>(e);
+  e.provide<speech::Microphone>(*microphone_);
 
   scenes::registerScenes(e);
   if (!e.sceneKnown(options_.scene))
@@ -133,6 +138,8 @@ engine::Result<void> App::setUp(EventSink systemEvents, engine::Log::Sink logSin
   auto loaded = e.loadSceneNow(options_.scene);
   if (!loaded)
     return loaded;
+  // Lives from the start through every scene load, whichever scene opens first.
+  e.createObject("SceneController").addComponent<SceneController>();
   // The first frame opens the screen: its start steps run before the first command.
   e.frame(frameSeconds());
   return {};

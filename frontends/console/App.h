@@ -9,6 +9,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/HttpClient.h"
 #include "platform/engine/Result.h"
+#include "platform/speech/ScriptedMicrophone.h"
+#include "platform/speech/ScriptedSpeechService.h"
 
 // One run of the app on the desktop: the engine with its backends and scenes, set up from the
 // options, with the first scene loaded. The console drives it; so do the tests.
@@ -24,6 +26,8 @@ class App {
   engine::Engine& engine() { return *engine_; }
   android::DesktopAndroid& android() { return *android_; }
   engine::HttpClient& http() { return *http_; }
+  speech::ScriptedSpeechService& speech() { return *speech_; }
+  speech::ScriptedMicrophone& microphone() { return *microphone_; }
   double frameSeconds() const { return 1.0 / options_.fps; }
   const AppOptions& options() const { return options_; }
 
@@ -32,9 +36,12 @@ class App {
   engine::Result<void> setUp(EventSink systemEvents, engine::Log::Sink logSink);
 
   AppOptions options_;
+  // The backends outlive the engine: its components hold clients of them until it goes.
+  std::unique_ptr<engine::HttpClient> http_;
+  std::unique_ptr<speech::ScriptedSpeechService> speech_;
+  std::unique_ptr<speech::ScriptedMicrophone> microphone_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<android::DesktopAndroid> android_;
-  std::unique_ptr<engine::HttpClient> http_;
 };
 
 // The locale for regional formats: the option, else LC_ALL, LC_NUMERIC or LANG, else pt-BR

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "core/SharedState.h"
+#include "frontends/console/OnlineCommands.h"
 #include "frontends/console/ArCommands.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Dropdown.h"
@@ -103,6 +104,7 @@ Result<double> parseNumber(std::string_view text) {
 
 Console::Console(App& app, std::ostream& out, std::ostream& err) : app_(app), out_(out), err_(err) {
   addBuiltInCommands();
+  addOnlineCommands(*this, app_, [this](int count) { runFrames(count); });
 }
 
 void Console::addCommand(std::string name, Command command) {

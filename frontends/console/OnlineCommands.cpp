@@ -1,0 +1,97 @@
+#include "frontends/console/OnlineCommands.h"
+
+#include <chrono>
+#include <string>
+
+#include "frontends/console/App.h"
+#include "frontends/console/Console.h"
+#include "platform/engine/ApplicationPause.h"
+
+namespace {
+
+using engine::Error;
+using engine::Result;
+
+constexpr auto kSettleLimit = std::chrono::seconds(10);
+
+Result<void> settle(App& app, const std::function<void(int)>& runFrames) {
+  auto& http = app.http();
+  auto until = std::chrono::steady_clock::now() + kSettleLimit;
+  int frameMilliseconds = std::max(1, static_cast<int>(app.frameSeconds() * 1000));
+  while (http.inFlight() > 0 && !app.engine().quitRequested() &&
+         std::chrono::steady_clock::now() < until) {
+    http.waitForActivity(frameMilliseconds);
+    runFrames(1);
+  }
+  return {};
+}
+
+Result<void> transcript(App& app, std::string_view arguments,
+                        const std::function<void(int)>& runFrames) {
+  auto [kind, text] = splitWord(arguments);
+  if (kind != "interim" && kind != "final")
+    return Error{"transcript: expected interim or final, then the text"};
+  if (app.speech().deliver(kind == "final", std::string(text)) == 0)
+    return Error{"transcript: no speech client is listening"};
+  runFrames(1);
+  return {};
+}
+
+Result<void> microphone(App& app, std::string_view arguments) {
+  auto [state, file] = splitWord(arguments);
+  auto& mic = app.microphone();
+  if (state == "off" && file.empty()) {
+    mic.setPresent(false);
+    return {};
+  }
+  if (state == "lost" && file.empty()) {
+    mic.lose();
+    return {};
+  }
+  if (state != "on") return Error{"mic: expected on [WAV file], off or lost"};
+  engine::AudioClipPtr source;
+  if (!file.empty()) {
+    auto clip = engine::decodeAudioFile(std::string(file), "mic");
+    if (!clip) return Error{"mic: " + clip.error().message};
+    source = *clip;
+  }
+  mic.feed(source);
+  mic.setPresent(true);
+  return {};
+}
+
+Result<void> resume(App& app, std::string_view arguments,
+                    const std::function<void(int)>& runFrames) {
+  std::optional<std::string> link;
+  if (!arguments.empty()) {
+    if (arguments.substr(0, 5) != "link=") return Error{"resume: expected nothing or link=URL"};
+    link = std::string(arguments.substr(5));
+  }
+  app.android().setIntentExtra("link", link);
+  engine::reportApplicationPause(app.engine(), false);
+  runFrames(1);
+  return {};
+}
+
+}  // namespace
+
+void addOnlineCommands(Console& console, App& app, std::function<void(int)> runFrames) {
+  console.addCommand("settle", [&app, runFrames](std::string_view arguments) -> Result<void> {
+    if (!arguments.empty()) return Error{"settle takes no arguments"};
+    return settle(app, runFrames);
+  });
+  console.addCommand("transcript", [&app, runFrames](std::string_view arguments) {
+    return transcript(app, arguments, runFrames);
+  });
+  console.addCommand("mic",
+                     [&app](std::string_view arguments) { return microphone(app, arguments); });
+  console.addCommand("pause", [&app, runFrames](std::string_view arguments) -> Result<void> {
+    if (!arguments.empty()) return Error{"pause takes no arguments"};
+    engine::reportApplicationPause(app.engine(), true);
+    runFrames(1);
+    return {};
+  });
+  console.addCommand("resume", [&app, runFrames](std::string_view arguments) {
+    return resume(app, arguments, runFrames);
+  });
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/engine/Component.h"
+
+// The one component that lives through every scene load and, each time the app comes back to
+// the foreground, opens the link that a tapped notification left in the intent, then quits.
+// Only http and https links are opened.
+class SceneController : public engine::ComponentOf<SceneController> {
+ public:
+  static constexpr std::string_view kTypeName = "SceneController";
+
+  static SceneController* instance;
+
+  bool isOnAndroid = false;
+
+  void awake() override;
+  void onDestroy() override;
+  void onApplicationPause(bool paused) override;
+  void dump(engine::Json& out) const override { out = {{"isOnAndroid", isOnAndroid}}; }
+
+  // A well-formed absolute URI (RFC 3986) whose scheme may be handed to the system.
+  static bool linkAceito(std::string_view link);
+
+ private:
+  engine::Routine LoadSceneFromFCM();
+
+  static SceneController* _instance;
+};

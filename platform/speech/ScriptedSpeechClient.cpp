@@ -1,0 +1,39 @@
+#include "platform/speech/ScriptedSpeechClient.h"
+
+#include "platform/speech/ScriptedSpeechService.h"
+
+namespace speech {
+
+ScriptedSpeechClient::ScriptedSpeechClient(ScriptedSpeechService& service) : service_(service) {
+  service_.attach(this);
+}
+
+ScriptedSpeechClient::~ScriptedSpeechClient() {
+  service_.detach(this);
+}
+
+bool ScriptedSpeechClient::startListening(ResultCallback onResult, SpeakerCallback onSpeaker) {
+  if (listening_) return false;
+  onResult_ = std::move(onResult);
+  onSpeaker_ = std::move(onSpeaker);
+  listening_ = true;
+  return true;
+}
+
+void ScriptedSpeechClient::stopListening() {
+  listening_ = false;
+}
+
+void ScriptedSpeechClient::onListen(const AudioData& data) {
+  if (listening_) service_.received(data);
+}
+
+void ScriptedSpeechClient::deliver(const SpeechRecognitionEvent& event) {
+  if (listening_ && onResult_) onResult_(event);
+}
+
+void ScriptedSpeechClient::fail(const std::string& message) {
+  if (listening_ && options_.onError) options_.onError(message);
+}
+
+}  // namespace speech

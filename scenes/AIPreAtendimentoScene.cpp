@@ -1,0 +1,38 @@
+#include "core/ManagerLinks.h"
+#include "online/GerenciadorPreAtendimento.h"
+#include "platform/engine/AudioSource.h"
+#include "scenes/SceneKit.h"
+#include "scenes/Scenes.h"
+
+namespace scenes {
+
+void buildAIPreAtendimento(engine::Engine& engine) {
+  auto& canvas = scene_kit::canvas(engine, "Canvas");
+  auto& hub = canvas.addComponent<ManagerLinks>();
+  scene_kit::label(canvas, "Titulo", "Pré-atendimento", 22);
+  scene_kit::label(canvas, "Instrucao", "Ouça a pergunta e responda com Sim ou Não.");
+  auto& pre =
+      canvas.createChild("GerenciadorPreAtendimento").addComponent<GerenciadorPreAtendimento>();
+  pre.audio = &canvas.createChild("audio").addComponent<engine::AudioSource>();
+  pre.audioSourceEffect =
+      &canvas.createChild("audioSourceEffect").addComponent<engine::AudioSource>();
+  if (auto click = engine::loadAudioClip(engine.resources(), "Sons/Click")) {
+    pre.audioClick = *click;
+    pre.audioTinyButtonClick = *click;
+  } else {
+    engine.log().error(click.error().message);
+  }
+
+  auto& respostas = scene_kit::panel(canvas, "Respostas");
+  scene_kit::button(respostas, "btSim", "Sim", "GerenciadorPreAtendimento.BtSim()",
+                    [&pre] { pre.BtSim(); });
+  scene_kit::button(respostas, "btNao", "Não", "GerenciadorPreAtendimento.BtNao()",
+                    [&pre] { pre.BtNao(); });
+  scene_kit::button(canvas, "btPergunta", "Ouvir de novo", "GerenciadorPreAtendimento.Pergunta()",
+                    [&pre] { pre.Pergunta(); });
+  scene_kit::button(canvas, "btRecomecar", "Recomeçar", "GerenciadorPreAtendimento.Recomecar()",
+                    [&pre] { pre.Recomecar(); });
+  scene_kit::button(canvas, "btVoltar", "Voltar", "ManagerLinks.Home()", [&hub] { hub.Home(); });
+}
+
+}  // namespace scenes
