@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -22,76 +23,233 @@ std::string motivo(int erro) {
   return std::strerror(erro);
 }
 
-engine::Result<std::int32_t> inteiro32(const Json& valor, const char* chave) {
-  if (!valor.is_number_integer())
-    return Error{std::string("\"") + chave + "\" is not a whole number"};
-  if (valor.is_number_unsigned()) {
-    auto v = valor.get<std::uint64_t>();
-    if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
-      return Error{std::string("\"") + chave + "\" is out of range"};
-    return static_cast<std::int32_t>(v);
+// Reads a document straight into its records, without a tree in between: the reading cost
+// stays close to that of the JSON parse alone. Keys it does not know are skipped whole.
+class LeitorDocumento : public nlohmann::json_sax<Json> {
+ public:
+  explicit LeitorDocumento(GameData& documento) : documento_(documento) {}
+  const std::string& erro() const { return erro_; }
+
+  bool null() override { return escalar(Tipo::Nulo); }
+  bool boolean(bool) override { return escalar(Tipo::Outro); }
+  bool number_integer(number_integer_t valor) override { return inteiro(valor); }
+  bool number_unsigned(number_unsigned_t valor) override {
+    if (valor > static_cast<number_unsigned_t>(std::numeric_limits<std::int32_t>::max()))
+      return inteiro(std::numeric_limits<std::int64_t>::max());
+    return inteiro(static_cast<std::int64_t>(valor));
   }
-  auto v = valor.get<std::int64_t>();
-  if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-    return Error{std::string("\"") + chave + "\" is out of range"};
-  return static_cast<std::int32_t>(v);
+  bool number_float(number_float_t, const string_t&) override { return escalar(Tipo::Fracao); }
+  bool string(string_t& valor) override {
+    if (pulando()) return true;
+    if (estado_ == Estado::ValorEntrada && campo_ != Campo::Nenhum && campo_ != Campo::Id) {
+      auto& entrada = documento_.data->back();
+      (campo_ == Campo::Datahora ? entrada.datahora : entrada.medida) = std::move(valor);
+      estado_ = Estado::ChaveEntrada;
+      return true;
+    }
+    return escalar(Tipo::Texto);
+  }
+  bool binary(binary_t&) override { return escalar(Tipo::Outro); }
+
+  bool start_object(std::size_t) override {
+    if (pulando() || comecaAPular()) return ++pular_, true;
+    switch (estado_) {
+      case Estado::Inicio:
+        estado_ = Estado::ChaveRaiz;
+        return true;
+      case Estado::ItemLista:
+        documento_.data->emplace_back();
+        estado_ = Estado::ChaveEntrada;
+        return true;
+      case Estado::ValorRaiz:
+        return falha(chave_ == "data" ? "\"data\" is not a list"
+                                      : "\"status\" is not a whole number");
+      case Estado::ValorEntrada:
+        return falha(descreve("is an object"));
+      default:
+        return falha("the document is not a JSON object");
+    }
+  }
+  bool key(string_t& chave) override {
+    if (pulando()) return true;
+    if (estado_ == Estado::ChaveRaiz) {
+      chave_ = std::move(chave);
+      estado_ = Estado::ValorRaiz;
+      return true;
+    }
+    campo_ = chave == "id"         ? Campo::Id
+             : chave == "datahora" ? Campo::Datahora
+             : chave == "medida"   ? Campo::Medida
+                                   : Campo::Nenhum;
+    estado_ = Estado::ValorEntrada;
+    return true;
+  }
+  bool end_object() override {
+    if (pulando()) {
+      --pular_;
+      return depoisDeValorPulado();
+    }
+    estado_ = estado_ == Estado::ChaveEntrada ? Estado::ItemLista : Estado::Fim;
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    if (pulando() || comecaAPular()) return ++pular_, true;
+    if (estado_ == Estado::ValorRaiz && chave_ == "data") {
+      documento_.data.emplace();
+      estado_ = Estado::ItemLista;
+      return true;
+    }
+    if (estado_ == Estado::ValorEntrada) return falha(descreve("is a list"));
+    if (estado_ == Estado::ItemLista) return falha(entradaAtual() + " is not an object");
+    return falha(estado_ == Estado::Inicio ? "the document is not a JSON object"
+                                           : "\"status\" is not a whole number");
+  }
+  bool end_array() override {
+    if (pulando()) {
+      --pular_;
+      return depoisDeValorPulado();
+    }
+    estado_ = Estado::ChaveRaiz;
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+    erro_ = std::string("not a JSON document: ") + e.what();
+    return false;
+  }
+
+ private:
+  enum class Estado { Inicio, ChaveRaiz, ValorRaiz, ItemLista, ChaveEntrada, ValorEntrada, Fim };
+  enum class Campo { Nenhum, Id, Datahora, Medida };
+  enum class Tipo { Nulo, Texto, Fracao, Outro };
+
+  bool pulando() const { return pular_ > 0; }
+  // Values of keys it does not know, at the top or in an entry, are skipped.
+  bool comecaAPular() const {
+    return (estado_ == Estado::ValorRaiz && chave_ != "data" && chave_ != "status") ||
+           (estado_ == Estado::ValorEntrada && campo_ == Campo::Nenhum);
+  }
+  bool depoisDeValorPulado() {
+    if (pular_ == 0)
+      estado_ = estado_ == Estado::ValorEntrada ? Estado::ChaveEntrada : Estado::ChaveRaiz;
+    return true;
+  }
+  std::string entradaAtual() const {
+    return "entry " +
+           std::to_string(documento_.data->size() - (estado_ == Estado::ItemLista ? 0 : 1));
+  }
+  std::string descreve(const char* problema) const {
+    const char* nome = campo_ == Campo::Id         ? "id"
+                       : campo_ == Campo::Datahora ? "datahora"
+                                                   : "medida";
+    return entradaAtual() + ": \"" + nome + "\" " + problema;
+  }
+  bool falha(std::string mensagem) {
+    erro_ = std::move(mensagem);
+    return false;
+  }
+
+  bool inteiro(std::int64_t valor) {
+    if (pulando()) return true;
+    const bool foraDaFaixa = valor < std::numeric_limits<std::int32_t>::min() ||
+                             valor > std::numeric_limits<std::int32_t>::max();
+    if (estado_ == Estado::ValorEntrada && campo_ == Campo::Id) {
+      if (foraDaFaixa) return falha(descreve("is out of range"));
+      documento_.data->back().id = static_cast<std::int32_t>(valor);
+      estado_ = Estado::ChaveEntrada;
+      return true;
+    }
+    if (estado_ == Estado::ValorRaiz && chave_ == "status") {
+      if (foraDaFaixa) return falha("\"status\" is out of range");
+      documento_.status = static_cast<std::int32_t>(valor);
+      estado_ = Estado::ChaveRaiz;
+      return true;
+    }
+    return escalar(Tipo::Outro);
+  }
+
+  bool escalar(Tipo tipo) {
+    if (pulando()) return true;
+    switch (estado_) {
+      case Estado::ValorRaiz:
+        if (comecaAPular() || (tipo == Tipo::Nulo && chave_ == "data")) {
+          estado_ = Estado::ChaveRaiz;
+          return true;
+        }
+        return falha(chave_ == "data" ? "\"data\" is not a list"
+                                      : "\"status\" is not a whole number");
+      case Estado::ValorEntrada:
+        if (campo_ == Campo::Nenhum) {
+          estado_ = Estado::ChaveEntrada;
+          return true;
+        }
+        return falha(descreve(campo_ == Campo::Id ? "is not a whole number" : "is not a text"));
+      case Estado::ItemLista:
+        return falha(entradaAtual() + " is not an object");
+      default:
+        return falha("the document is not a JSON object");
+    }
+  }
+
+  GameData& documento_;
+  Estado estado_ = Estado::Inicio;
+  Campo campo_ = Campo::Nenhum;
+  std::string chave_;
+  int pular_ = 0;
+  std::string erro_;
+};
+
+// As the JSON library writes a text: quotes, backslashes and control characters escaped,
+// everything else (UTF-8 included) as it is.
+void escreveTexto(std::string& saida, const std::string& texto) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  saida += '"';
+  for (unsigned char c : texto) {
+    switch (c) {
+      case '"':
+        saida += "\\\"";
+        break;
+      case '\\':
+        saida += "\\\\";
+        break;
+      case '\b':
+        saida += "\\b";
+        break;
+      case '\f':
+        saida += "\\f";
+        break;
+      case '\n':
+        saida += "\\n";
+        break;
+      case '\r':
+        saida += "\\r";
+        break;
+      case '\t':
+        saida += "\\t";
+        break;
+      default:
+        if (c < 0x20) {
+          saida += "\\u00";
+          saida += kHex[c >> 4];
+          saida += kHex[c & 0xF];
+        } else {
+          saida += static_cast<char>(c);
+        }
+    }
+  }
+  saida += '"';
 }
 
-engine::Result<std::string> texto(Json& valor, const char* chave) {
-  if (!valor.is_string())
-    return Error{std::string("\"") + chave + "\" is not a text"};
-  return std::move(valor.get_ref<std::string&>());
-}
-
-// Keys an entry lacks keep their defaults, as they would for any plain record.
-engine::Result<ActData> entrada(Json& objeto, std::size_t posicao) {
-  auto falha = [posicao](const Error& e) {
-    return Error{"entry " + std::to_string(posicao) + ": " + e.message};
-  };
-  if (!objeto.is_object())
-    return Error{"entry " + std::to_string(posicao) + " is not an object"};
-  ActData lida;
-  if (auto it = objeto.find("id"); it != objeto.end()) {
-    auto id = inteiro32(*it, "id");
-    if (!id)
-      return falha(id.error());
-    lida.id = *id;
-  }
-  const std::array<std::pair<const char*, std::string*>, 2> textos = {
-      {{"datahora", &lida.datahora}, {"medida", &lida.medida}}};
-  for (auto [chave, destino] : textos) {
-    auto it = objeto.find(chave);
-    if (it == objeto.end())
-      continue;
-    auto valor = texto(*it, chave);
-    if (!valor)
-      return falha(valor.error());
-    *destino = std::move(*valor);
-  }
-  return lida;
-}
-
-engine::Result<std::vector<ActData>> entradas(Json& lista) {
-  if (!lista.is_array())
-    return Error{"\"data\" is not a list"};
-  std::vector<ActData> lidas;
-  lidas.reserve(lista.size());
-  for (std::size_t i = 0; i < lista.size(); ++i) {
-    auto lida = entrada(lista[i], i);
-    if (!lida)
-      return lida.error();
-    lidas.push_back(std::move(*lida));
-  }
-  return lidas;
+void escreveInteiro(std::string& saida, std::int32_t valor) {
+  std::array<char, 16> digitos{};
+  auto [fim, erro] = std::to_chars(digitos.data(), digitos.data() + digitos.size(), valor);
+  saida.append(digitos.data(), fim);
 }
 
 engine::Result<void> escreveTudo(int fd, std::string_view texto) {
   while (!texto.empty()) {
     ssize_t escrito = ::write(fd, texto.data(), texto.size());
-    if (escrito < 0 && errno == EINTR)
-      continue;
-    if (escrito < 0)
-      return Error{motivo(errno)};
+    if (escrito < 0 && errno == EINTR) continue;
+    if (escrito < 0) return Error{motivo(errno)};
     texto.remove_prefix(static_cast<std::size_t>(escrito));
   }
   return {};
@@ -105,13 +263,11 @@ mode_t modoPadrao() {
 
 engine::Result<void> sincronizaPasta(const std::filesystem::path& pasta) {
   int fd = ::open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0)
-    return Error{motivo(errno)};
+  if (fd < 0) return Error{motivo(errno)};
   int resultado = ::fsync(fd);
   int erro = errno;
   ::close(fd);
-  if (resultado != 0)
-    return Error{motivo(erro)};
+  if (resultado != 0) return Error{motivo(erro)};
   return {};
 }
 
@@ -128,66 +284,49 @@ bool ArquivoMedidas::existe(const std::filesystem::path& arquivo) {
 
 engine::Result<std::optional<std::string>> ArquivoMedidas::lerTexto(
     const std::filesystem::path& arquivo) {
-  if (!existe(arquivo))
-    return std::optional<std::string>{};
+  if (!existe(arquivo)) return std::optional<std::string>{};
   auto bytes = engine::readWholeFile(arquivo);
-  if (!bytes)
-    return bytes.error();
+  if (!bytes) return bytes.error();
   return std::optional<std::string>(std::move(*bytes));
 }
 
 engine::Result<GameData> ArquivoMedidas::ler(const std::filesystem::path& arquivo) {
   auto lido = lerTexto(arquivo);
-  if (!lido)
-    return lido.error();
-  if (!*lido)
-    return GameData{};
+  if (!lido) return lido.error();
+  if (!*lido) return GameData{};
   auto documento = interpreta(**lido);
-  if (!documento)
-    return Error{arquivo.string() + ": " + documento.error().message};
+  if (!documento) return Error{arquivo.string() + ": " + documento.error().message};
   return documento;
 }
 
 engine::Result<GameData> ArquivoMedidas::interpreta(std::string_view texto) {
-  Json raiz;
-  try {
-    raiz = Json::parse(texto);
-  } catch (const Json::parse_error& erro) {
-    return Error{std::string("not a JSON document: ") + erro.what()};
-  }
-  if (!raiz.is_object())
-    return Error{"the document is not a JSON object"};
   GameData documento;
-  if (auto it = raiz.find("data"); it != raiz.end() && !it->is_null()) {
-    auto lidas = entradas(*it);
-    if (!lidas)
-      return lidas.error();
-    documento.data = std::move(*lidas);
-  }
-  if (auto it = raiz.find("status"); it != raiz.end()) {
-    auto status = inteiro32(*it, "status");
-    if (!status)
-      return status.error();
-    documento.status = *status;
-  }
+  LeitorDocumento leitor(documento);
+  if (!Json::sax_parse(texto, &leitor))
+    return Error{leitor.erro().empty() ? "not a JSON document" : leitor.erro()};
   return documento;
 }
 
 std::string ArquivoMedidas::serializa(const GameData& documento) {
-  nlohmann::ordered_json lista = nlohmann::ordered_json::array();
+  std::string saida = "{\"data\":[";
   if (documento.data) {
+    saida.reserve(64 * documento.data->size() + 32);
+    bool primeira = true;
     for (const ActData& e : *documento.data) {
-      nlohmann::ordered_json objeto;
-      objeto["id"] = e.id;
-      objeto["datahora"] = e.datahora;
-      objeto["medida"] = e.medida;
-      lista.push_back(std::move(objeto));
+      saida += primeira ? "{\"id\":" : ",{\"id\":";
+      primeira = false;
+      escreveInteiro(saida, e.id);
+      saida += ",\"datahora\":";
+      escreveTexto(saida, e.datahora);
+      saida += ",\"medida\":";
+      escreveTexto(saida, e.medida);
+      saida += '}';
     }
   }
-  nlohmann::ordered_json raiz;
-  raiz["data"] = std::move(lista);
-  raiz["status"] = documento.status;
-  return raiz.dump();
+  saida += "],\"status\":";
+  escreveInteiro(saida, documento.status);
+  saida += '}';
+  return saida;
 }
 
 void ArquivoMedidas::acrescenta(GameData& documento, ActData entrada) {
@@ -208,12 +347,10 @@ engine::Result<void> ArquivoMedidas::grava(const std::filesystem::path& arquivo,
 engine::Result<void> ArquivoMedidas::grava(const std::filesystem::path& arquivo,
                                            std::string_view texto) {
   std::filesystem::path pasta = arquivo.parent_path();
-  if (pasta.empty())
-    pasta = ".";
+  if (pasta.empty()) pasta = ".";
   std::string temporario = (pasta / ("." + arquivo.filename().string() + ".tmp-XXXXXX")).string();
   int fd = ::mkstemp(temporario.data());
-  if (fd < 0)
-    return Error{"cannot write " + arquivo.string() + ": " + motivo(errno)};
+  if (fd < 0) return Error{"cannot write " + arquivo.string() + ": " + motivo(errno)};
   auto desiste = [&](const std::string& passo, int erro) -> engine::Result<void> {
     ::unlink(temporario.c_str());
     return Error{"cannot write " + arquivo.string() + " (" + passo + "): " + motivo(erro)};
@@ -234,10 +371,8 @@ engine::Result<void> ArquivoMedidas::grava(const std::filesystem::path& arquivo,
     ::close(fd);
     return desiste("sync", erro);
   }
-  if (::close(fd) != 0)
-    return desiste("close", errno);
-  if (::rename(temporario.c_str(), arquivo.c_str()) != 0)
-    return desiste("rename", errno);
+  if (::close(fd) != 0) return desiste("close", errno);
+  if (::rename(temporario.c_str(), arquivo.c_str()) != 0) return desiste("rename", errno);
   if (auto sincronizada = sincronizaPasta(pasta); !sincronizada) {
     return Error{"wrote " + arquivo.string() +
                  " but could not sync its folder: " + sincronizada.error().message};
@@ -246,8 +381,7 @@ engine::Result<void> ArquivoMedidas::grava(const std::filesystem::path& arquivo,
 }
 
 engine::Result<bool> ArquivoMedidas::apaga(const std::filesystem::path& arquivo) {
-  if (!existe(arquivo))
-    return false;
+  if (!existe(arquivo)) return false;
   std::error_code erro;
   if (!std::filesystem::remove(arquivo, erro))
     return Error{"cannot delete " + arquivo.string() + ": " + erro.message()};
