@@ -1,0 +1,175 @@
+#pragma once
+
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frontends/console/AppOptions.h"
+#include "tests/support/ConsoleHarness.h"
+
+// A real HTTP server on 127.0.0.1 with a free port: every request's raw target is kept, and the
+// test decides the answer.
+class TestServer {
+ public:
+  using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+
+  explicit TestServer(Handler handler) : handler_(std::move(handler)) {
+    auto serve = [this](const httplib::Request& req, httplib::Response& res) {
+      {
+        std::lock_guard lock(mutex_);
+        targets_.push_back(req.target);
+        bodies_.push_back(req.body);
+        types_.push_back(req.get_header_value("Content-Type"));
+      }
+      handler_(req, res);
+    };
+    server_.Get(".*", serve);
+    server_.Post(".*", serve);
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running())
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~TestServer() {
+    server_.stop();
+    thread_.join();
+  }
+
+  int port() const { return port_; }
+  std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::vector<std::string> targets() const {
+    std::lock_guard lock(mutex_);
+    return targets_;
+  }
+  std::vector<std::string> bodies() const {
+    std::lock_guard lock(mutex_);
+    return bodies_;
+  }
+  std::vector<std::string> contentTypes() const {
+    std::lock_guard lock(mutex_);
+    return types_;
+  }
+
+ private:
+  Handler handler_;
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = 0;
+  mutable std::mutex mutex_;
+  std::vector<std::string> targets_;
+  std::vector<std::string> bodies_;
+  std::vector<std::string> types_;
+};
+
+// A listener on 127.0.0.1 that accepts connections, reads the request and then writes the
+// given raw bytes and closes; with an empty answer it never answers until destroyed.
+class RawServer {
+ public:
+  explicit RawServer(std::string answer) : answer_(std::move(answer)) {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(listener_, 16);
+    socklen_t length = sizeof address;
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~RawServer() {
+    stopping_ = true;
+    shutdown(listener_, SHUT_RDWR);
+    close(listener_);
+    thread_.join();
+    for (int client : held_)
+      close(client);
+  }
+  std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  void serve() {
+    while (!stopping_) {
+      int client = accept(listener_, nullptr, nullptr);
+      if (client < 0) return;
+      char buffer[4096];
+      (void)!recv(client, buffer, sizeof buffer, 0);
+      if (answer_.empty()) {
+        held_.push_back(client);
+        continue;
+      }
+      (void)!send(client, answer_.data(), answer_.size(), MSG_NOSIGNAL);
+      close(client);
+    }
+  }
+
+  std::string answer_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stopping_ = false;
+  std::vector<int> held_;
+  std::thread thread_;
+};
+
+// Runs frames until done() holds, for at most five seconds of real time.
+template <class Predicate>
+bool runUntil(engine::Engine& engine, Predicate done) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    engine.frame(1.0 / 60);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return true;
+}
+
+// The shipped settings with the app server and the relay moved to base.
+inline std::filesystem::path settingsFor(const std::filesystem::path& folder,
+                                         const std::string& base) {
+  std::ifstream in(ConsoleHarness::assets() / "settings.json");
+  auto settings = nlohmann::ordered_json::parse(in);
+  settings["appServerBaseUrl"] = base;
+  settings["notificationRelayUrl"] = base;
+  std::filesystem::create_directories(folder);
+  auto file = folder / "settings.json";
+  std::ofstream(file) << settings.dump();
+  return file;
+}
+
+// A run of the app at scene whose servers are at base.
+inline AppOptions optionsFor(const std::string& base, const std::string& scene = "principal_2") {
+  static int counter = 0;
+  auto folder = std::filesystem::temp_directory_path() /
+                ("saude-online-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+  AppOptions options = ConsoleHarness::defaults();
+  options.settings = settingsFor(folder, base);
+  options.scene = scene;
+  return options;
+}
+
+// A small valid WAV: 8 kHz, 8-bit mono, the given number of frames.
+inline std::string wavBytes(std::size_t frames) {
+  auto le32 = [](std::uint32_t v) {
+    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 24)};
+  };
+  auto le16 = [](std::uint16_t v) {
+    return std::string{static_cast<char>(v), static_cast<char>(v >> 8)};
+  };
+  std::string data(frames, static_cast<char>(128));
+  return "RIFF" + le32(36 + static_cast<std::uint32_t>(frames)) + "WAVE" + "fmt " + le32(16) +
+         le16(1) + le16(1) + le32(8000) + le32(8000) + le16(1) + le16(8) + "data" +
+         le32(static_cast<std::uint32_t>(frames)) + data;
+}
