@@ -446,11 +446,16 @@ void Engine::removeDestroyed() {
     if (!covered)
       tops.push_back(object);
   }
-  for (SceneObject* object : tops)
-    tearDown(*object);
+  std::vector<std::vector<std::unique_ptr<SceneObject>>*> containers;
   for (SceneObject* object : tops) {
-    auto& container = containerOf(*object);
-    std::erase_if(container, [&](const auto& o) { return o.get() == object; });
+    tearDown(*object);
+    containers.push_back(&containerOf(*object));
+  }
+  // One pass per container: clearing a long list removes its rows in linear time.
+  std::sort(containers.begin(), containers.end());
+  containers.erase(std::unique(containers.begin(), containers.end()), containers.end());
+  for (auto* container : containers) {
+    std::erase_if(*container, [](const auto& o) { return o->pendingDestroy_; });
   }
   updateListDirty_ = true;
 }
