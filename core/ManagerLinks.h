@@ -8,6 +8,8 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Texture.h"
 
+class FalaBlendshapes;
+
 // The navigation hub of every scene whose buttons lead elsewhere: prepares the menu when the
 // screen opens, leads to each tool and to the books, keeps the choices the next screen needs
 // in the shared values, opens web links, starts the teleconsultation app, and applies the back
@@ -33,6 +35,65 @@ class ManagerLinks : public engine::ComponentOf<ManagerLinks> {
   engine::SceneObject* painelRA = nullptr;
   engine::SceneObject* painelCarregando = nullptr;
   engine::SceneObject* canvasBts = nullptr;
+
+  // The fourteen cover groups that recebeTrackerFound switches, one per printed cover or
+  // banner: avatar, background, voice, and the avatar's lip sync (optional).
+  engine::SceneObject* drsaude = nullptr;
+  engine::SceneObject* fundo = nullptr;
+  engine::SceneObject* voz = nullptr;
+  FalaBlendshapes* falaBlendshapes = nullptr;
+  engine::SceneObject* drsaudeGuia2021 = nullptr;
+  engine::SceneObject* fundoGuia2021 = nullptr;
+  engine::SceneObject* vozGuia2021 = nullptr;
+  FalaBlendshapes* falaBlendshapesGuia2021 = nullptr;
+  engine::SceneObject* drsaudeGuia2024 = nullptr;
+  engine::SceneObject* fundoGuia2024 = nullptr;
+  engine::SceneObject* vozGuia2024 = nullptr;
+  FalaBlendshapes* falaBlendshapesGuia2024 = nullptr;
+  engine::SceneObject* drsaudeGuia = nullptr;
+  engine::SceneObject* fundoGuia = nullptr;
+  engine::SceneObject* vozGuia = nullptr;
+  FalaBlendshapes* falaBlendshapesGuia = nullptr;
+  engine::SceneObject* drsaudeTratado = nullptr;
+  engine::SceneObject* fundoTratado = nullptr;
+  engine::SceneObject* vozTratado = nullptr;
+  FalaBlendshapes* falaBlendshapesTratado = nullptr;
+  engine::SceneObject* drsaudeBanner = nullptr;
+  engine::SceneObject* fundoBanner = nullptr;
+  engine::SceneObject* vozBanner = nullptr;
+  FalaBlendshapes* falaBlendshapesBanner = nullptr;
+  engine::SceneObject* drsaudeBannerOdonto = nullptr;
+  engine::SceneObject* fundoBannerOdonto = nullptr;
+  engine::SceneObject* vozBannerOdonto = nullptr;
+  FalaBlendshapes* falaBlendshapesBannerOdonto = nullptr;
+  engine::SceneObject* drsaudeOdonto = nullptr;
+  engine::SceneObject* fundoOdonto = nullptr;
+  engine::SceneObject* vozOdonto = nullptr;
+  FalaBlendshapes* falaBlendshapesOdonto = nullptr;
+  engine::SceneObject* drsaudeOdonto2 = nullptr;
+  engine::SceneObject* fundoOdonto2 = nullptr;
+  engine::SceneObject* vozOdonto2 = nullptr;
+  FalaBlendshapes* falaBlendshapesOdonto2 = nullptr;
+  engine::SceneObject* drsaudeOdontoCapaDura = nullptr;
+  engine::SceneObject* fundoOdontoCapaDura = nullptr;
+  engine::SceneObject* vozOdontoCapaDura = nullptr;
+  FalaBlendshapes* falaBlendshapesOdontoCapaDura = nullptr;
+  engine::SceneObject* drsaudeOdontoProspecto = nullptr;
+  engine::SceneObject* fundoOdontoProspecto = nullptr;
+  engine::SceneObject* vozOdontoProspecto = nullptr;
+  FalaBlendshapes* falaBlendshapesOdontoProspecto = nullptr;
+  engine::SceneObject* drsaudeSipat = nullptr;
+  engine::SceneObject* fundoSipat = nullptr;
+  engine::SceneObject* vozSipat = nullptr;
+  FalaBlendshapes* falaBlendshapesSipat = nullptr;
+  engine::SceneObject* drsaudeSipatPasta = nullptr;
+  engine::SceneObject* fundoSipatPasta = nullptr;
+  engine::SceneObject* vozSipatPasta = nullptr;
+  FalaBlendshapes* falaBlendshapesSipatPasta = nullptr;
+  engine::SceneObject* drsaudeRevista = nullptr;
+  engine::SceneObject* fundoRevista = nullptr;
+  engine::SceneObject* vozRevista = nullptr;
+  FalaBlendshapes* falaBlendshapesRevista = nullptr;
 
   void start() override;
   void update() override;
@@ -61,6 +122,8 @@ class ManagerLinks : public engine::ComponentOf<ManagerLinks> {
   void btCovid();
   void AnalisaTeleconsulta();
   void Teleconsulta();
+  // A cover's image was found (ativa) or lost: shows or hides its group and re-arms its speech.
+  void recebeTrackerFound(const std::string& name, bool ativa);
 
   // The index list object of a book, or nullptr for a book without one.
   engine::SceneObject* listaDoLivro(int livro) const;

@@ -1,0 +1,11 @@
+#include "ar/TrackableHandleVideo.h"
+
+#include "platform/tracking/VideoController.h"
+
+void TrackableHandleVideo::OnTrackingLost() {
+  if (m_Target) {
+    auto* video = m_Target->object().getComponentInChildren<tracking::VideoController>();
+    if (video) video->pause();
+  }
+  TrackableHandlePadrao::OnTrackingLost();
+}
