@@ -20,6 +20,7 @@ void registerScenes(engine::Engine& engine) {
   engine.registerScene("Config", buildConfig);
   engine.registerScene("AI_BuscaPorVoz", buildAIBuscaPorVoz);
   engine.registerScene("AI_PreAtendimento", buildAIPreAtendimento);
+  engine.registerScene("livros", buildLivros);
 }
 
 }  // namespace scenes

@@ -18,5 +18,6 @@ void buildIMC(engine::Engine& engine);
 void buildConfig(engine::Engine& engine);
 void buildAIBuscaPorVoz(engine::Engine& engine);
 void buildAIPreAtendimento(engine::Engine& engine);
+void buildLivros(engine::Engine& engine);
 
 }  // namespace scenes

@@ -1,0 +1,277 @@
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ar/ManagerCustons.h"
+#include "ar/ManagerHPV.h"
+#include "ar/ManagerLinkQuiz.h"
+#include "ar/TrackableHandleCuston.h"
+#include "ar/TrackableHandleVideo.h"
+#include "characters/FalaBlendshapes.h"
+#include "characters/FalaSpcetro.h"
+#include "core/ManagerLinks.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/AudioSource.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Renderer.h"
+#include "platform/engine/SkinnedMesh.h"
+#include "platform/tracking/ImageTarget.h"
+#include "platform/tracking/VideoController.h"
+#include "scenes/LivrosConteudo.h"
+#include "scenes/SceneKit.h"
+#include "scenes/Scenes.h"
+
+namespace scenes {
+
+namespace {
+
+using engine::SceneObject;
+using engine::Vector3;
+
+// The cover avatars stand nearer the camera than the characters of the other pages.
+constexpr float kZCapa = 5;
+
+struct Capa {
+  std::string_view alvo;
+  std::string_view grupo;  // the suffix of the group's field names
+  std::string_view fala;   // its greeting under Falas/
+};
+
+constexpr std::array<Capa, 14> kCapas{{
+    {"Capalivro", "", "DrSaude"},
+    {"CapaTLV2021", "Guia2021", "Guia2021"},
+    {"capalivro2024", "Guia2024", "Guia2024"},
+    {"CapaGuiaCompletoMedicinaDigital", "Guia", "Guia"},
+    {"capa_tratado", "Tratado", "Tratado"},
+    {"SlidesMedicina1", "Banner", "Banner"},
+    {"BannerOdonto", "BannerOdonto", "BannerOdonto"},
+    {"CAPA_SAUDE_BUCAL_1", "Odonto", "Odonto"},
+    {"CAPA_SAUDE_BOCAL_2", "Odonto2", "Odonto2"},
+    {"CapaDura_Odonto", "OdontoCapaDura", "OdontoCapaDura"},
+    {"Prospect_odonto", "OdontoProspecto", "OdontoProspecto"},
+    {"SIPAT", "Sipat", "Sipat"},
+    {"PreventivaAzul", "SipatPasta", "SipatPasta"},
+    {"Revista", "Revista", "Revista"},
+}};
+
+struct Grupo {
+  SceneObject* ManagerLinks::*avatar;
+  SceneObject* ManagerLinks::*fundo;
+  SceneObject* ManagerLinks::*voz;
+  FalaBlendshapes* ManagerLinks::*fala;
+};
+
+// In the order of kCapas.
+constexpr std::array<Grupo, 14> kGrupos{{
+    {&ManagerLinks::drsaude, &ManagerLinks::fundo, &ManagerLinks::voz,
+     &ManagerLinks::falaBlendshapes},
+    {&ManagerLinks::drsaudeGuia2021, &ManagerLinks::fundoGuia2021, &ManagerLinks::vozGuia2021,
+     &ManagerLinks::falaBlendshapesGuia2021},
+    {&ManagerLinks::drsaudeGuia2024, &ManagerLinks::fundoGuia2024, &ManagerLinks::vozGuia2024,
+     &ManagerLinks::falaBlendshapesGuia2024},
+    {&ManagerLinks::drsaudeGuia, &ManagerLinks::fundoGuia, &ManagerLinks::vozGuia,
+     &ManagerLinks::falaBlendshapesGuia},
+    {&ManagerLinks::drsaudeTratado, &ManagerLinks::fundoTratado, &ManagerLinks::vozTratado,
+     &ManagerLinks::falaBlendshapesTratado},
+    {&ManagerLinks::drsaudeBanner, &ManagerLinks::fundoBanner, &ManagerLinks::vozBanner,
+     &ManagerLinks::falaBlendshapesBanner},
+    {&ManagerLinks::drsaudeBannerOdonto, &ManagerLinks::fundoBannerOdonto,
+     &ManagerLinks::vozBannerOdonto, &ManagerLinks::falaBlendshapesBannerOdonto},
+    {&ManagerLinks::drsaudeOdonto, &ManagerLinks::fundoOdonto, &ManagerLinks::vozOdonto,
+     &ManagerLinks::falaBlendshapesOdonto},
+    {&ManagerLinks::drsaudeOdonto2, &ManagerLinks::fundoOdonto2, &ManagerLinks::vozOdonto2,
+     &ManagerLinks::falaBlendshapesOdonto2},
+    {&ManagerLinks::drsaudeOdontoCapaDura, &ManagerLinks::fundoOdontoCapaDura,
+     &ManagerLinks::vozOdontoCapaDura, &ManagerLinks::falaBlendshapesOdontoCapaDura},
+    {&ManagerLinks::drsaudeOdontoProspecto, &ManagerLinks::fundoOdontoProspecto,
+     &ManagerLinks::vozOdontoProspecto, &ManagerLinks::falaBlendshapesOdontoProspecto},
+    {&ManagerLinks::drsaudeSipat, &ManagerLinks::fundoSipat, &ManagerLinks::vozSipat,
+     &ManagerLinks::falaBlendshapesSipat},
+    {&ManagerLinks::drsaudeSipatPasta, &ManagerLinks::fundoSipatPasta, &ManagerLinks::vozSipatPasta,
+     &ManagerLinks::falaBlendshapesSipatPasta},
+    {&ManagerLinks::drsaudeRevista, &ManagerLinks::fundoRevista, &ManagerLinks::vozRevista,
+     &ManagerLinks::falaBlendshapesRevista},
+}};
+
+struct Quiz {
+  std::string_view alvo;
+  std::string_view pasta;
+  SceneObject* ManagerLinkQuiz::*campo;
+};
+
+constexpr std::array<Quiz, 8> kQuizzes{{
+    {"Corrimento", "CorrimentoVaginal", &ManagerLinkQuiz::quizCorrimento},
+    {"DorDeCabeca", "DorDeCabeca", &ManagerLinkQuiz::quizDorDeCabeca},
+    {"EjaculacaoPrecoce", "EjaculacaoPrecoce", &ManagerLinkQuiz::quizEjaculacao},
+    {"Q_COSTAS", "DorCostas", &ManagerLinkQuiz::quizDorCostas},
+    {"Q_CABELO", "QuedaCabelo", &ManagerLinkQuiz::quizQuedaCabelo},
+    {"Q_SEXO", "ErecaoDificil", &ManagerLinkQuiz::quizErecaoDificil},
+    {"Q_MAMA", "Mamas", &ManagerLinkQuiz::quizMamas},
+    {"Q_DOR_SEXO", "DorSexo", &ManagerLinkQuiz::quizDorSexo},
+}};
+
+engine::MaterialPtr material(std::string nome) {
+  return std::make_shared<engine::Material>(engine::Material{std::move(nome), nullptr});
+}
+
+// Drawn with a material, but not until its page is found.
+engine::Renderer& desenho(SceneObject& objeto, std::string nome) {
+  auto& renderer = objeto.addComponent<engine::Renderer>();
+  renderer.material = material(std::move(nome));
+  renderer.setEnabled(false);
+  return renderer;
+}
+
+// Hidden before anything is attached, so that its components wake when it is first shown.
+SceneObject& oculto(SceneObject& parent, std::string nome, Vector3 posicao) {
+  SceneObject& objeto = parent.createChild(std::move(nome));
+  objeto.setActive(false);
+  objeto.localPosition = posicao;
+  return objeto;
+}
+
+// A printed image and the handler that shows its content.
+template <class Handler>
+Handler& alvo(engine::Engine& engine, std::string_view nome, SceneObject*& objeto) {
+  objeto = &engine.createObject(std::string(nome));
+  objeto->addComponent<tracking::ImageTarget>().targetName = std::string(nome);
+  return objeto->addComponent<Handler>();
+}
+
+engine::AudioClipPtr fala(engine::Engine& engine, std::string_view nome) {
+  auto clip = engine::loadAudioClip(engine.resources(), "Falas/" + std::string(nome));
+  if (!clip) {
+    engine.log().error(clip.error().message);
+    return nullptr;
+  }
+  return *clip;
+}
+
+// The doctor avatar of a cover: it enters, waves (and speaks) after a second, then idles.
+void grupoCapa(engine::Engine& engine, ManagerLinks& hub, const Capa& capa, const Grupo& grupo) {
+  SceneObject* objeto = nullptr;
+  alvo<TrackableHandleCuston>(engine, capa.alvo, objeto).mglinks = &hub;
+  const std::string sufixo(capa.grupo);
+
+  SceneObject& avatar = oculto(*objeto, "drsaude" + sufixo, {0, 0, kZCapa});
+  auto& anim = avatar.addComponent<engine::Animator>();
+  anim.addState("Entrada");
+  anim.addState("Waving");
+  anim.addState("Idle");
+  anim.addTransition("Entrada", "Waving", 1);
+  anim.addTransition("Waving", "Idle", 3);
+  avatar.addComponent<engine::SkinnedMesh>();
+  desenho(avatar, "Doutor Saúde");
+
+  SceneObject& fundo = oculto(*objeto, "fundo" + sufixo, {0, 1, kZCapa + 0.5f});
+  fundo.localScale = {4, 3, 0.05f};
+  desenho(fundo, "Fundo da capa");
+
+  SceneObject& voz = oculto(*objeto, "voz" + sufixo, {1.6f, 2.5f, kZCapa});
+  auto& fonte = voz.addComponent<engine::AudioSource>();
+  desenho(voz, "Ondas de voz");
+
+  auto& labios = avatar.addComponent<FalaBlendshapes>();
+  labios.anim = &anim;
+  labios.audioSource = &fonte;
+  labios.audio = fala(engine, capa.fala);
+
+  hub.*grupo.avatar = &avatar;
+  hub.*grupo.fundo = &fundo;
+  hub.*grupo.voz = &voz;
+  hub.*grupo.fala = &labios;
+}
+
+SceneObject& conteudo(engine::Engine& engine) {
+  auto& camera = engine.createObject("ARCamera");
+  camera.addComponent<engine::Camera>();
+  return engine.createObject("Conteudo");
+}
+
+void quizzes(engine::Engine& engine, SceneObject& raiz) {
+  auto& links = raiz.addComponent<ManagerLinkQuiz>();
+  for (const Quiz& quiz : kQuizzes) {
+    SceneObject* objeto = nullptr;
+    alvo<TrackableHandleCuston>(engine, quiz.alvo, objeto).mglinksQuiz = &links;
+    links.*quiz.campo = livros_conteudo::buildQuiz(*objeto, std::string(quiz.pasta)).objeto;
+  }
+  // Shared by every quiz page: it is shown and hidden by the dispatcher alone.
+  SceneObject& voz = livros_conteudo::buildVozQuiz(raiz);
+  for (auto* renderer : voz.getComponentsInChildren<engine::Renderer>(true))
+    renderer->setEnabled(true);
+  links.voz = &voz;
+}
+
+void modelosHpv(engine::Engine& engine, SceneObject& raiz, SceneObject& paineis) {
+  auto& hpv = raiz.addComponent<ManagerHPV>();
+  SceneObject& sliders = scene_kit::panel(paineis, "Sliders");
+  scene_kit::label(sliders, "Titulo", "Tamanho das verrugas");
+  constexpr std::array<std::string_view, 3> kAlvos{"HPV1", "HPV2", "295_2"};
+  for (int numero = 1; numero <= 3; ++numero) {
+    SceneObject* objeto = nullptr;
+    alvo<TrackableHandleCuston>(engine, kAlvos[numero - 1], objeto).mglinksDoencas = &hpv;
+    auto modelo = livros_conteudo::buildModeloHpv(*objeto, sliders, numero);
+    modelo.slider->addValueChangedHandler([&hpv](float) { hpv.sliderHpv(); });
+    SceneObject* ManagerHPV::*modelos[] = {&ManagerHPV::HPV1, &ManagerHPV::HPV2, &ManagerHPV::HPV3};
+    ManagerDoencas* ManagerHPV::*viewers[] = {&ManagerHPV::mHpv1, &ManagerHPV::mHpv2,
+                                              &ManagerHPV::mHpv3};
+    SceneObject* ManagerHPV::*verrugas[] = {&ManagerHPV::hpvVerrugas1, &ManagerHPV::hpvVerrugas2,
+                                            &ManagerHPV::hpvVerrugas3};
+    engine::Slider* ManagerHPV::*controles[] = {&ManagerHPV::mainSlider1, &ManagerHPV::mainSlider2,
+                                                &ManagerHPV::mainSlider3};
+    hpv.*modelos[numero - 1] = modelo.modelo;
+    hpv.*viewers[numero - 1] = modelo.viewer;
+    hpv.*verrugas[numero - 1] = modelo.verrugas;
+    hpv.*controles[numero - 1] = modelo.slider;
+  }
+}
+
+void portifolio(engine::Engine& engine, SceneObject& raiz) {
+  auto& custons = raiz.addComponent<ManagerCustons>();
+  SceneObject* objeto = nullptr;
+  alvo<TrackableHandleCuston>(engine, "PortifolioQZ", objeto).mglinksCustons = &custons;
+  auto guia = livros_conteudo::buildGuiaSeguranca(*objeto);
+  custons.portifolioQZ = guia.portifolioQZ;
+  custons.voz = guia.voz;
+  custons._managerCustom = guia.manager;
+}
+
+void personagem(engine::Engine& engine) {
+  SceneObject* objeto = nullptr;
+  alvo<TrackableHandleVideo>(engine, "PersonagemLivro", objeto);
+  FalaSpcetro& fala = livros_conteudo::buildPersonagem(*objeto);
+  fala.objVideo->addComponent<tracking::VideoController>().url = "Personagem/Historia";
+}
+
+ManagerLinks& interfaceDaCamera(engine::Engine& engine, SceneObject*& canvasOut) {
+  auto& canvas = scene_kit::canvas(engine, "Canvas");
+  canvasOut = &canvas;
+  auto& hub = canvas.addComponent<ManagerLinks>();
+  scene_kit::button(canvas, "btVoltar", "Voltar", "ManagerLinks.Home()", [&hub] { hub.Home(); });
+  SceneObject& painel = scene_kit::panel(canvas, "painelRA");
+  scene_kit::label(painel, "Instrucoes",
+                   "Aponte a câmera para a capa de um livro, uma página de quiz ou um banner.", 16);
+  scene_kit::button(painel, "btClosePainelRA", "Fechar", "ManagerLinks.btClosePainelRA()",
+                    [&hub] { hub.btClosePainelRA(); });
+  scene_kit::button(canvas, "btAjuda", "Ajuda", "ManagerLinks.btClosePainelRA()",
+                    [&hub] { hub.btClosePainelRA(); });
+  hub.painelRA = &painel;
+  return hub;
+}
+
+}  // namespace
+
+void buildLivros(engine::Engine& engine) {
+  SceneObject& raiz = conteudo(engine);
+  SceneObject* canvas = nullptr;
+  ManagerLinks& hub = interfaceDaCamera(engine, canvas);
+  for (std::size_t i = 0; i < kCapas.size(); ++i)
+    grupoCapa(engine, hub, kCapas[i], kGrupos[i]);
+  quizzes(engine, raiz);
+  modelosHpv(engine, raiz, *canvas);
+  portifolio(engine, raiz);
+  personagem(engine);
+}
+
+}  // namespace scenes
