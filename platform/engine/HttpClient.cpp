@@ -41,8 +41,7 @@ HttpClient::HttpClient() {
   initialiseCurlOnce();
   multi_ = curl_multi_init();
   epoll_ = epoll_create1(EPOLL_CLOEXEC);
-  if (!multi_ || epoll_ < 0)
-    throw std::runtime_error("the HTTP client could not be set up");
+  if (!multi_ || epoll_ < 0) throw std::runtime_error("the HTTP client could not be set up");
   curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &HttpClient::onSocket);
   curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
   curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &HttpClient::onTimer);
@@ -64,17 +63,21 @@ HttpTransferPtr HttpClient::get(std::string url) {
   return start(std::move(url), std::nullopt);
 }
 
+HttpTransferPtr HttpClient::head(std::string url) {
+  return start(std::move(url), std::nullopt, true);
+}
+
 HttpTransferPtr HttpClient::postForm(std::string url, const FormFields& fields) {
   std::string body;
   for (const auto& [name, value] : fields) {
-    if (!body.empty())
-      body += '&';
+    if (!body.empty()) body += '&';
     body += escape(name) + '=' + escape(value);
   }
   return start(std::move(url), std::move(body));
 }
 
-HttpTransferPtr HttpClient::start(std::string url, std::optional<std::string> formBody) {
+HttpTransferPtr HttpClient::start(std::string url, std::optional<std::string> formBody,
+                                  bool noBody) {
   HttpTransferPtr transfer(new HttpTransfer(url));
   auto active = std::make_unique<Active>();
   CURL* easy = curl_easy_init();
@@ -90,6 +93,7 @@ HttpTransferPtr HttpClient::start(std::string url, std::optional<std::string> fo
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, active->error.data());
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  if (noBody) curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
   if (formBody) {
     active->formBody = std::move(*formBody);
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, active->formBody.c_str());
@@ -106,19 +110,15 @@ HttpTransferPtr HttpClient::start(std::string url, std::optional<std::string> fo
 }
 
 void HttpClient::poll() {
-  if (active_.empty())
-    return;
+  if (active_.empty()) return;
   dropAbandoned();
   std::array<epoll_event, 64> events;
   int ready = epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), 0);
   for (int i = 0; i < ready; ++i) {
     int flags = 0;
-    if (events[i].events & EPOLLIN)
-      flags |= CURL_CSELECT_IN;
-    if (events[i].events & EPOLLOUT)
-      flags |= CURL_CSELECT_OUT;
-    if (events[i].events & (EPOLLERR | EPOLLHUP))
-      flags |= CURL_CSELECT_ERR;
+    if (events[i].events & EPOLLIN) flags |= CURL_CSELECT_IN;
+    if (events[i].events & EPOLLOUT) flags |= CURL_CSELECT_OUT;
+    if (events[i].events & (EPOLLERR | EPOLLHUP)) flags |= CURL_CSELECT_ERR;
     socketAction(events[i].data.fd, flags);
   }
   if (timerDue_ && std::chrono::steady_clock::now() >= *timerDue_) {
@@ -131,8 +131,8 @@ void HttpClient::poll() {
 void HttpClient::waitForActivity(int maxMilliseconds) {
   int wait = maxMilliseconds;
   if (timerDue_) {
-    auto left = std::chrono::ceil<std::chrono::milliseconds>(*timerDue_ -
-                                                             std::chrono::steady_clock::now());
+    auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(*timerDue_ - std::chrono::steady_clock::now());
     wait = std::clamp(static_cast<int>(left.count()), 0, wait);
   }
   epoll_event event;
@@ -147,13 +147,11 @@ void HttpClient::socketAction(int socket, int events) {
 void HttpClient::collectFinished() {
   int left = 0;
   while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
-    if (message->msg != CURLMSG_DONE)
-      continue;
+    if (message->msg != CURLMSG_DONE) continue;
     CURL* easy = message->easy_handle;
     CURLcode code = message->data.result;
     auto it = active_.find(easy);
-    if (it == active_.end())
-      continue;
+    if (it == active_.end()) continue;
     Active& active = *it->second;
     if (auto transfer = active.transfer.lock()) {
       if (code != CURLE_OK) {
@@ -172,8 +170,7 @@ void HttpClient::collectFinished() {
 void HttpClient::dropAbandoned() {
   std::vector<CURL*> abandoned;
   for (const auto& [easy, active] : active_) {
-    if (active->transfer.expired())
-      abandoned.push_back(easy);
+    if (active->transfer.expired()) abandoned.push_back(easy);
   }
   for (CURL* easy : abandoned)
     remove(easy);
@@ -193,10 +190,8 @@ int HttpClient::onSocket(CURL*, curl_socket_t socket, int what, void* client, vo
   }
   epoll_event event{};
   event.data.fd = socket;
-  if (what == CURL_POLL_IN || what == CURL_POLL_INOUT)
-    event.events |= EPOLLIN;
-  if (what == CURL_POLL_OUT || what == CURL_POLL_INOUT)
-    event.events |= EPOLLOUT;
+  if (what == CURL_POLL_IN || what == CURL_POLL_INOUT) event.events |= EPOLLIN;
+  if (what == CURL_POLL_OUT || what == CURL_POLL_INOUT) event.events |= EPOLLOUT;
   if (epoll_ctl(self.epoll_, EPOLL_CTL_MOD, socket, &event) != 0)
     epoll_ctl(self.epoll_, EPOLL_CTL_ADD, socket, &event);
   return 0;
@@ -215,8 +210,7 @@ int HttpClient::onTimer(CURLM*, long timeoutMs, void* client) {
 std::string HttpClient::escape(std::string_view text) {
   initialiseCurlOnce();
   char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
-  if (!escaped)
-    return {};
+  if (!escaped) return {};
   std::string out(escaped);
   curl_free(escaped);
   return out;
@@ -327,8 +321,7 @@ std::string_view HttpClient::reasonPhrase(long status) {
 
 Result<AudioClipPtr> decodeWavResponse(const HttpTransfer& transfer, std::string name) {
   const auto& result = transfer.result();
-  if (!result)
-    return result.error();
+  if (!result) return result.error();
   const std::string& body = result->body;
   if (body.size() < 12 || body.compare(0, 4, "RIFF") != 0 || body.compare(8, 4, "WAVE") != 0) {
     return Error{"not a WAV body (HTTP " + std::to_string(result->status) + ", " +

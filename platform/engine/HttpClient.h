@@ -66,6 +66,8 @@ class HttpClient {
   HttpClient& operator=(const HttpClient&) = delete;
 
   HttpTransferPtr get(std::string url);
+  // The status and headers only: no body is fetched.
+  HttpTransferPtr head(std::string url);
   // An application/x-www-form-urlencoded POST of the fields, in order.
   HttpTransferPtr postForm(std::string url, const FormFields& fields);
 
@@ -87,7 +89,7 @@ class HttpClient {
   struct Active;
   static int onSocket(CURL* easy, int socket, int what, void* client, void* socketData);
   static int onTimer(CURLM* multi, long timeoutMs, void* client);
-  HttpTransferPtr start(std::string url, std::optional<std::string> formBody);
+  HttpTransferPtr start(std::string url, std::optional<std::string> formBody, bool noBody = false);
   void socketAction(int socket, int events);
   void collectFinished();
   void dropAbandoned();

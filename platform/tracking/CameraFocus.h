@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/engine/Component.h"
+
+namespace tracking {
+
+// The AR camera's settings: here only a one-shot autofocus, which the stand-in counts and logs.
+class CameraFocus : public engine::ComponentOf<CameraFocus> {
+ public:
+  static constexpr std::string_view kTypeName = "CameraFocus";
+
+  void triggerAutofocus();
+  int autofocusCount() const { return autofocusCount_; }
+
+  void dump(engine::Json& out) const override { out = {{"autofocusCount", autofocusCount_}}; }
+
+ private:
+  int autofocusCount_ = 0;
+};
+
+}  // namespace tracking
