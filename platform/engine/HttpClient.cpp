@@ -46,6 +46,9 @@ HttpClient::HttpClient() {
   curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
   curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &HttpClient::onTimer);
   curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+  // Few idle connections kept for reuse: servers with a thread per connection would otherwise
+  // keep threads waiting on idle keep-alive connections while new requests queue.
+  curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, 4L);
 }
 
 HttpClient::HttpClient(Engine& engine) : HttpClient() {
