@@ -3,7 +3,9 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "platform/engine/Resources.h"
 
@@ -32,8 +34,7 @@ sf_count_t memoryRead(void* destination, sf_count_t count, void* user) {
   auto* stream = static_cast<MemoryStream*>(user);
   sf_count_t size = static_cast<sf_count_t>(stream->bytes.size());
   sf_count_t n = std::min(count, size - stream->position);
-  if (n <= 0)
-    return 0;
+  if (n <= 0) return 0;
   std::memcpy(destination, stream->bytes.data() + stream->position, static_cast<std::size_t>(n));
   stream->position += n;
   return n;
@@ -60,44 +61,67 @@ Result<AudioClipPtr> readAll(SNDFILE* file, const SF_INFO& info, std::string nam
   std::vector<float> block(static_cast<std::size_t>(kBlock * info.channels));
   while (true) {
     sf_count_t got = sf_readf_float(file, block.data(), kBlock);
-    if (got <= 0)
-      break;
+    if (got <= 0) break;
     clip->samples.insert(clip->samples.end(), block.begin(),
                          block.begin() + static_cast<std::ptrdiff_t>(got * info.channels));
   }
   int error = sf_error(file);
   std::string message = error ? sf_strerror(file) : "";
   sf_close(file);
-  if (error)
-    return Error{"audio " + clip->name + ": decoding failed: " + message};
+  if (error) return Error{"audio " + clip->name + ": decoding failed: " + message};
+  // A stream cut short or damaged decodes to fewer frames than its header announces.
+  if (info.frames > 0 && static_cast<sf_count_t>(clip->frames()) < info.frames) {
+    return Error{"audio " + clip->name +
+                 ": truncated or corrupt: " + std::to_string(clip->frames()) + " of " +
+                 std::to_string(info.frames) + " frames decoded"};
+  }
   return AudioClipPtr(clip);
+}
+
+std::uint32_t littleEndian32(std::string_view bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i)
+    value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+// libsndfile quietly shortens a WAV data chunk to what the file holds; a chunk that runs past
+// the end means the file was cut.
+bool wavDataCut(std::string_view bytes) {
+  if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE")
+    return false;
+  std::size_t at = 12;
+  while (at + 8 <= bytes.size()) {
+    std::uint64_t size = littleEndian32(bytes, at + 4);
+    if (bytes.substr(at, 4) == "data") return size != 0xffffffffu && at + 8 + size > bytes.size();
+    at += 8 + size + (size & 1);
+  }
+  return false;
 }
 
 }  // namespace
 
 Result<AudioClipPtr> decodeAudioFile(const std::filesystem::path& path, std::string name) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (!file)
-    return Error{"audio " + name + ": cannot decode " + path.string() + ": " +
-                 sf_strerror(nullptr)};
-  return readAll(file, info, std::move(name));
+  auto bytes = readWholeFile(path);
+  if (!bytes)
+    return Error{"audio " + name + ": cannot read " + path.string() + ": " + bytes.error().message};
+  return decodeAudioMemory(*bytes, std::move(name));
 }
 
 Result<AudioClipPtr> decodeAudioMemory(std::string_view bytes, std::string name) {
+  if (wavDataCut(bytes))
+    return Error{"audio " + name + ": truncated: its data chunk runs past the end of the file"};
   SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
   MemoryStream stream{bytes};
   SF_INFO info{};
   SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &stream);
-  if (!file)
-    return Error{"audio " + name + ": cannot decode: " + sf_strerror(nullptr)};
+  if (!file) return Error{"audio " + name + ": cannot decode: " + sf_strerror(nullptr)};
   return readAll(file, info, std::move(name));
 }
 
 Result<AudioClipPtr> loadAudioClip(const Resources& resources, std::string_view path) {
   auto file = resources.locate(path, {".wav", ".mp3"});
-  if (!file)
-    return Error{"audio resource not found: " + std::string(path)};
+  if (!file) return Error{"audio resource not found: " + std::string(path)};
   return decodeAudioFile(*file, std::string(path));
 }
 

@@ -37,16 +37,17 @@ void magnitudeSpectrum(const float* samples, AudioSource::Spectrum& bands) {
 }
 
 void AudioSource::play() {
-  playing_ = true;
+  playing_ = clip;
   startedAt_ = engine().clock().now();
 }
 
 void AudioSource::stop() {
-  playing_ = false;
+  playing_.reset();
 }
 
+// A clip assigned after play() has not been started: only the one that play() started sounds.
 bool AudioSource::isPlaying() const {
-  if (!playing_ || !clip)
+  if (!playing_ || playing_ != clip)
     return false;
   if (loop)
     return clip->frames() > 0;

@@ -18,7 +18,8 @@ class AudioSource : public ComponentOf<AudioSource> {
   AudioClipPtr clip;
   bool loop = false;
 
-  // From the beginning of the clip.
+  // From the beginning of the clip; without one, nothing plays. Assigning another clip stops
+  // the one playing.
   void play();
   void stop();
   bool isPlaying() const;
@@ -33,7 +34,7 @@ class AudioSource : public ComponentOf<AudioSource> {
   void dump(Json& out) const override;
 
  private:
-  bool playing_ = false;
+  AudioClipPtr playing_;
   double startedAt_ = 0;
 };
 

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/engine/AudioClip.h"
+#include "platform/engine/AudioSource.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Resources.h"
+#include "tests/book/BookTestKit.h"
+
+namespace {
+
+std::string packaged(const std::string& file) {
+  auto bytes = engine::readWholeFile(std::filesystem::path(SAUDE_SOURCE_DIR) / "assets" / file);
+  EXPECT_TRUE(bytes.ok()) << file;
+  return bytes ? *bytes : std::string();
+}
+
+struct Broken {
+  const char* what;
+  std::string bytes;
+  const char* message;
+};
+
+TEST(AudioDecoding, TruncatedOrCorruptStreamsFailSayingWhy) {
+  const std::string wav = packaged("Sons/Click.wav");
+  const std::string mp3 = packaged("Falas/DrSaude.mp3");
+  std::string damaged = mp3;
+  for (std::size_t i = 2000; i < damaged.size(); i += 7)
+    damaged[i] = static_cast<char>(damaged[i] ^ 0x5a);
+  for (const Broken& c : {
+           Broken{"WAV cut in its data", wav.substr(0, wav.size() / 2), "truncated"},
+           Broken{"WAV cut in its header", wav.substr(0, 30), "cannot decode"},
+           Broken{"not a sound at all", "RIFF and then some text", "cannot decode"},
+           Broken{"MP3 cut in half", mp3.substr(0, mp3.size() / 2), "truncated or corrupt"},
+           Broken{"MP3 with damaged frames", damaged, "truncated or corrupt"},
+           Broken{"empty body", "", "cannot decode"},
+       }) {
+    auto clip = engine::decodeAudioMemory(c.bytes, "Falas/Teste");
+    ASSERT_FALSE(clip.ok()) << c.what;
+    EXPECT_NE(clip.error().message.find("audio Falas/Teste: "), std::string::npos) << c.what;
+    EXPECT_NE(clip.error().message.find(c.message), std::string::npos)
+        << c.what << ": " << clip.error().message;
+  }
+}
+
+TEST(AudioDecoding, WholePackagedClipsDecodeInFull) {
+  auto wav = engine::decodeAudioMemory(packaged("Sons/Click.wav"), "Sons/Click");
+  ASSERT_TRUE(wav.ok()) << wav.error().message;
+  EXPECT_EQ((*wav)->frames(), 1200u);  // 25 ms at 48 kHz
+  auto mp3 = engine::decodeAudioMemory(packaged("Falas/DrSaude.mp3"), "Falas/DrSaude");
+  ASSERT_TRUE(mp3.ok()) << mp3.error().message;
+  EXPECT_EQ((*mp3)->sampleRate, 48000);
+  EXPECT_GT((*mp3)->length(), 3.0);
+  EXPECT_LT((*mp3)->length(), 6.0);
+}
+
+TEST(AudioDecoding, ACutFileInTheAssetsFailsToLoadByResourcePath) {
+  auto root = std::filesystem::temp_directory_path() / ("saude-audio-" + std::to_string(getpid()));
+  std::filesystem::create_directories(root / "Falas");
+  std::string mp3 = packaged("Falas/DrSaude.mp3");
+  {
+    std::ofstream out(root / "Falas/DrSaude.mp3", std::ios::binary);
+    out << mp3.substr(0, mp3.size() / 3);
+  }
+  engine::Resources resources;
+  resources.setRoot(root);
+  auto clip = engine::loadAudioClip(resources, "Falas/DrSaude");
+  ASSERT_FALSE(clip.ok());
+  EXPECT_EQ(clip.error().message.rfind("audio Falas/DrSaude: truncated or corrupt: ", 0), 0u)
+      << clip.error().message;
+  EXPECT_FALSE(engine::loadAudioClip(resources, "Falas/Nenhuma"));
+  std::filesystem::remove_all(root);
+}
+
+struct Fonte {
+  engine::Engine engine;
+  engine::AudioSource& source = engine.createObject("voz").addComponent<engine::AudioSource>();
+  void frames(int n) { engine.runFrames(n, 1.0 / 60); }
+  bool silent() {
+    engine::AudioSource::Spectrum bands;
+    bands.fill(1);
+    source.spectrum(bands);
+    for (float band : bands) {
+      if (band != 0) return false;
+    }
+    return true;
+  }
+};
+
+TEST(AudioSource, AClipOfNoSamplesPlaysNothing) {
+  auto empty = engine::decodeAudioMemory(book_test::wavBytes({}, 48000), "vazio");
+  ASSERT_TRUE(empty.ok()) << empty.error().message;
+  EXPECT_EQ((*empty)->frames(), 0u);
+  for (bool loop : {false, true}) {
+    Fonte fonte;
+    fonte.source.clip = *empty;
+    fonte.source.loop = loop;
+    fonte.source.play();
+    fonte.frames(1);
+    EXPECT_FALSE(fonte.source.isPlaying());
+    EXPECT_EQ(fonte.source.time(), 0);
+    EXPECT_TRUE(fonte.silent());
+  }
+}
+
+TEST(AudioSource, SpectrumIsAllZerosWhileNothingPlays) {
+  Fonte fonte;
+  EXPECT_TRUE(fonte.silent()) << "no clip";
+  fonte.source.play();
+  EXPECT_TRUE(fonte.silent()) << "played without a clip";
+  fonte.source.clip = book_test::sineClip(937.5, 0.5f, 0.2);
+  EXPECT_TRUE(fonte.silent()) << "clip set, not started";
+  fonte.source.play();
+  fonte.frames(2);
+  EXPECT_FALSE(fonte.silent());
+  fonte.source.stop();
+  EXPECT_TRUE(fonte.silent()) << "stopped";
+  fonte.source.play();
+  fonte.frames(30);
+  EXPECT_FALSE(fonte.source.isPlaying());
+  EXPECT_TRUE(fonte.silent()) << "ended";
+}
+
+TEST(AudioSource, SpectrumMatchesTheSineAtItsPlayPosition) {
+  Fonte fonte;
+  fonte.source.clip = book_test::sineClip(20 * 48000.0 / 512, 1.0f, 0.5);
+  fonte.source.play();
+  fonte.frames(3);
+  engine::AudioSource::Spectrum bands;
+  fonte.source.spectrum(bands);
+  EXPECT_NEAR(bands[20], 0.5f, 0.01f);
+  EXPECT_NEAR(bands[19], 0.0f, 0.01f);
+  EXPECT_NEAR(bands[21], 0.0f, 0.01f);
+}
+
+}  // namespace
