@@ -12,7 +12,12 @@ engine::Result<json> parseObject(std::string_view text) {
   try {
     value = json::parse(text);
   } catch (const json::parse_error& error) {
-    return engine::Error{error.what()};
+    // The message quotes the text read so far, which may be the whole of a huge body.
+    constexpr std::size_t kLongest = 300;
+    std::string message = error.what();
+    if (message.size() > kLongest)
+      message = message.substr(0, kLongest) + "...";
+    return engine::Error{message};
   }
   if (!value.is_object()) return engine::Error{"expected a JSON object"};
   return value;

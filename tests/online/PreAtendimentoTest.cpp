@@ -339,7 +339,8 @@ TEST_F(Busca, AFailedSearchLeavesTheList) {
   const std::vector<Answer> bad = {{200, "not json"},
                                    {200, R"({"id":1})"},
                                    {200, R"([{"id":"x"}])"},
-                                   {500, "<html>erro</html>", "text/html"}};
+                                   {500, "<html>erro</html>", "text/html"},
+                                   {200, std::string(10 * 1024 * 1024, 'x')}};
   server.set("/app_tlv/api/preatendimento/uma", {200, R"([{"id":1,"titulo":"Febre"}])"});
   abreBusca();
   falaEFecha("uma");
@@ -349,7 +350,7 @@ TEST_F(Busca, AFailedSearchLeavesTheList) {
     settle();
     falaEFecha("ruim");
     settle();
-    EXPECT_TRUE(entradas().empty()) << answer.body;
+    EXPECT_TRUE(entradas().empty()) << answer.body.substr(0, 40);
     EXPECT_EQ(pre->ObjParent->getComponent<engine::RectTransform>()->size.y, 50 + 459.87f);
   }
 }
@@ -361,6 +362,20 @@ TEST_F(Busca, SendsTheTextAsOneEncodedSegment) {
   EXPECT_EQ(server.targets(),
             (std::vector<std::string>{
                 "/app_tlv/api/preatendimento/dor%20de%20cabe%C3%A7a%20%2F%20tosse%3F%20%23febre"}));
+}
+
+TEST_F(Busca, ABrokenConnectionIsLoggedAndChangesNothing) {
+  RawServer broken("HTTP/1.1 200 OK\r\nContent-Length: 500\r\n\r\n[{\"id\":1,");
+  abreBusca();
+  run->engine().settings().set("appServerBaseUrl", broken.base());
+  falaEFecha("febre");
+  settle();
+  EXPECT_TRUE(entradas().empty());
+  EXPECT_EQ(pre->ObjParent->getComponent<engine::RectTransform>()->size.y, 0.0f);
+  bool logged = false;
+  for (const auto& line : run->logLines())
+    logged |= line.rfind("E ", 0) == 0 && line.find("transfer closed") != std::string::npos;
+  EXPECT_TRUE(logged);
 }
 
 TEST_F(Busca, ASilentServerLeavesTheScreenUsable) {
