@@ -156,6 +156,22 @@ TEST(CounterScreen, EraseEmptiesTheListAndTheNextAddStartsAgainAtIdZero) {
             R"({"data":[{"id":0,"datahora":"05/03/2026","medida":"1"}],"status":200})");
 }
 
+TEST(CounterScreen, AFolderThatCannotBeWrittenLosesThePressButNotTheScreen) {
+  ConsoleHarness probe;
+  auto blocker = probe.dataDir() / "blocker";
+  writeFile(blocker, "a file where the data folder should be");
+  AppOptions options = ConsoleHarness::defaults();
+  options.dataDir = blocker / "saude";
+  ConsoleHarness run(options);
+  ASSERT_EQ(run.script(kWater + "press btMais\n"), 0) << run.err();
+  EXPECT_EQ(run.dump()["scene"], "AguaCafe");
+  EXPECT_TRUE(rows(run, kList).empty());
+  bool logged = false;
+  for (const auto& line : run.logLines())
+    logged |= line.rfind("E GerenciadorAguaCafe: save lost: cannot write", 0) == 0;
+  EXPECT_TRUE(logged);
+}
+
 TEST(CounterScreen, BackButtonAndBackKeyLeadToTheRootMenu) {
   for (const char* leave : {"press btVoltar\n", "back\n"}) {
     ConsoleHarness run;

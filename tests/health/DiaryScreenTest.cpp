@@ -89,14 +89,16 @@ TEST(DiaryScreen, OpeningSetsTheKindsRangesTitleAndFile) {
 
 TEST(DiaryScreen, PressureWithOnlyTheFirstSliderMovedSavesWithALeadingSlash) {
   ConsoleHarness run;
-  ASSERT_EQ(run.script(open(0) + "slide _slider 85\n"), 0) << run.err();
+  // Opening moved the first slider to 80; the second one starts where it rests.
+  ASSERT_EQ(run.script(open(0) + "press btGravar\nslide _slider 85\n"), 0) << run.err();
   EXPECT_EQ(text(run, "Canvas/tx_valor"), "/85 mmHg");
   ASSERT_EQ(run.script("press btGravar\nslide _slider2 130\npress btGravar\n"), 0) << run.err();
   auto json = readJson(run.dataDir() / "datapressao.json");
-  EXPECT_EQ(json["data"][0]["medida"], "/85");
-  EXPECT_EQ(json["data"][1]["medida"], "130/85");
+  EXPECT_EQ(json["data"][0]["medida"], "/80");
+  EXPECT_EQ(json["data"][1]["medida"], "/85");
+  EXPECT_EQ(json["data"][2]["medida"], "130/85");
   auto list = rows(run, kList);
-  ASSERT_EQ(list.size(), 2u);
+  ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0].value, "130/85 mmHg");
   EXPECT_EQ(list[0].fontSize, 16);
 }
@@ -207,18 +209,16 @@ TEST(DiaryScreen, AFolderThatCannotBeWrittenLosesTheSaveButNotTheScreen) {
   EXPECT_TRUE(logged);
 }
 
-// The counter's test takes a hundred thousand entries through the same store; here a smaller file
-// keeps the run short, since every row of the list is a scene object.
-TEST(DiaryScreen, ALargeFileKeepsAllItsEntriesBySaving) {
+TEST(DiaryScreen, AHundredThousandEntriesAreAllKeptBySaving) {
   ConsoleHarness run;
   auto file = run.dataDir() / "databatimentos.json";
-  writeFile(file, health_fixtures::documentOf(20000, "04/03/2026 10:00", "70"));
+  writeFile(file, health_fixtures::documentOf(100000, "04/03/2026 10:00", "70"));
   ASSERT_EQ(run.script(open(1) + "slide _slider 75\npress btGravar\n"), 0) << run.err();
   auto json = readJson(file);
-  ASSERT_EQ(json["data"].size(), 20001u);
-  EXPECT_EQ(json["data"][20000]["id"], 20000);
-  EXPECT_EQ(json["data"][20000]["medida"], "75");
-  EXPECT_TRUE(run.logged("E 20001"));
+  ASSERT_EQ(json["data"].size(), 100001u);
+  EXPECT_EQ(json["data"][100000]["id"], 100000);
+  EXPECT_EQ(json["data"][100000]["medida"], "75");
+  EXPECT_TRUE(run.logged("E 100001"));
 }
 
 }  // namespace
