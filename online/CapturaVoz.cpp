@@ -36,6 +36,7 @@ CapturaVoz::CapturaVoz(const CapturaVoz& other)
       _recognizeModel(other._recognizeModel) {}
 
 void CapturaVoz::awake() {
+  if (auto* servico = engine().service<speech::SpeechService>()) servico->logTo(engine().log());
   startRoutine(CreateService());
 }
 

@@ -17,10 +17,12 @@ bool ScriptedSpeechClient::startListening(ResultCallback onResult, SpeakerCallba
   onResult_ = std::move(onResult);
   onSpeaker_ = std::move(onSpeaker);
   listening_ = true;
+  service_.note("listening, model " + options_.model);
   return true;
 }
 
 void ScriptedSpeechClient::stopListening() {
+  if (listening_) service_.note("stopped listening");
   listening_ = false;
 }
 

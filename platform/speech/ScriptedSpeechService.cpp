@@ -68,3 +68,11 @@ void ScriptedSpeechService::received(const AudioData& data) {
 }
 
 }  // namespace speech
+
+namespace speech {
+
+void ScriptedSpeechService::note(const std::string& text) {
+  if (log_) log_->info("speech: " + text);
+}
+
+}  // namespace speech

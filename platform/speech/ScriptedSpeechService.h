@@ -23,6 +23,7 @@ class ScriptedSpeechService : public SpeechService {
   ScriptedSpeechService(const ScriptedSpeechService&) = delete;
   ScriptedSpeechService& operator=(const ScriptedSpeechService&) = delete;
 
+  void logTo(engine::Log& log) override { log_ = &log; }
   std::unique_ptr<SpeechAuthenticator> createTokenAuthenticator(std::string apiKey) override;
   std::unique_ptr<SpeechClient> createClient(SpeechAuthenticator& authenticator) override;
 
@@ -40,9 +41,11 @@ class ScriptedSpeechService : public SpeechService {
   void attach(ScriptedSpeechClient* client);
   void detach(ScriptedSpeechClient* client);
   void received(const AudioData& data);
+  void note(const std::string& text);
 
  private:
   std::set<ScriptedSpeechClient*> clients_;
+  engine::Log* log_ = nullptr;
   ScriptedSpeechClient* latest_ = nullptr;
   int blocks_ = 0;
   float lastPeak_ = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/AudioClip.h"
+#include "platform/engine/Log.h"
 
 namespace speech {
 
@@ -108,6 +109,8 @@ class SpeechClient {
 class SpeechService {
  public:
   virtual ~SpeechService() = default;
+  // Where the client library writes its own diagnostics.
+  virtual void logTo(engine::Log& log) = 0;
   virtual std::unique_ptr<SpeechAuthenticator> createTokenAuthenticator(std::string apiKey) = 0;
   virtual std::unique_ptr<SpeechClient> createClient(SpeechAuthenticator& authenticator) = 0;
 };

@@ -50,7 +50,12 @@ TEST_F(Voz, ThreeInterimsAndAFinalGrowTheCircleAndCloseThePanel) {
   EXPECT_EQ(voz->recordingRoutine(), 0);
   EXPECT_TRUE(run->logged(R"(I dor de cab (Interim, 0.50)\n)"));
   EXPECT_TRUE(run->logged("I res.final"));
+  EXPECT_TRUE(
+      run->logged("I speech: listening, model " + run->engine().settings().get("speechModel")));
   EXPECT_TRUE(voz->Active());
+  for (const auto& line : run->logLines())
+    EXPECT_EQ(line.find("chave-de-teste"), std::string::npos) << line;
+  EXPECT_EQ(run->dump().dump().find("chave-de-teste"), std::string::npos);
 }
 
 TEST_F(Voz, StartingShowsWaitAndDisablesTheButton) {
@@ -126,8 +131,6 @@ TEST_F(Voz, AMissingKeyGivesNoClient) {
   ASSERT_EQ(script("press btAudioVoz\nwait 1\n"), 0);
   EXPECT_EQ(run->app().speech().blocksReceived(), 0);
   EXPECT_NE(script("transcript final dor\n"), 0);
-  for (const auto& line : run->logLines())
-    EXPECT_EQ(line.find("chave-de-teste"), std::string::npos) << line;
 }
 
 TEST_F(Voz, WithoutAMicrophoneTheRecordingStopsAtOnce) {
