@@ -174,8 +174,7 @@ void Console::addBuiltInCommands() {
     app_.android().uninstall(std::string(package));
     return {};
   });
-  for (const char* name :
-       {"touch", "pointer", "track", "transcript", "mic", "pause", "resume", "settle"}) {
+  for (const char* name : {"touch", "pointer", "track"}) {
     addCommand(name, [name](std::string_view) -> Result<void> {
       return Error{std::string(name) + " is not available yet"};
     });
