@@ -101,8 +101,7 @@ void BM_PolledSearch(benchmark::State& state) {
       auto next = Clock::now() + frame;
       http.poll();
       ++frames;
-      if (frame.count() > 0 && !transfer->done())
-        std::this_thread::sleep_until(next);
+      if (frame.count() > 0 && !transfer->done()) std::this_thread::sleep_until(next);
     }
   }
   state.counters["framesPerResult"] =

@@ -15,8 +15,7 @@ engine::Result<json> parseObject(std::string_view text) {
     // The message quotes the text read so far, which may be the whole of a huge body.
     constexpr std::size_t kLongest = 300;
     std::string message = error.what();
-    if (message.size() > kLongest)
-      message = message.substr(0, kLongest) + "...";
+    if (message.size() > kLongest) message = message.substr(0, kLongest) + "...";
     return engine::Error{message};
   }
   if (!value.is_object()) return engine::Error{"expected a JSON object"};
