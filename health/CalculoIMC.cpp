@@ -42,11 +42,9 @@ std::size_t caracteres(const std::string& texto) {
 // A whole number with an optional sign and surrounding spaces; no decimal separator.
 std::optional<int> inteiro(std::string_view texto) {
   auto inicio = texto.find_first_not_of(' ');
-  if (inicio == std::string_view::npos)
-    return std::nullopt;
+  if (inicio == std::string_view::npos) return std::nullopt;
   texto = texto.substr(inicio, texto.find_last_not_of(' ') - inicio + 1);
-  if (texto.front() == '+')
-    texto.remove_prefix(1);
+  if (texto.front() == '+') texto.remove_prefix(1);
   int valor = 0;
   auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
   if (texto.empty() || erro != std::errc{} || fim != texto.data() + texto.size())
@@ -64,16 +62,6 @@ std::string curto(double valor) {
   std::array<char, 32> texto{};
   auto [fim, erro] = std::to_chars(texto.data(), texto.data() + texto.size(), valor);
   return erro == std::errc{} ? std::string(texto.data(), fim) : std::string("?");
-}
-
-// The float's shortest decimal form, so that the dump shows 97.704 rather than its binary tail.
-double comoDecimal(float valor) {
-  std::array<char, 32> texto{};
-  auto [fim, erro] = std::to_chars(texto.data(), texto.data() + texto.size(), valor);
-  double lido = valor;
-  if (erro == std::errc{})
-    std::from_chars(texto.data(), fim, lido);
-  return lido;
 }
 
 }  // namespace
@@ -100,16 +88,14 @@ void CalculoIMC::CalculaIMC() {
     resultado->text = "Erro ao calcular o seu IMC";
     return;
   }
-  if (!calcula(peso->text, altura->text))
-    resultado->text = "Erro ao calcular o seu IMC!";
+  if (!calcula(peso->text, altura->text)) resultado->text = "Erro ao calcular o seu IMC!";
 }
 
 bool CalculoIMC::calcula(const std::string& textoPeso, const std::string& textoAltura) {
   auto kg = inteiro(textoPeso);
   auto cm = inteiro(textoAltura);
   // Nobody weighs or measures nothing: refusing it keeps the index finite.
-  if (!kg || !cm || *kg <= 0 || *cm <= 0)
-    return false;
+  if (!kg || !cm || *kg <= 0 || *cm <= 0) return false;
   const double metros = *cm / 100.0;
   const double quadrado = metros * metros;
   const double imc = arredonda(*kg / quadrado);
@@ -117,17 +103,15 @@ bool CalculoIMC::calcula(const std::string& textoPeso, const std::string& textoA
   resultado->text = "Seu IMC é de: " + FormatoRegional(engine().locale()).ateDuasDecimais(imc);
   ANGULO_MAX = static_cast<float>(180 - (imc / 100 * 2 * 180));
   valorImc = 0;
-  engine().log().info(curto(comoDecimal(ANGULO_MAX)));
+  engine().log().info(curto(FormatoRegional::comoDecimal(ANGULO_MAX)));
   avalia(imc);
   return true;
 }
 
 void CalculoIMC::avalia(double imc) {
-  if (!Gender || (Gender->value() != 0 && Gender->value() != 1))
-    return;
+  if (!Gender || (Gender->value() != 0 && Gender->value() != 1)) return;
   for (const Faixa& faixa : kFaixas) {
-    if (imc >= faixa.abaixoDe)
-      continue;
+    if (imc >= faixa.abaixoDe) continue;
     engine().log().info(faixa.registro);
     resultado->color = faixa.cor;
     resultado->text = substituiQuebras(resultado->text + faixa.frase);
@@ -136,19 +120,16 @@ void CalculoIMC::avalia(double imc) {
 }
 
 void CalculoIMC::update() {
-  if (!setaTransform)
-    return;
-  if (ANGULO_MAX >= ANGULO_MIN)
-    ANGULO_MAX = ANGULO_MIN;
+  if (!setaTransform) return;
+  if (ANGULO_MAX >= ANGULO_MIN) ANGULO_MAX = ANGULO_MIN;
   valorImc += kVelocidade * static_cast<float>(engine().clock().deltaTime());
-  if (valorImc > valorImcMaximo)
-    valorImc = valorImcMaximo;
+  if (valorImc > valorImcMaximo) valorImc = valorImcMaximo;
   setaTransform->localEuler = {0, 0, GetRotacaoIMC()};
 }
 
 void CalculoIMC::dump(engine::Json& out) const {
-  out = {{"ANGULO_MIN", comoDecimal(ANGULO_MIN)},
-         {"ANGULO_MAX", comoDecimal(ANGULO_MAX)},
-         {"valorImcMaximo", comoDecimal(valorImcMaximo)},
-         {"valorImc", comoDecimal(valorImc)}};
+  out = {{"ANGULO_MIN", FormatoRegional::comoDecimal(ANGULO_MIN)},
+         {"ANGULO_MAX", FormatoRegional::comoDecimal(ANGULO_MAX)},
+         {"valorImcMaximo", FormatoRegional::comoDecimal(valorImcMaximo)},
+         {"valorImc", FormatoRegional::comoDecimal(valorImc)}};
 }

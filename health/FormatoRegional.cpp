@@ -7,6 +7,8 @@
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <memory>
 
@@ -35,8 +37,7 @@ std::string numero(const std::string& tag, double valor, int minimo, int maximo,
   UErrorCode estado = U_ZERO_ERROR;
   auto simbolos = std::make_unique<icu::DecimalFormatSymbols>(localDe(tag), estado);
   icu::DecimalFormat formato(icu::UnicodeString("0"), simbolos.release(), estado);
-  if (U_FAILURE(estado))
-    return std::to_string(valor);
+  if (U_FAILURE(estado)) return std::to_string(valor);
   formato.setGroupingUsed(false);
   formato.setMinimumFractionDigits(minimo);
   formato.setMaximumFractionDigits(maximo);
@@ -49,8 +50,7 @@ std::string numero(const std::string& tag, double valor, int minimo, int maximo,
 std::string momento(const std::string& tag, double segundosLocais, const char* padrao) {
   UErrorCode estado = U_ZERO_ERROR;
   icu::SimpleDateFormat formato(icu::UnicodeString(padrao), localDe(tag), estado);
-  if (U_FAILURE(estado))
-    return {};
+  if (U_FAILURE(estado)) return {};
   formato.setTimeZone(*icu::TimeZone::getGMT());
   icu::UnicodeString saida;
   formato.format(std::floor(segundosLocais) * 1000.0, saida);
@@ -75,4 +75,12 @@ std::string FormatoRegional::dataHora(double segundosLocais) const {
 
 std::string FormatoRegional::data(double segundosLocais) const {
   return momento(tag_, segundosLocais, "dd/MM/yyyy");
+}
+
+double FormatoRegional::comoDecimal(float valor) {
+  std::array<char, 32> texto{};
+  auto [fim, erro] = std::to_chars(texto.data(), texto.data() + texto.size(), valor);
+  double lido = valor;
+  if (erro == std::errc{}) std::from_chars(texto.data(), fim, lido);
+  return lido;
 }

@@ -23,6 +23,10 @@ class FormatoRegional {
 
   const std::string& tag() const { return tag_; }
 
+  // The float's shortest decimal form as a double (72.45f gives 72.45, not 72.4499969...), so that
+  // a value is rounded as it reads.
+  static double comoDecimal(float valor);
+
  private:
   std::string tag_;
 };

@@ -42,31 +42,25 @@ void ajusta(engine::Slider& slider, const Faixa& faixa) {
 }
 
 void mostra(const std::vector<engine::SceneObject*>& objetos, std::size_t indice) {
-  if (indice < objetos.size() && objetos[indice])
-    objetos[indice]->setActive(true);
+  if (indice < objetos.size() && objetos[indice]) objetos[indice]->setActive(true);
 }
 
 }  // namespace
 
 void GerenciadorMedidas::start() {
   const int tipo = tipoParamscene;
-  if (tipo < 0 || tipo >= static_cast<int>(kTipos.size()))
-    return;
+  if (tipo < 0 || tipo >= static_cast<int>(kTipos.size())) return;
   const Tipo& t = kTipos[tipo];
-  if (_slider)
-    ajusta(*_slider, t.primeiro);
+  if (_slider) ajusta(*_slider, t.primeiro);
   if (tipo == 0) {
-    if (_slider2Obj)
-      _slider2Obj->setActive(true);
-    if (_slider2)
-      ajusta(*_slider2, kSistolica);
+    if (_slider2Obj) _slider2Obj->setActive(true);
+    if (_slider2) ajusta(*_slider2, kSistolica);
     valorComposto = true;
   }
   unidade = t.unidade;
   if (tx_valor) {
     tx_valor->text = t.titulo;
-    if (tipo == 0)
-      tx_valor->fontSize = kFontePressao;
+    if (tipo == 0) tx_valor->fontSize = kFontePressao;
   }
   isFloat = t.isFloat;
   gameDataProjectFilePath = t.arquivo;
@@ -84,13 +78,12 @@ void GerenciadorMedidas::update() {
 
 std::string GerenciadorMedidas::formata(float valor) const {
   if (isFloat)
-    return FormatoRegional(engine().locale()).umaDecimal(valor);
+    return FormatoRegional(engine().locale()).umaDecimal(FormatoRegional::comoDecimal(valor));
   return std::to_string(static_cast<long long>(std::trunc(valor)));
 }
 
 void GerenciadorMedidas::mostraComposto() {
-  if (tx_valor)
-    tx_valor->text = medida2 + "/" + medida + unidade;
+  if (tx_valor) tx_valor->text = medida2 + "/" + medida + unidade;
 }
 
 void GerenciadorMedidas::Slider_changed(float newValue) {
@@ -108,8 +101,7 @@ void GerenciadorMedidas::Slider2_changed(float newValue) {
 }
 
 void GerenciadorMedidas::btGravar() {
-  if (medida.empty())
-    return;
+  if (medida.empty()) return;
   if (gameDataProjectFilePath.empty()) {
     engine().log().error("GerenciadorMedidas: no measurement kind " +
                          std::to_string(tipoParamscene) + ", nothing saved");
@@ -140,8 +132,7 @@ void GerenciadorMedidas::apagarXml() {
     engine().log().error("GerenciadorMedidas: " + apagado.error().message);
     return;
   }
-  if (!*apagado)
-    return;
+  if (!*apagado) return;
   destroyChildren();
   LoadGameData();
 }
@@ -161,8 +152,7 @@ engine::Result<void> GerenciadorMedidas::SaveGameData() {
 }
 
 void GerenciadorMedidas::LoadGameData() {
-  if (gameDataProjectFilePath.empty())
-    return;
+  if (gameDataProjectFilePath.empty()) return;
   ListaHistorico::Linhas linhas{contentH, textoprefab, unidade,
                                 tipoParamscene == 0 ? kFontePressao : 0};
   ListaHistorico::preenche(engine(), ArquivoMedidas::caminho(engine(), gameDataProjectFilePath),
