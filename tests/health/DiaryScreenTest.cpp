@@ -114,6 +114,7 @@ TEST(DiaryScreen, ValuesAreFormattedAsTheKindSays) {
   const std::vector<Case> cases = {
       {1, "pt-BR", "79.9", "79 bpm", "79"},     {3, "pt-BR", "72.46", "72,5 kg", "72,5"},
       {3, "en-US", "72.46", "72.5 kg", "72.5"}, {3, "pt-BR", "80", "80,0 kg", "80,0"},
+      {3, "pt-BR", "72.45", "72,5 kg", "72,5"}, {3, "pt-BR", "72.44", "72,4 kg", "72,4"},
       {2, "pt-BR", "9999", "515 mg/dL", "515"}, {1, "pt-BR", "10", "50 bpm", "50"}};
   const char* files[] = {"datapressao.json", "databatimentos.json", "dataclicose.json",
                          "datapeso.json"};
