@@ -213,6 +213,28 @@ TEST_F(Conversa, BadAnswersChangeNothing) {
   }
 }
 
+TEST_F(Conversa, ClicksGoToTheVoiceWithoutAnEffectsSource) {
+  abre("2");
+  pre->audioSourceEffect = nullptr;
+  pre->BtNao();
+  EXPECT_EQ(clipTocado(), "Sons/Click");
+  EXPECT_TRUE(run->logged("I audioTinyButtonClick"));
+  pre->ClickButtonSound();
+  EXPECT_EQ(clipTocado(), "Sons/Click");
+}
+
+TEST_F(Conversa, ReopeningStartsFromTheFirstQuestion) {
+  server.audio("2_.wav");
+  run = std::make_unique<ConsoleHarness>(optionsFor(server.base()));
+  GerenciadorAguaCafe::idPreatendimento = "2";
+  GerenciadorAguaCafe::idPreatendimentoDt = "0101";
+  ASSERT_EQ(run->script("frames 1\n"), 0);
+  run->engine().loadScene("AI_PreAtendimento");
+  ASSERT_EQ(run->script("frames 1\nsettle\n"), 0);
+  EXPECT_EQ(GerenciadorAguaCafe::idPreatendimentoDt, "null");
+  EXPECT_EQ(server.targets(), (std::vector<std::string>{"/app_tlv/audio/2_.wav"}));
+}
+
 TEST_F(Conversa, NoTopicNoRequest) {
   abre("_");
   settle();
