@@ -31,6 +31,8 @@ class AudioSource : public ComponentOf<AudioSource> {
   // in 256 bands from 0 Hz to half the clip's rate. All zeros while nothing plays.
   void spectrum(Spectrum& bands) const;
 
+  // A source whose object is hidden falls silent, as a hidden speaker should.
+  void onDisable() override { stop(); }
   void dump(Json& out) const override;
 
  private:
