@@ -54,8 +54,8 @@ pts = [(256 + r * math.cos(math.radians(t)), 256 + r * math.sin(math.radians(t))
 print(" ".join("%.1f,%.1f" % p for p in pts))' "$1" "$2"
 }
 gauge=(-size 512x280 xc:none -stroke none)
-for spec in "180 246.6 #2e6fd9" "246.6 270 #27ae60" "270 288 #c43bc4" "288 360 #d63031"; do
-  read -r from to colour <<<"$spec"
+for band in "180 246.6 #2e6fd9" "246.6 270 #27ae60" "270 288 #c43bc4" "288 360 #d63031"; do
+  read -r from to colour <<<"$band"
   gauge+=(-fill "$colour" -draw "polygon $(sector "$from" "$to")")
 done
 convert "${gauge[@]}" -font "$font" -pointsize 22 -fill black \
