@@ -13,7 +13,7 @@ bold=DejaVu-Sans-Bold
 for tool in convert python3; do
   command -v "$tool" >/dev/null || { echo "missing tool: $tool" >&2; exit 1; }
 done
-convert -list font | grep -q "Font: $bold\$" || { echo "missing font $bold (fonts-dejavu-core)" >&2; exit 1; }
+grep -q "Font: $bold$" <<<"$(convert -list font)" || { echo "missing font $bold (fonts-dejavu-core)" >&2; exit 1; }
 
 # Keeps the files byte-identical between runs: no time stamps in the PNG chunks.
 png_opts=(-depth 8 -strip -define png:exclude-chunks=date,time)

@@ -82,6 +82,7 @@ Result<void> Engine::buildScene(std::string_view name) {
 void Engine::clearScene() {
   for (auto& root : roots_)
     tearDown(*root);
+  purgeStartQueue();
   roots_.clear();
   destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(),
                                      [](SceneObject* o) { return !o->survivesLoad_; }),
@@ -451,6 +452,7 @@ void Engine::removeDestroyed() {
     tearDown(*object);
     containers.push_back(&containerOf(*object));
   }
+  purgeStartQueue();
   // One pass per container: clearing a long list removes its rows in linear time.
   std::sort(containers.begin(), containers.end());
   containers.erase(std::unique(containers.begin(), containers.end()), containers.end());
@@ -479,6 +481,10 @@ void Engine::tearDown(SceneObject& object) {
   updateListDirty_ = true;
 }
 
+void Engine::purgeStartQueue() {
+  std::erase_if(startQueue_, [](Component* c) { return c->object_->pendingDestroy_; });
+}
+
 void Engine::dropOwned(Component& component) {
   for (auto& entry : routines_) {
     if (entry.owner == &component && entry.handle) {
@@ -490,7 +496,6 @@ void Engine::dropOwned(Component& component) {
     if (call.owner == &component)
       call.cancelled = true;
   }
-  std::erase(startQueue_, &component);
 }
 
 }  // namespace engine

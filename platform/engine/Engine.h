@@ -148,6 +148,8 @@ class Engine {
   void removeDestroyed();
   void tearDown(SceneObject& object);
   void dropOwned(Component& component);
+  // Forgets the pending start steps of components whose objects are being removed.
+  void purgeStartQueue();
   void clearScene();
   Result<void> buildScene(std::string_view name);
   void rebuildUpdateList();
