@@ -3,7 +3,9 @@
 #include <array>
 #include <string>
 
+#include "core/AppSettings.h"
 #include "core/IndiceAux.h"
+#include "online/FirebaseNotificationController.h"
 #include "scenes/SceneKit.h"
 
 namespace menu_content {
@@ -108,6 +110,11 @@ void paineis(engine::SceneObject& menu, ManagerLinks& hub) {
   label(lembrete, "Texto",
         "Lembre-se: beba água ao longo do dia, meça sua pressão regularmente e mantenha suas "
         "vacinas em dia.");
+  auto& relay = lembrete.createChild("notificacao").addComponent<FirebaseNotificationController>(
+      menu.engine().settings().get(app_settings::kNotificationRelayUrl));
+  button(lembrete, "btNotificacao", "Lembrar-me mais tarde por notificação",
+         "FirebaseNotificationController.OnButtonSendDelayedMessage()",
+         [&relay] { relay.OnButtonSendDelayedMessage(); });
   button(lembrete, "btFecharLembrete", "Fechar", "ManagerLinks.FechaPainelLembrete()",
          [&hub] { hub.FechaPainelLembrete(); });
   hub.painelLembrete = &lembrete;
