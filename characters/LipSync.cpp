@@ -1,16 +1,21 @@
 #include "characters/LipSync.h"
 
+#include <array>
+
+// Only three bands of the spectrum are used: they are computed on their own, which costs a
+// fraction of the whole transform for every avatar and frame.
 void LipSync::step(const engine::AudioSource& source, engine::SkinnedMesh& mesh, int& countBlink) {
-  engine::AudioSource::Spectrum bands;
-  source.spectrum(bands);
-  speak(bands, mesh);
+  constexpr std::array<int, 3> kBands{kBandLow, kBandMid, kBandHigh};
+  std::array<float, 3> magnitudes{};
+  source.bandMagnitudes(kBands, magnitudes);
+  speak(magnitudes, mesh);
   blink(mesh, countBlink);
 }
 
-void LipSync::speak(const engine::AudioSource::Spectrum& bands, engine::SkinnedMesh& mesh) {
-  mesh.setBlendShapeWeight(kShapeLow, bands[kBandLow] * kGain);
-  mesh.setBlendShapeWeight(kShapeMid, bands[kBandMid] * kGain);
-  mesh.setBlendShapeWeight(kShapeHigh, bands[kBandHigh] * kGain);
+void LipSync::speak(const std::array<float, 3>& magnitudes, engine::SkinnedMesh& mesh) {
+  mesh.setBlendShapeWeight(kShapeLow, magnitudes[0] * kGain);
+  mesh.setBlendShapeWeight(kShapeMid, magnitudes[1] * kGain);
+  mesh.setBlendShapeWeight(kShapeHigh, magnitudes[2] * kGain);
 }
 
 void LipSync::blink(engine::SkinnedMesh& mesh, int& countBlink) {
@@ -20,6 +25,5 @@ void LipSync::blink(engine::SkinnedMesh& mesh, int& countBlink) {
     return;
   }
   mesh.setBlendShapeWeight(kShapeBlink, 100);
-  if (countBlink >= kBlinkCycle)
-    countBlink = 0;
+  if (countBlink >= kBlinkCycle) countBlink = 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/SkinnedMesh.h"
 
@@ -22,7 +24,7 @@ struct LipSync {
   static constexpr int kBlinkCycle = 110;
 
   static void step(const engine::AudioSource& source, engine::SkinnedMesh& mesh, int& countBlink);
-  // The speech shapes only, from a spectrum already read.
-  static void speak(const engine::AudioSource::Spectrum& bands, engine::SkinnedMesh& mesh);
+  // The speech shapes only, from the magnitudes of the low, middle and high bands.
+  static void speak(const std::array<float, 3>& magnitudes, engine::SkinnedMesh& mesh);
   static void blink(engine::SkinnedMesh& mesh, int& countBlink);
 };

@@ -2,8 +2,10 @@
 
 #include <kissfft/kiss_fftr.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 #include "platform/engine/Engine.h"
 
@@ -23,6 +25,17 @@ const FftConfig& fft() {
   return instance;
 }
 
+// cos(2 pi m / 512) for every m: a bin's twiddles are read at multiples of its index.
+const std::array<double, kWindow>& cosines() {
+  static const std::array<double, kWindow> table = [] {
+    std::array<double, kWindow> values{};
+    for (int m = 0; m < kWindow; ++m)
+      values[m] = std::cos(2 * std::numbers::pi * m / kWindow);
+    return values;
+  }();
+  return table;
+}
+
 }  // namespace
 
 void magnitudeSpectrum(const float* samples, AudioSource::Spectrum& bands) {
@@ -36,6 +49,26 @@ void magnitudeSpectrum(const float* samples, AudioSource::Spectrum& bands) {
   }
 }
 
+// The bin's sum written out, four samples at a time on separate accumulators so that the
+// additions do not wait on each other.
+float bandMagnitude(const float* samples512, int band) {
+  const auto& table = cosines();
+  constexpr int kMask = kWindow - 1;
+  constexpr int kQuarter = kWindow / 4;
+  double re[4] = {};
+  double im[4] = {};
+  for (int n = 0; n < kWindow; n += 4) {
+    for (int j = 0; j < 4; ++j) {
+      int m = (band * (n + j)) & kMask;
+      re[j] += samples512[n + j] * table[m];
+      im[j] += samples512[n + j] * table[(m + kQuarter) & kMask];
+    }
+  }
+  double r = re[0] + re[1] + re[2] + re[3];
+  double i = im[0] + im[1] + im[2] + im[3];
+  return static_cast<float>(std::sqrt(r * r + i * i) / kWindow);
+}
+
 void AudioSource::play() {
   playing_ = clip;
   startedAt_ = engine().clock().now();
@@ -47,45 +80,59 @@ void AudioSource::stop() {
 
 // A clip assigned after play() has not been started: only the one that play() started sounds.
 bool AudioSource::isPlaying() const {
-  if (!playing_ || playing_ != clip)
-    return false;
-  if (loop)
-    return clip->frames() > 0;
+  if (!playing_ || playing_ != clip) return false;
+  if (loop) return clip->frames() > 0;
   return engine().clock().now() - startedAt_ < clip->length();
 }
 
 double AudioSource::time() const {
-  if (!isPlaying())
-    return 0;
+  if (!isPlaying()) return 0;
   double elapsed = engine().clock().now() - startedAt_;
   return loop ? std::fmod(elapsed, clip->length()) : elapsed;
 }
 
 std::size_t AudioSource::position() const {
-  if (!isPlaying())
-    return 0;
+  if (!isPlaying()) return 0;
   return static_cast<std::size_t>(time() * clip->sampleRate);
 }
 
-void AudioSource::spectrum(Spectrum& bands) const {
+bool AudioSource::window(float* samples) const {
   if (!isPlaying()) {
-    bands.fill(0);
-    return;
+    std::fill(samples, samples + kWindow, 0.0f);
+    return false;
   }
-  float window[kWindow] = {};
+  const float* data = clip->samples.data();
   std::size_t frames = clip->frames();
   std::size_t start = position();
-  int channels = clip->channels;
+  std::size_t channels = static_cast<std::size_t>(clip->channels);
   for (int i = 0; i < kWindow; ++i) {
     std::size_t frame = start + i;
     if (frame >= frames) {
-      if (!loop)
+      if (!loop) {
+        std::fill(samples + i, samples + kWindow, 0.0f);
         break;
+      }
       frame %= frames;
     }
-    window[i] = clip->samples[frame * channels];
+    samples[i] = data[frame * channels];
   }
-  magnitudeSpectrum(window, bands);
+  return true;
+}
+
+void AudioSource::spectrum(Spectrum& bands) const {
+  float samples[kWindow];
+  if (!window(samples)) {
+    bands.fill(0);
+    return;
+  }
+  magnitudeSpectrum(samples, bands);
+}
+
+void AudioSource::bandMagnitudes(std::span<const int> which, std::span<float> out) const {
+  float samples[kWindow];
+  bool playing = window(samples);
+  for (std::size_t i = 0; i < which.size() && i < out.size(); ++i)
+    out[i] = playing ? bandMagnitude(samples, which[i]) : 0.0f;
 }
 
 void AudioSource::dump(Json& out) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 
 #include "platform/engine/AudioClip.h"
 #include "platform/engine/Component.h"
@@ -30,12 +31,18 @@ class AudioSource : public ComponentOf<AudioSource> {
   // Magnitudes of the 512 samples from the play position of channel 0 (rectangular window)
   // in 256 bands from 0 Hz to half the clip's rate. All zeros while nothing plays.
   void spectrum(Spectrum& bands) const;
+  // Some bands of that same spectrum, computed on their own: cheaper than the whole spectrum
+  // when only a few are needed. out[i] receives band which[i].
+  void bandMagnitudes(std::span<const int> which, std::span<float> out) const;
 
   // A source whose object is hidden falls silent, as a hidden speaker should.
   void onDisable() override { stop(); }
   void dump(Json& out) const override;
 
  private:
+  // The 512 samples of channel 0 from the play position; false (and zeros) while silent.
+  bool window(float* samples) const;
+
   AudioClipPtr playing_;
   double startedAt_ = 0;
 };
@@ -44,5 +51,7 @@ class AudioSource : public ComponentOf<AudioSource> {
 // band gives 0.5 there (its energy is split between that band and its mirror), and no input in
 // -1..1 gives more than 1, which keeps every band inside 0..1.
 void magnitudeSpectrum(const float* samples512, AudioSource::Spectrum& bands);
+// One band of that spectrum.
+float bandMagnitude(const float* samples512, int band);
 
 }  // namespace engine

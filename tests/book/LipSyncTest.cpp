@@ -51,11 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Bands, LipSyncBands,
 TEST(LipSync, MagnitudesAreScaledWithoutClamping) {
   engine::Engine engine;
   auto& mesh = engine.createObject("avatar").addComponent<engine::SkinnedMesh>();
-  engine::AudioSource::Spectrum bands{};
-  bands[10] = 0.1f;
-  bands[20] = 0.05f;
-  bands[30] = 0.5f;
-  LipSync::speak(bands, mesh);
+  LipSync::speak({0.1f, 0.05f, 0.5f}, mesh);
   EXPECT_FLOAT_EQ(mesh.blendShapeWeight(0), 200.0f);
   EXPECT_FLOAT_EQ(mesh.blendShapeWeight(8), 100.0f);
   EXPECT_FLOAT_EQ(mesh.blendShapeWeight(2), 1000.0f);
@@ -91,6 +87,36 @@ TEST(LipSync, CounterPastTheCycleClosesOnceAndRestarts) {
   LipSync::blink(avatar.mesh, avatar.countBlink);
   EXPECT_EQ(avatar.mesh.blendShapeWeight(15), 100.0f);
   EXPECT_EQ(avatar.countBlink, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The lip sync reads three bands on their own; they are the same bands as the whole spectrum's.
+TEST(AudioSourceBands, BandsOnTheirOwnAgreeWithTheWholeSpectrum) {
+  engine::Engine engine;
+  engine.resources().setRoot(std::string(SAUDE_SOURCE_DIR) + "/assets");
+  auto& source = engine.createObject("voz").addComponent<engine::AudioSource>();
+  auto clip = engine::loadAudioClip(engine.resources(), "Falas/Revista");
+  ASSERT_TRUE(clip.ok()) << clip.error().message;
+  source.clip = *clip;
+  source.play();
+  const std::vector<int> which{0, 1, 10, 20, 30, 128, 255};
+  for (int step = 0; step < 6; ++step) {
+    engine.runFrames(17, 1.0 / 60);
+    ASSERT_TRUE(source.isPlaying());
+    engine::AudioSource::Spectrum bands;
+    source.spectrum(bands);
+    std::vector<float> some(which.size());
+    source.bandMagnitudes(which, some);
+    for (std::size_t i = 0; i < which.size(); ++i)
+      EXPECT_NEAR(some[i], bands[which[i]], 1e-6) << "band " << which[i] << " at " << source.time();
+  }
+  source.stop();
+  std::vector<float> some(which.size(), 1.0f);
+  source.bandMagnitudes(which, some);
+  EXPECT_EQ(some, std::vector<float>(which.size(), 0.0f));
 }
 
 }  // namespace
