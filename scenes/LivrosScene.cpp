@@ -10,12 +10,16 @@
 #include "ar/TrackableHandleVideo.h"
 #include "characters/FalaBlendshapes.h"
 #include "characters/FalaSpcetro.h"
+#include "core/FullScreenVideo.h"
 #include "core/ManagerLinks.h"
+#include "core/TapHandler.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Renderer.h"
 #include "platform/engine/SkinnedMesh.h"
+#include "platform/engine/VideoPlayer.h"
+#include "platform/tracking/CameraFocus.h"
 #include "platform/tracking/ImageTarget.h"
 #include "platform/tracking/VideoController.h"
 #include "scenes/LivrosConteudo.h"
@@ -186,6 +190,9 @@ void grupoCapa(engine::Engine& engine, ManagerLinks& hub, const Capa& capa, cons
 SceneObject& conteudo(engine::Engine& engine) {
   auto& camera = engine.createObject("ARCamera");
   camera.addComponent<engine::Camera>();
+  // Every tap on the camera view focuses the camera once.
+  camera.addComponent<TapHandler>();
+  camera.addComponent<tracking::CameraFocus>();
   return engine.createObject("Conteudo");
 }
 
@@ -237,11 +244,35 @@ void portifolio(engine::Engine& engine, SceneObject& raiz) {
   custons._managerCustom = guia.manager;
 }
 
-void personagem(engine::Engine& engine) {
+std::string arquivoDeRecurso(engine::Engine& engine, const std::string& path) {
+  return (engine.resources().root() / path).string();
+}
+
+// The story video on the page; the full-screen panel plays the same one.
+engine::VideoPlayer& personagem(engine::Engine& engine) {
   SceneObject* objeto = nullptr;
   alvo<TrackableHandleVideo>(engine, "PersonagemLivro", objeto);
   FalaSpcetro& fala = livros_conteudo::buildPersonagem(*objeto);
   fala.objVideo->addComponent<tracking::VideoController>().url = "Personagem/Historia";
+  auto& video = fala.objVideo->addComponent<engine::VideoPlayer>();
+  video.setUrl(arquivoDeRecurso(engine, "Personagem/Historia.gif"));
+  return video;
+}
+
+void videoEmTelaCheia(SceneObject& canvas, engine::VideoPlayer& historia) {
+  auto& tela = canvas.createChild("videoTelaCheia");
+  auto& controle = tela.addComponent<FullScreenVideo>();
+  controle.urlVideo = &historia;
+  SceneObject& painel = scene_kit::panel(tela, "painelVideoCamera", false);
+  controle.videoPlayer = &painel.createChild("videoPlayer").addComponent<engine::VideoPlayer>();
+  auto& carregando = painel.createChild("videoPlayerLoad").addComponent<engine::VideoPlayer>();
+  carregando.setUrl(arquivoDeRecurso(canvas.engine(), "Personagem/Carregando.gif"));
+  controle.videoPlayerLoad = &carregando;
+  scene_kit::button(painel, "btFecharVideo", "Fechar vídeo", "FullScreenVideo.DesabilitaPainel()",
+                    [&controle] { controle.DesabilitaPainel(); });
+  scene_kit::button(tela, "btVideoTelaCheia", "Ver a história em tela cheia",
+                    "FullScreenVideo.HabilitaPainel()", [&controle] { controle.HabilitaPainel(); });
+  controle.painelVideoCamera = &painel;
 }
 
 ManagerLinks& interfaceDaCamera(engine::Engine& engine, SceneObject*& canvasOut) {
@@ -271,7 +302,7 @@ void buildLivros(engine::Engine& engine) {
   quizzes(engine, raiz);
   modelosHpv(engine, raiz, *canvas);
   portifolio(engine, raiz);
-  personagem(engine);
+  videoEmTelaCheia(*canvas, personagem(engine));
 }
 
 }  // namespace scenes
