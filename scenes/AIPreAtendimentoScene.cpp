@@ -1,6 +1,8 @@
+#include "ar/TrackableHandleCustonCloud.h"
 #include "core/ManagerLinks.h"
 #include "online/GerenciadorPreAtendimento.h"
 #include "platform/engine/AudioSource.h"
+#include "platform/tracking/ImageTarget.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
 
@@ -33,6 +35,17 @@ void buildAIPreAtendimento(engine::Engine& engine) {
   scene_kit::button(canvas, "btRecomecar", "Recomeçar", "GerenciadorPreAtendimento.Recomecar()",
                     [&pre] { pre.Recomecar(); });
   scene_kit::button(canvas, "btVoltar", "Voltar", "ManagerLinks.Home()", [&hub] { hub.Home(); });
+
+  // A campaign poster recognised in the cloud opens its own topic (1: fever) at once.
+  auto& cartaz = engine.createObject("CartazFebre");
+  cartaz.addComponent<tracking::ImageTarget>().targetName = "CartazFebre";
+  auto& nuvem = cartaz.addComponent<TrackableHandleCustonCloud>();
+  nuvem.idPreatendimento = "1";
+  nuvem.gerenciadorPreAtendimento = &pre;
+  nuvem.gobjPreAtendimento = &canvas;
+  auto& clique = scene_kit::panel(canvas, "PainelClick", false);
+  scene_kit::label(clique, "Texto", "Cartaz reconhecido: ouça a pergunta sobre febre.");
+  nuvem.PainelClick = &clique;
 }
 
 }  // namespace scenes
