@@ -170,3 +170,24 @@ TEST(LivrosScript, TheBackButtonLeadsHome) {
 }
 
 }  // namespace
+
+namespace {
+
+// A touch on a 3D button of a found page reaches its component through the ray from the camera;
+// once the page is lost its buttons cannot be pressed.
+TEST(LivrosScript, TouchingThe3DButtonsOfAFoundPage) {
+  AppOptions options;
+  options.scene = "livros";
+  ConsoleHarness run(options);
+  ASSERT_EQ(run.script("track HPV1 TRACKED\ntouch btSintomas\n"), 0) << run.err();
+  EXPECT_EQ(run.object("HPV1/HPV1/painel")["components"]["Renderer"]["material"], "HPV1_Sintomas");
+  EXPECT_TRUE(run.logged("E btSintomas"));
+  ASSERT_EQ(run.script("touch btSim\n"), 0) << run.err();
+  EXPECT_EQ(run.object("HPV1/HPV1/btSimRA2")["shown"], true);
+  ASSERT_EQ(run.script("track HPV1 NO_POSE\ntrack HPV1 TRACKED\ntrack HPV1 NO_POSE\n"), 0);
+  auto before = run.logLines().size();
+  EXPECT_EQ(run.script("touch btSobre\n"), 2) << "hidden with its page";
+  EXPECT_EQ(run.logLines().size(), before);
+}
+
+}  // namespace
