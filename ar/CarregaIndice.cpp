@@ -43,8 +43,7 @@ void CarregaIndice::dump(engine::Json& out) const {
 }
 
 void CarregaIndice::CarregaIndiceFile() {
-  if (resourceIndice.empty())
-    resourceIndice = kIndicePadrao;
+  if (resourceIndice.empty()) resourceIndice = kIndicePadrao;
   ReadString(resourceIndice);
   ApagaObjAnterior();
   if (!ObjParent || !ObjListaBt) {
@@ -55,15 +54,13 @@ void CarregaIndice::CarregaIndiceFile() {
   const std::string busca = inputBusca ? maiusculas(inputBusca->text(), locale) : "";
   int entradas = 0;
   for (const std::string& linha : paginas) {
-    if (maiusculas(linha, locale).find(busca) == std::string::npos)
-      continue;
+    if (maiusculas(linha, locale).find(busca) == std::string::npos) continue;
     criaEntrada(linha);
     ++entradas;
   }
   if (auto* rect = ObjParent->getComponent<engine::RectTransform>())
     rect->size = {100.0f, 65.0f * static_cast<float>(entradas) + 200.0f};
-  if (NavRoot)
-    AnimaPainel(*NavRoot);
+  if (NavRoot) AnimaPainel(*NavRoot);
 }
 
 std::string CarregaIndice::ReadString(const std::string& arq_texto) {
@@ -77,11 +74,9 @@ std::string CarregaIndice::ReadString(const std::string& arq_texto) {
 }
 
 void CarregaIndice::ApagaObjAnterior() {
-  if (!ObjParent)
-    return;
+  if (!ObjParent) return;
   for (const auto& filho : ObjParent->children()) {
-    if (filho->name().find("Clone") != std::string::npos)
-      engine().destroy(*filho);
+    if (filho->name().find("Clone") != std::string::npos) engine().destroy(*filho);
   }
 }
 
@@ -91,8 +86,7 @@ void CarregaIndice::AnimaPainel(engine::SceneObject& obj) {
 
 void CarregaIndice::criaEntrada(const std::string& linha) {
   engine::SceneObject& copia = engine().instantiate(*ObjListaBt, ObjParent);
-  if (auto* texto = copia.getComponentInChildren<engine::Label>(true))
-    texto->text = linha;
+  if (auto* texto = copia.getComponentInChildren<engine::Label>(true)) texto->text = linha;
   if (auto* botao = copia.getComponentInChildren<engine::Button>(true)) {
     if (auto* legenda = botao->object().getComponentInChildren<engine::Label>(true))
       legenda->text = linha;

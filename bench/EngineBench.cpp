@@ -30,7 +30,8 @@ void buildWideScene(engine::Engine& e) {
     auto& parent = root.createChild("Grupo" + std::to_string(group));
     parent.addComponent<Counter>();
     parent.addComponent<Still>();
-    for (int i = 0; i < 9; ++i) parent.createChild("Item" + std::to_string(i)).addComponent<Still>();
+    for (int i = 0; i < 9; ++i)
+      parent.createChild("Item" + std::to_string(i)).addComponent<Still>();
   }
 }
 
@@ -39,7 +40,8 @@ void BM_FrameOf1000ObjectsWith100Updaters(benchmark::State& state) {
   e.registerScene("larga", buildWideScene);
   if (!e.loadSceneNow("larga").ok()) state.SkipWithError("scene did not load");
   e.frame(kFrame);
-  for (auto _ : state) e.frame(kFrame);
+  for (auto _ : state)
+    e.frame(kFrame);
 }
 BENCHMARK(BM_FrameOf1000ObjectsWith100Updaters);
 

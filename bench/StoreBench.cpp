@@ -30,8 +30,8 @@ void writeFile(const std::filesystem::path& file, const std::string& bytes) {
 }
 
 std::filesystem::path freshFolder() {
-  auto folder = std::filesystem::temp_directory_path() /
-                ("saude-bench-store-" + std::to_string(getpid()));
+  auto folder =
+      std::filesystem::temp_directory_path() / ("saude-bench-store-" + std::to_string(getpid()));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder;

@@ -12,8 +12,7 @@ void ControllerBtnFala::controlaScale() {
   engine::Vector3& escala = object().localScale;
   while (escala.x > minSize) {
     // Far from zero a step may be below the float's resolution; stop rather than spin.
-    if (escala.x - kPasso == escala.x)
-      return;
+    if (escala.x - kPasso == escala.x) return;
     escala.x -= kPasso;
     escala.y -= kPasso;
     escala.z -= kPasso;

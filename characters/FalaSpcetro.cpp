@@ -15,8 +15,7 @@ void FalaSpcetro::awake() {
 
 int FalaSpcetro::nivel(float magnitude) {
   float produto = magnitude * 2000.0f;
-  if (!std::isfinite(produto))
-    return 0;
+  if (!std::isfinite(produto)) return 0;
   if (produto >= static_cast<float>(std::numeric_limits<int>::max()))
     return std::numeric_limits<int>::max();
   if (produto <= static_cast<float>(std::numeric_limits<int>::min()))
@@ -25,15 +24,11 @@ int FalaSpcetro::nivel(float magnitude) {
 }
 
 char32_t FalaSpcetro::letra(const engine::AudioSource::Spectrum& bands) {
-  if (nivel(bands[30]) >= 21)
-    return U'O';
-  if (nivel(bands[20]) >= 11)
-    return U'F';
+  if (nivel(bands[30]) >= 21) return U'O';
+  if (nivel(bands[20]) >= 11) return U'F';
   int s10 = nivel(bands[10]);
-  if (s10 >= 10)
-    return U'A';
-  if (s10 >= 1)
-    return U'T';
+  if (s10 >= 10) return U'A';
+  if (s10 >= 1) return U'T';
   return U' ';
 }
 
@@ -92,8 +87,7 @@ int FalaSpcetro::totalPerguntas() const {
 }
 
 void FalaSpcetro::update() {
-  if (!anim || !audioSource)
-    return;
+  if (!anim || !audioSource) return;
   const std::string estado = anim->currentState();
   if (estado == "Waving" && !startAudio) {
     startAudio = true;
@@ -105,10 +99,8 @@ void FalaSpcetro::update() {
     startAudio = false;
     toca(audioSaberMais);
   }
-  if (estado == "Historia")
-    mostra(btHistoria, true);
-  if (estado == "Game")
-    mostra(btJogo, true);
+  if (estado == "Historia") mostra(btHistoria, true);
+  if (estado == "Game") mostra(btJogo, true);
   if (timeroff && habilitaFala) {
     timeroff = false;
     engine().log().error("FalaTexto");
@@ -119,8 +111,7 @@ void FalaSpcetro::update() {
 
 engine::Routine FalaSpcetro::FalaTexto() {
   engine::AudioSource::Spectrum bands{};
-  if (audioSource)
-    audioSource->spectrum(bands);
+  if (audioSource) audioSource->spectrum(bands);
   int contado = countBlink++;
   if (contado >= kCiclosPisca) {
     pisca = true;
@@ -128,15 +119,13 @@ engine::Routine FalaSpcetro::FalaTexto() {
   }
   char32_t c = letra(bands);
   co_await engine::Seconds{kPeriodoBoca};
-  if (textura)
-    textura->mainTexture = texturaDaLetra(c, pisca);
+  if (textura) textura->mainTexture = texturaDaLetra(c, pisca);
   timeroff = true;
   pisca = false;
 }
 
 void FalaSpcetro::RayCast2D() {
-  if (engine::SceneObject* hit = engine::pickUnderPointer(engine()))
-    verificaCollider(hit->name());
+  if (engine::SceneObject* hit = engine::pickUnderPointer(engine())) verificaCollider(hit->name());
 }
 
 void FalaSpcetro::onPointerDown() {
@@ -159,8 +148,7 @@ void FalaSpcetro::verificaCollider(const std::string& tag) {
     habilitaFala = true;
     mostra(objVideo, false);
     cancelInvoke("desativaVideo");
-    if (anim)
-      anim->crossFade("IDLE", kTransicao);
+    if (anim) anim->crossFade("IDLE", kTransicao);
     return;
   }
   if (tag == "btHistoria") {
@@ -169,18 +157,15 @@ void FalaSpcetro::verificaCollider(const std::string& tag) {
     habilitaFala = true;
     mostra(objVideo, true);
     invoke("desativaVideo", kAtrasoVideo, kRepeticao);
-    if (anim)
-      anim->crossFade("IDLE", kTransicao);
+    if (anim) anim->crossFade("IDLE", kTransicao);
     return;
   }
-  if (tag.find("Resp") != std::string::npos)
-    responde(tag);
+  if (tag.find("Resp") != std::string::npos) responde(tag);
 }
 
 void FalaSpcetro::responde(const std::string& nome) {
   const int n = numeroPergunta;
-  if (n < 1 || n > kPerguntas)
-    return;
+  if (n < 1 || n > kPerguntas) return;
   if (nome != respostas[n - 1]) {
     toca(audioErrado);
     return;
@@ -192,16 +177,14 @@ void FalaSpcetro::responde(const std::string& nome) {
     return;
   }
   toca(audioParabens);
-  if (anim)
-    anim->crossFade("Dance", kTransicao);
+  if (anim) anim->crossFade("Dance", kTransicao);
   invoke("canecalaFala", kAtrasoCancelaFala, kRepeticao);
   mostra(gruopBts, false);
 }
 
 void FalaSpcetro::ativaFala(bool ativa) {
   startAudio = false;
-  if (audioSource)
-    audioSource->stop();
+  if (audioSource) audioSource->stop();
   timeroff = ativa;
   mostra(flu, ativa);
   mostra(objVideo, false);
@@ -225,23 +208,20 @@ void FalaSpcetro::setTexturaBt(int pergunta) {
   const std::array<std::pair<const char*, engine::MaterialPtr*>, 3> botoes{
       {{"A", &texturaBtA}, {"B", &texturaBtB}, {"C", &texturaBtC}}};
   for (const auto& [opcao, material] : botoes) {
-    if (!*material)
-      continue;
+    if (!*material) continue;
     auto figura = engine().resources().loadTexture("Respostas/" + std::to_string(pergunta) + opcao);
     (*material)->mainTexture = figura ? *figura : nullptr;
   }
 }
 
 void FalaSpcetro::toca(const engine::AudioClipPtr& clip) {
-  if (!audioSource)
-    return;
+  if (!audioSource) return;
   audioSource->clip = clip;
   audioSource->play();
 }
 
 void FalaSpcetro::mostra(engine::SceneObject* objeto, bool ativo) {
-  if (objeto)
-    objeto->setActive(ativo);
+  if (objeto) objeto->setActive(ativo);
 }
 
 void FalaSpcetro::dump(engine::Json& out) const {

@@ -9,10 +9,8 @@
 
 void ManagerCustomBts::awake() {
   mesh_ = object().getComponent<engine::SkinnedMesh>();
-  if (audioSource)
-    audioSource->clip = audioClip;
-  if (gruopBtsIntro)
-    gruopBtsIntro->setActive(true);
+  if (audioSource) audioSource->clip = audioClip;
+  if (gruopBtsIntro) gruopBtsIntro->setActive(true);
 }
 
 void ManagerCustomBts::update() {
@@ -27,8 +25,7 @@ void ManagerCustomBts::update() {
 }
 
 void ManagerCustomBts::RayCast2D() {
-  if (engine::SceneObject* hit = engine::pickUnderPointer(engine()))
-    verificaCollider(hit->name());
+  if (engine::SceneObject* hit = engine::pickUnderPointer(engine())) verificaCollider(hit->name());
 }
 
 void ManagerCustomBts::onPointerDown() {
@@ -58,29 +55,22 @@ const engine::AudioClipPtr* ManagerCustomBts::explicacao(const std::string& nome
       {"btAcidentes", &ac_BAcidentes},
   }};
   for (const auto& [botao, clip] : topicos) {
-    if (nome == botao)
-      return clip;
+    if (nome == botao) return clip;
   }
   return nullptr;
 }
 
 void ManagerCustomBts::verificaCollider(const std::string& tag) {
-  if (_audioSource)
-    _audioSource->play();
+  if (_audioSource) _audioSource->play();
   if (tag == "btVoltar") {
-    if (audioSource)
-      audioSource->stop();
+    if (audioSource) audioSource->stop();
     mostraGrupo(gruopBtsIntro);
     return;
   }
-  if (const engine::AudioClipPtr* clip = explicacao(tag))
-    toca(*clip);
-  if (tag == "btSegurancaTransporte")
-    mostraGrupo(gruopBtsTransportes);
-  if (tag == "btSiglas")
-    mostraGrupo(gruopBtsSiglas);
-  if (tag == "btBioseguranca")
-    mostraGrupo(gruopBtsBioseguranca);
+  if (const engine::AudioClipPtr* clip = explicacao(tag)) toca(*clip);
+  if (tag == "btSegurancaTransporte") mostraGrupo(gruopBtsTransportes);
+  if (tag == "btSiglas") mostraGrupo(gruopBtsSiglas);
+  if (tag == "btBioseguranca") mostraGrupo(gruopBtsBioseguranca);
 }
 
 void ManagerCustomBts::verificaFala() {
@@ -92,8 +82,7 @@ void ManagerCustomBts::verificaFala() {
 }
 
 void ManagerCustomBts::toca(const engine::AudioClipPtr& clip) {
-  if (!audioSource)
-    return;
+  if (!audioSource) return;
   audioSource->clip = clip;
   audioSource->play();
 }
@@ -101,8 +90,7 @@ void ManagerCustomBts::toca(const engine::AudioClipPtr& clip) {
 void ManagerCustomBts::mostraGrupo(const engine::SceneObject* grupo) {
   for (engine::SceneObject* g :
        {gruopBtsTransportes, gruopBtsIntro, gruopBtsSiglas, gruopBtsBioseguranca}) {
-    if (g)
-      g->setActive(g == grupo);
+    if (g) g->setActive(g == grupo);
   }
 }
 

@@ -11,8 +11,7 @@ namespace {
 
 void mostra(std::initializer_list<std::pair<engine::SceneObject*, bool>> objetos) {
   for (const auto& [objeto, ativo] : objetos) {
-    if (objeto)
-      objeto->setActive(ativo);
+    if (objeto) objeto->setActive(ativo);
   }
 }
 
@@ -23,8 +22,7 @@ void ManagerDoencas::update() {
 }
 
 void ManagerDoencas::RayCast2D() {
-  if (engine::SceneObject* hit = engine::pickUnderPointer(engine()))
-    verificaCollider(hit->name());
+  if (engine::SceneObject* hit = engine::pickUnderPointer(engine())) verificaCollider(hit->name());
 }
 
 void ManagerDoencas::onPointerDown() {
@@ -50,12 +48,9 @@ void ManagerDoencas::verificaCollider(const std::string& tag) {
             {canvas, true},
             {penis, true},
             {hpv, true}});
-  if (tag == "btSobre")
-    pagina(mtSobre);
-  if (tag == "btSintomas")
-    pagina(mtSintomas);
-  if (tag == "btTratamentos")
-    pagina(mtTratamento);
+  if (tag == "btSobre") pagina(mtSobre);
+  if (tag == "btSintomas") pagina(mtSintomas);
+  if (tag == "btTratamentos") pagina(mtTratamento);
 }
 
 void ManagerDoencas::resetaStatus() {
@@ -64,10 +59,8 @@ void ManagerDoencas::resetaStatus() {
 }
 
 void ManagerDoencas::pagina(const engine::MaterialPtr& material) {
-  if (!painel)
-    return;
-  if (auto* renderer = painel->getComponent<engine::Renderer>())
-    renderer->material = material;
+  if (!painel) return;
+  if (auto* renderer = painel->getComponent<engine::Renderer>()) renderer->material = material;
 }
 
 void ManagerDoencas::dump(engine::Json& out) const {

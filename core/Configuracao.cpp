@@ -8,16 +8,14 @@
 namespace {
 
 void mostra(engine::SceneObject* objeto, bool ativo) {
-  if (objeto)
-    objeto->setActive(ativo);
+  if (objeto) objeto->setActive(ativo);
 }
 
 }  // namespace
 
 void Configuracao::update() {
   const auto& input = engine().input();
-  if (input.platform() == engine::RuntimePlatform::Android && input.backKeyDown())
-    btVoltar();
+  if (input.platform() == engine::RuntimePlatform::Android && input.backKeyDown()) btVoltar();
 }
 
 void Configuracao::btApagaDadosApp() {
@@ -59,6 +57,5 @@ void Configuracao::ApagaDadosApp() {
 
 void Configuracao::apagarXml(std::string_view nome) {
   auto apagado = ArquivoMedidas::apaga(ArquivoMedidas::caminho(engine(), nome));
-  if (!apagado)
-    engine().log().error("Configuracao: " + apagado.error().message);
+  if (!apagado) engine().log().error("Configuracao: " + apagado.error().message);
 }

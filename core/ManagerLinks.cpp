@@ -17,8 +17,7 @@ bool cenaDeIndice(const std::string& scene) {
 }
 
 void setActiveIfSet(engine::SceneObject* object, bool active) {
-  if (object)
-    object->setActive(active);
+  if (object) object->setActive(active);
 }
 
 // Two covers are also announced in the log when reported.
@@ -62,7 +61,6 @@ constexpr GrupoCapa kGruposCapa[] = {
      &ManagerLinks::vozRevista, &ManagerLinks::falaBlendshapesRevista, false},
 };
 
-
 }  // namespace
 
 bool ManagerLinks::livroTemIndice(int livro) {
@@ -71,12 +69,9 @@ bool ManagerLinks::livroTemIndice(int livro) {
 
 int ManagerLinks::paddingParaRazao(double razao, int atual) {
   int padding = atual;
-  if (razao >= 0.4)
-    padding = 0;
-  if (razao >= 0.5)
-    padding = -200;
-  if (razao >= 0.6)
-    padding = -300;
+  if (razao >= 0.4) padding = 0;
+  if (razao >= 0.5) padding = -200;
+  if (razao >= 0.6) padding = -300;
   return padding;
 }
 
@@ -109,8 +104,7 @@ void ManagerLinks::start() {
       Banner_RawImage->texture = Banners[index];
     }
   }
-  if (objTeleConsulta && objCovid)
-    objTeleConsulta->setActive(true);
+  if (objTeleConsulta && objCovid) objTeleConsulta->setActive(true);
   if (BannerMenu) {
     if (auto* layout = BannerMenu->getComponent<engine::VerticalLayout>()) {
       double razao = static_cast<double>(engine().screenWidth()) / engine().screenHeight();
@@ -126,12 +120,10 @@ void ManagerLinks::update() {
 
 void ManagerLinks::aplicaTeclaVoltar() {
   const auto& input = engine().input();
-  if (input.platform() != engine::RuntimePlatform::Android || !input.backKeyDown())
-    return;
+  if (input.platform() != engine::RuntimePlatform::Android || !input.backKeyDown()) return;
   const std::string& scene = engine().activeSceneName();
   if (scene == "principal_2") {
-    if (auto* android = engine().service<android::AndroidSystem>())
-      android->quit();
+    if (auto* android = engine().service<android::AndroidSystem>()) android->quit();
     return;
   }
   if (cenaDeIndice(scene)) {
@@ -228,8 +220,7 @@ void ManagerLinks::btPreAtendimento(int) {
 }
 
 void ManagerLinks::btClosePainelRA() {
-  if (painelRA)
-    painelRA->setActive(!painelRA->activeSelf());
+  if (painelRA) painelRA->setActive(!painelRA->activeSelf());
 }
 
 void ManagerLinks::AbrePainelLembrete() {
@@ -241,8 +232,7 @@ void ManagerLinks::FechaPainelLembrete() {
 
 void ManagerLinks::abreLink(const char* settingKey) {
   auto* android = engine().service<android::AndroidSystem>();
-  if (android)
-    android->openUrl(engine().settings().get(settingKey));
+  if (android) android->openUrl(engine().settings().get(settingKey));
 }
 
 void ManagerLinks::btLeiaMais() {
@@ -260,8 +250,7 @@ void ManagerLinks::AnalisaTeleconsulta() {
 
 void ManagerLinks::abreLojaTeleconsulta() {
   auto* android = engine().service<android::AndroidSystem>();
-  if (!android)
-    return;
+  if (!android) return;
   const auto& settings = engine().settings();
   android->openUrl("https://" + settings.get(app_settings::kStoreHost) + "/store/apps/details?id=" +
                    settings.get(app_settings::kTeleconsultaPackage) + "&hl=pt_BR");
@@ -270,14 +259,12 @@ void ManagerLinks::abreLojaTeleconsulta() {
 void ManagerLinks::Teleconsulta() {
   engine().log().info("Iphone");
   auto* android = engine().service<android::AndroidSystem>();
-  if (!android)
-    return;
+  if (!android) return;
   const std::string package = engine().settings().get(app_settings::kTeleconsultaPackage);
   std::vector<android::JavaHandle> handles;
   bool started = false;
   android::JavaHandle player = android->playerClass();
-  if (player)
-    handles.push_back(player);
+  if (player) handles.push_back(player);
   auto activity = player ? player->getStatic("currentActivity")
                          : engine::Result<android::JavaHandle>(engine::Error{"no player class"});
   if (activity && *activity) {
@@ -292,8 +279,7 @@ void ManagerLinks::Teleconsulta() {
       }
     }
   }
-  if (!started)
-    abreLojaTeleconsulta();
+  if (!started) abreLojaTeleconsulta();
   for (auto& handle : handles)
     handle->dispose();
 }

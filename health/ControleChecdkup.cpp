@@ -13,17 +13,14 @@ constexpr std::array<const char*, 6> kPessoas = {"Criancas", "Adolecente", "Home
 constexpr std::array<const char*, 4> kTiposInfo = {"Consultas", "Exames", "Outros", "Dicas"};
 
 void mostra(engine::SceneObject* obj, bool ativo) {
-  if (obj)
-    obj->setActive(ativo);
+  if (obj) obj->setActive(ativo);
 }
 
 }  // namespace
 
 std::string ControleChecdkup::caminhoTexto(int tipoPessoa, int tipoInfo, int filtro) {
-  if (tipoPessoa < 0 || tipoPessoa >= static_cast<int>(kPessoas.size()))
-    return {};
-  if (tipoInfo < 0 || tipoInfo >= static_cast<int>(kTiposInfo.size()))
-    return {};
+  if (tipoPessoa < 0 || tipoPessoa >= static_cast<int>(kPessoas.size())) return {};
+  if (tipoInfo < 0 || tipoInfo >= static_cast<int>(kTiposInfo.size())) return {};
   return std::string(kTiposInfo[tipoInfo]) + "/" + kPessoas[tipoPessoa] + "_" +
          std::to_string(filtro);
 }
@@ -42,8 +39,7 @@ void ControleChecdkup::dump(engine::Json& out) const {
 engine::SceneObject* ControleChecdkup::painelDaPessoa(int tipo) const {
   const std::array<engine::SceneObject*, 6> paineis = {NavCriancas, NavAdolecentes, NavHomens,
                                                        NavMulheres, NavIdosos,      NavGestantes};
-  if (tipo < 0 || tipo >= static_cast<int>(paineis.size()))
-    return nullptr;
+  if (tipo < 0 || tipo >= static_cast<int>(paineis.size())) return nullptr;
   return paineis[tipo];
 }
 
@@ -56,8 +52,7 @@ void ControleChecdkup::DesabilitaTotosPaineis() {
 }
 
 void ControleChecdkup::AnimaPainel(engine::SceneObject* obj) {
-  if (obj)
-    obj->localPosition.y = kDeslocamento;
+  if (obj) obj->localPosition.y = kDeslocamento;
 }
 
 void ControleChecdkup::SelecionaTipoPessoa(int tipo) {
@@ -89,8 +84,7 @@ void ControleChecdkup::SelecuinaTipoInfo(int tipo) {
   mostra(btBtGeral, true);
   AnimaPainel(NavRoot);
   const std::string caminho = caminhoTexto(tipo_pessoa, tipo, filtro_pessoa);
-  if (caminho.empty() || !ConteudoResp)
-    return;
+  if (caminho.empty() || !ConteudoResp) return;
   ConteudoResp->text = ReadString(caminho);
 }
 
@@ -121,8 +115,7 @@ void ControleChecdkup::VoltaFiltroTipoPessoa() {
 std::string ControleChecdkup::ReadString(const std::string& arq_texto) {
   const std::string caminho = "checkup/" + arq_texto;
   auto texto = engine().resources().loadText(caminho);
-  if (texto)
-    return *texto;
+  if (texto) return *texto;
   engine().log().warning("ControleChecdkup: " + texto.error().message);
   return "Erro ao carregar o texto (" + caminho + "): " + texto.error().message;
 }

@@ -39,8 +39,7 @@ void GerenciaRelaxamento::registraPasso() {
 
 void GerenciaRelaxamento::update() {
   const auto& input = engine().input();
-  if (input.platform() == engine::RuntimePlatform::Android && input.backKeyDown())
-    btVoltar();
+  if (input.platform() == engine::RuntimePlatform::Android && input.backKeyDown()) btVoltar();
 }
 
 void GerenciaRelaxamento::dump(engine::Json& out) const {
@@ -53,36 +52,28 @@ void GerenciaRelaxamento::dump(engine::Json& out) const {
 void GerenciaRelaxamento::iniciarRelaxamento() {
   if (!iniciado) {
     invoke("controlaScale", kPrimeiroPasso, kIntervalo);
-    if (txBt)
-      txBt->text = "PARAR";
+    if (txBt) txBt->text = "PARAR";
     iniciado = true;
-    if (txIndicador)
-      txIndicador->text = "Inspirar";
+    if (txIndicador) txIndicador->text = "Inspirar";
     tocaDica(audioInspira);
     return;
   }
   cancelInvoke("controlaScale");
-  if (txBt)
-    txBt->text = "INICIAR";
-  if (txIndicador)
-    txIndicador->text = "Pronto";
+  if (txBt) txBt->text = "INICIAR";
+  if (txIndicador) txIndicador->text = "Pronto";
   iniciado = false;
-  if (relaxImg)
-    relaxImg->localScale = {1, 1, 1};
+  if (relaxImg) relaxImg->localScale = {1, 1, 1};
 }
 
 void GerenciaRelaxamento::controlaScale() {
-  if (!relaxImg)
-    return;
+  if (!relaxImg) return;
   const float s = relaxImg->localScale.x;
   if (s >= kTamanhoMaximo) {
     relaxImg->localScale = {kTamanhoMaximo, kTamanhoMaximo, 1};
     const std::int32_t antes = contaBaixa++;
-    if (antes < kPassosEmRepouso)
-      return;
+    if (antes < kPassosEmRepouso) return;
     crescente = false;
-    if (txIndicador)
-      txIndicador->text = "Expirar";
+    if (txIndicador) txIndicador->text = "Expirar";
     tocaDica(audioExpira);
   }
   contaBaixa = 0;
@@ -94,11 +85,9 @@ void GerenciaRelaxamento::controlaScale() {
   }
   taxaCrescimento = s <= kLimiteEncolhimentoLento ? kPassoEncolhimentoLento : kPassoRapido;
   defineEscala(relaxImg->localScale.x - taxaCrescimento, relaxImg->localScale.y - taxaCrescimento);
-  if (relaxImg->localScale.x > 1.0f)
-    return;
+  if (relaxImg->localScale.x > 1.0f) return;
   crescente = true;
-  if (txIndicador)
-    txIndicador->text = "Inspirar";
+  if (txIndicador) txIndicador->text = "Inspirar";
   tocaDica(audioInspira);
 }
 
@@ -107,8 +96,7 @@ void GerenciaRelaxamento::btVoltar() {
 }
 
 void GerenciaRelaxamento::tocaDica(const engine::AudioClipPtr& clip) {
-  if (!audioSource)
-    return;
+  if (!audioSource) return;
   audioSource->clip = clip;
   audioSource->play();
 }

@@ -8,8 +8,7 @@
 namespace {
 
 engine::RectTransform& retangulo(engine::SceneObject& objeto) {
-  if (auto* rect = objeto.getComponent<engine::RectTransform>())
-    return *rect;
+  if (auto* rect = objeto.getComponent<engine::RectTransform>()) return *rect;
   return objeto.addComponent<engine::RectTransform>();
 }
 
@@ -17,11 +16,9 @@ void preencheLinha(engine::SceneObject& linha, const ActData& entrada,
                    const ListaHistorico::Linhas& linhas) {
   if (auto* valor = linha.getComponent<engine::Label>()) {
     valor->text = entrada.medida + linhas.unidade;
-    if (linhas.tamanhoFonte > 0)
-      valor->fontSize = linhas.tamanhoFonte;
+    if (linhas.tamanhoFonte > 0) valor->fontSize = linhas.tamanhoFonte;
   }
-  if (linha.childCount() == 0)
-    return;
+  if (linha.childCount() == 0) return;
   if (auto* quando = linha.child(0).getComponentInChildren<engine::Label>(true))
     quando->text = entrada.datahora;
 }
@@ -36,8 +33,7 @@ void ListaHistorico::preenche(engine::Engine& engine, const std::filesystem::pat
   }
   auto& conteudo = retangulo(*linhas.contentH);
   conteudo.size = {0, kAlturaLinha};
-  if (!ArquivoMedidas::existe(arquivo))
-    return;
+  if (!ArquivoMedidas::existe(arquivo)) return;
   auto lido = ArquivoMedidas::ler(arquivo);
   if (!lido) {
     engine.log().error("history not shown: " + lido.error().message);
@@ -57,8 +53,7 @@ void ListaHistorico::preenche(engine::Engine& engine, const std::filesystem::pat
 }
 
 void ListaHistorico::limpa(engine::SceneObject* contentH) {
-  if (!contentH)
-    return;
+  if (!contentH) return;
   for (const auto& linha : contentH->children())
     contentH->engine().destroy(*linha);
 }

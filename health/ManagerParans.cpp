@@ -29,13 +29,11 @@ void ManagerParans::update() {
 
 void ManagerParans::Slider_changed(float newValue) {
   batimentos = static_cast<std::int32_t>(std::trunc(newValue));
-  if (tx_valor)
-    tx_valor->text = std::to_string(batimentos) + kUnidade;
+  if (tx_valor) tx_valor->text = std::to_string(batimentos) + kUnidade;
 }
 
 void ManagerParans::btGravar() {
-  if (batimentos == 0)
-    return;
+  if (batimentos == 0) return;
   engine().log().error("p1");
   auto lido = loadGameDataObj();
   if (!lido) {
@@ -65,8 +63,7 @@ void ManagerParans::apagarXml() {
     engine().log().error("ManagerParans: " + apagado.error().message);
     return;
   }
-  if (!*apagado)
-    return;
+  if (!*apagado) return;
   destreiChildren();
   LoadGameData();
 }

@@ -4,18 +4,15 @@
 #include "platform/engine/Engine.h"
 
 void PainelParametros::btAbrir() {
-  if (painel_ || !criaPainel)
-    return;
+  if (painel_ || !criaPainel) return;
   painel_ = &criaPainel();
 }
 
 void PainelParametros::btFechar() {
-  if (!painel_)
-    return;
+  if (!painel_) return;
   engine().destroy(*painel_);
   painel_ = nullptr;
-  if (!diario)
-    return;
+  if (!diario) return;
   diario->destroyChildren();
   diario->LoadGameData();
 }

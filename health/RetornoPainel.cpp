@@ -15,8 +15,7 @@ constexpr float kEncaixe = 0.5f;
 void RetornoPainel::update() {
   float& y = object().localPosition.y;
   const float distancia = y - posicaoRepouso;
-  if (distancia == 0)
-    return;
+  if (distancia == 0) return;
   const auto dt = static_cast<float>(engine().clock().deltaTime());
   const float resto = distancia * std::exp(-velocidade * dt);
   y = std::abs(resto) < kEncaixe ? posicaoRepouso : posicaoRepouso + resto;

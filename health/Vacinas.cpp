@@ -7,8 +7,7 @@ namespace {
 constexpr float kDeslocamento = -2000.0f;
 
 void mostra(engine::SceneObject* obj, bool ativo) {
-  if (obj)
-    obj->setActive(ativo);
+  if (obj) obj->setActive(ativo);
 }
 
 }  // namespace
@@ -33,8 +32,7 @@ engine::SceneObject* Vacinas::painelDaPessoa(int tipo) const {
                                                        NavMulheres,
                                                        NavIdosos,
                                                        NavGestantes};
-  if (tipo < 0 || tipo >= static_cast<int>(paineis.size()))
-    return nullptr;
+  if (tipo < 0 || tipo >= static_cast<int>(paineis.size())) return nullptr;
   return paineis[tipo];
 }
 
@@ -46,8 +44,7 @@ void Vacinas::DesabilitaTotosPaineis() {
 }
 
 void Vacinas::AnimaPainel(engine::SceneObject* obj) {
-  if (obj)
-    obj->localPosition.y = kDeslocamento;
+  if (obj) obj->localPosition.y = kDeslocamento;
 }
 
 void Vacinas::SelecionaTipoPessoa(int tipo) {

@@ -31,7 +31,7 @@ struct Guia {
 Guia buildGuiaSeguranca(engine::SceneObject& alvo);
 
 struct ModeloHpv {
-  engine::SceneObject* modelo = nullptr;    // HPV1, HPV2 or HPV3
+  engine::SceneObject* modelo = nullptr;  // HPV1, HPV2 or HPV3
   ManagerDoencas* viewer = nullptr;
   engine::SceneObject* verrugas = nullptr;  // the part that the slider scales
   engine::Slider* slider = nullptr;         // mainSlider1..3, placed under sliderParent

@@ -53,7 +53,7 @@ constexpr std::array<Capa, 14> kCapas{{
     {"CAPA_SAUDE_BUCAL_1", "Odonto", "Odonto"},
     {"CAPA_SAUDE_BOCAL_2", "Odonto2", "Odonto2"},
     {"CapaDura_Odonto", "OdontoCapaDura", "OdontoCapaDura"},
-    {"Prospect_odonto", "OdontoProspecto", "OdontoProspecto"},
+    {"Prospect_odonto", "OdontoProspecto", "OdontoFolheto"},
     {"SIPAT", "Sipat", "Sipat"},
     {"PreventivaAzul", "SipatPasta", "SipatPasta"},
     {"Revista", "Revista", "Revista"},

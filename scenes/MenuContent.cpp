@@ -110,8 +110,9 @@ void paineis(engine::SceneObject& menu, ManagerLinks& hub) {
   label(lembrete, "Texto",
         "Lembre-se: beba água ao longo do dia, meça sua pressão regularmente e mantenha suas "
         "vacinas em dia.");
-  auto& relay = lembrete.createChild("notificacao").addComponent<FirebaseNotificationController>(
-      menu.engine().settings().get(app_settings::kNotificationRelayUrl));
+  auto& relay = lembrete.createChild("notificacao")
+                    .addComponent<FirebaseNotificationController>(
+                        menu.engine().settings().get(app_settings::kNotificationRelayUrl));
   button(lembrete, "btNotificacao", "Lembrar-me mais tarde por notificação",
          "FirebaseNotificationController.OnButtonSendDelayedMessage()",
          [&relay] { relay.OnButtonSendDelayedMessage(); });

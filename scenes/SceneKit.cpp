@@ -28,8 +28,7 @@ engine::Button& button(SceneObject& parent, std::string name, std::string captio
   SceneObject& object = parent.createChild(std::move(name));
   object.addComponent<engine::RectTransform>();
   auto& b = object.addComponent<engine::Button>();
-  if (call)
-    b.addBinding(std::move(binding), std::move(call));
+  if (call) b.addBinding(std::move(binding), std::move(call));
   label(object, "Text", std::move(caption));
   return b;
 }
@@ -66,8 +65,7 @@ engine::Dropdown& dropdown(SceneObject& parent, std::string name,
 engine::RawImage& rawImage(SceneObject& parent, std::string name, std::string texturePath) {
   SceneObject& object = parent.createChild(std::move(name));
   auto& image = object.addComponent<engine::RawImage>();
-  if (!texturePath.empty())
-    image.texture = texture(parent.engine(), texturePath);
+  if (!texturePath.empty()) image.texture = texture(parent.engine(), texturePath);
   return image;
 }
 

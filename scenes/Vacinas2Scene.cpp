@@ -41,10 +41,8 @@ void entradas(engine::Engine& engine, SceneObject& painel, const std::string& re
   }
   int numero = 0;
   for (std::string linha : CarregaIndice::divideLinhas(*texto)) {
-    if (!linha.empty() && linha.back() == '\r')
-      linha.pop_back();
-    if (!linha.empty())
-      scene_kit::label(painel, "Vacina" + std::to_string(numero++), linha);
+    if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+    if (!linha.empty()) scene_kit::label(painel, "Vacina" + std::to_string(numero++), linha);
   }
 }
 

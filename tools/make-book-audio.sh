@@ -56,7 +56,7 @@ def check_tree(folder, nodes):
 
 
 for fala in load("falas.json")["falas"]:
-    emit(f"Falas/{fala['grupo']}", fala["texto"])
+    emit(f"Falas/{fala.get('arquivo', fala['grupo'])}", fala["texto"])
 
 quizzes = load("quizzes.json")["quizzes"]
 if len({q["pasta"] for q in quizzes}) != len(quizzes):

@@ -21,11 +21,9 @@ std::filesystem::path defaultDataDir() {
 // "pt_BR.UTF-8" -> "pt-BR"; empty for names that do not name a language.
 std::string localeFromEnvironmentName(std::string name) {
   name = name.substr(0, name.find_first_of(".@"));
-  if (name.empty() || name == "C" || name == "POSIX")
-    return {};
+  if (name.empty() || name == "C" || name == "POSIX") return {};
   for (char& c : name) {
-    if (c == '_')
-      c = '-';
+    if (c == '_') c = '-';
   }
   return name;
 }
@@ -33,12 +31,10 @@ std::string localeFromEnvironmentName(std::string name) {
 }  // namespace
 
 std::string resolveLocale(const std::string& option) {
-  if (!option.empty())
-    return option;
+  if (!option.empty()) return option;
   for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
     const char* value = std::getenv(variable);
-    if (!value || !*value)
-      continue;
+    if (!value || !*value) continue;
     std::string tag = localeFromEnvironmentName(value);
     return tag.empty() ? "pt-BR" : tag;
   }
@@ -79,14 +75,12 @@ engine::Result<std::unique_ptr<App>> App::create(const AppOptions& options, Even
                                                  engine::Log::Sink logSink) {
   std::unique_ptr<App> app(new App(options));
   auto ready = app->setUp(std::move(systemEvents), std::move(logSink));
-  if (!ready)
-    return ready.error();
+  if (!ready) return ready.error();
   return app;
 }
 
 engine::Result<void> App::setUp(EventSink systemEvents, engine::Log::Sink logSink) {
-  if (options_.fps <= 0)
-    return engine::Error{"--fps: must be a positive number"};
+  if (options_.fps <= 0) return engine::Error{"--fps: must be a positive number"};
   if (options_.platform != "android" && options_.platform != "desktop") {
     return engine::Error{"--platform: expected android or desktop, got " + options_.platform};
   }
@@ -95,8 +89,7 @@ engine::Result<void> App::setUp(EventSink systemEvents, engine::Log::Sink logSin
   }
   engine_ = std::make_unique<engine::Engine>();
   auto& e = *engine_;
-  if (logSink)
-    e.log().addSink(std::move(logSink));
+  if (logSink) e.log().addSink(std::move(logSink));
   std::filesystem::path settings =
       options_.settings.empty() ? options_.assets / "settings.json" : options_.settings;
   if (auto loaded = e.settings().load(settings, app_settings::required()); !loaded) {
@@ -105,8 +98,7 @@ engine::Result<void> App::setUp(EventSink systemEvents, engine::Log::Sink logSin
   double start = currentLocalTime();
   if (!options_.now.empty()) {
     auto parsed = parseLocalTime(options_.now);
-    if (!parsed)
-      return parsed.error();
+    if (!parsed) return parsed.error();
     start = *parsed;
   }
   e.clock().setLocalStart(start);
@@ -136,8 +128,7 @@ engine::Result<void> App::setUp(EventSink systemEvents, engine::Log::Sink logSin
   if (!e.sceneKnown(options_.scene))
     return engine::Error{"--scene: unknown scene " + options_.scene};
   auto loaded = e.loadSceneNow(options_.scene);
-  if (!loaded)
-    return loaded;
+  if (!loaded) return loaded;
   // Lives from the start through every scene load, whichever scene opens first.
   e.createObject("SceneController").addComponent<SceneController>();
   // The first frame opens the screen: its start steps run before the first command.

@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "core/SharedState.h"
-#include "frontends/console/OnlineCommands.h"
 #include "frontends/console/ArCommands.h"
+#include "frontends/console/OnlineCommands.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Dropdown.h"
 #include "platform/engine/InputField.h"
@@ -26,8 +26,7 @@ using engine::SceneObject;
 
 std::string_view trim(std::string_view text) {
   auto begin = text.find_first_not_of(" \t\r");
-  if (begin == std::string_view::npos)
-    return {};
+  if (begin == std::string_view::npos) return {};
   auto end = text.find_last_not_of(" \t\r");
   return text.substr(begin, end - begin + 1);
 }
@@ -55,8 +54,7 @@ bool names(const SceneObject& object, std::string_view target) {
 std::vector<SceneObject*> pressableButtons(engine::Engine& engine) {
   std::vector<SceneObject*> buttons;
   for (SceneObject* object : shownWith<engine::Button>(engine)) {
-    if (object->getComponent<engine::Button>()->interactable)
-      buttons.push_back(object);
+    if (object->getComponent<engine::Button>()->interactable) buttons.push_back(object);
   }
   return buttons;
 }
@@ -87,8 +85,7 @@ std::string formatValue(float value) {
 std::pair<std::string_view, std::string_view> splitWord(std::string_view text) {
   text = trim(text);
   auto space = text.find_first_of(" \t");
-  if (space == std::string_view::npos)
-    return {text, {}};
+  if (space == std::string_view::npos) return {text, {}};
   return {text.substr(0, space), trim(text.substr(space))};
 }
 
@@ -126,8 +123,7 @@ void Console::runFrames(int count) {
 void Console::addBuiltInCommands() {
   auto noArguments = [](std::string_view name, std::function<void()> run) -> Command {
     return [name, run](std::string_view arguments) -> Result<void> {
-      if (!arguments.empty())
-        return Error{std::string(name) + " takes no arguments"};
+      if (!arguments.empty()) return Error{std::string(name) + " takes no arguments"};
       run();
       return {};
     };
@@ -145,8 +141,7 @@ void Console::addBuiltInCommands() {
   addCommand("choose", [this](std::string_view arguments) { return choose(arguments); });
   addCommand("frames", [this](std::string_view arguments) -> Result<void> {
     auto count = parseNumber(arguments);
-    if (!count)
-      return count.error();
+    if (!count) return count.error();
     if (*count < 0 || std::floor(*count) != *count) {
       return Error{"frames: expected a whole number, got " + std::string(arguments)};
     }
@@ -155,22 +150,18 @@ void Console::addBuiltInCommands() {
   });
   addCommand("wait", [this](std::string_view arguments) -> Result<void> {
     auto seconds = parseNumber(arguments);
-    if (!seconds)
-      return seconds.error();
-    if (*seconds < 0)
-      return Error{"wait: expected seconds of 0 or more"};
+    if (!seconds) return seconds.error();
+    if (*seconds < 0) return Error{"wait: expected seconds of 0 or more"};
     runFrames(static_cast<int>(std::ceil(*seconds / app_.frameSeconds() - 1e-9)));
     return {};
   });
   addCommand("install", [this](std::string_view package) -> Result<void> {
-    if (package.empty())
-      return Error{"install: missing package name"};
+    if (package.empty()) return Error{"install: missing package name"};
     app_.android().install(std::string(package));
     return {};
   });
   addCommand("uninstall", [this](std::string_view package) -> Result<void> {
-    if (package.empty())
-      return Error{"uninstall: missing package name"};
+    if (package.empty()) return Error{"uninstall: missing package name"};
     app_.android().uninstall(std::string(package));
     return {};
   });
@@ -184,8 +175,7 @@ void Console::addBuiltInCommands() {
 }
 
 Result<void> Console::press(std::string_view target) {
-  if (target.empty())
-    return Error{"press: missing target"};
+  if (target.empty()) return Error{"press: missing target"};
   auto& engine = app_.engine();
   SceneObject* chosen = nullptr;
   for (SceneObject* object : shownWith<engine::Button>(engine)) {
@@ -202,11 +192,9 @@ Result<void> Console::press(std::string_view target) {
     }
     chosen = buttons[index - 1];
   }
-  if (!chosen)
-    return Error{"no shown button: " + std::string(target)};
+  if (!chosen) return Error{"no shown button: " + std::string(target)};
   auto* button = chosen->getComponent<engine::Button>();
-  if (!button->interactable)
-    return Error{"button is not interactable: " + std::string(target)};
+  if (!button->interactable) return Error{"button is not interactable: " + std::string(target)};
   engine.setSelected(chosen);
   button->click();
   runFrames(1);
@@ -215,8 +203,7 @@ Result<void> Console::press(std::string_view target) {
 
 Result<void> Console::type(std::string_view arguments) {
   auto [target, text] = splitWord(arguments);
-  if (target.empty())
-    return Error{"type: missing target"};
+  if (target.empty()) return Error{"type: missing target"};
   for (SceneObject* object : shownWith<engine::InputField>(app_.engine())) {
     auto* field = object->getComponent<engine::InputField>();
     if (names(*object, target) || (field->textLabel && names(*field->textLabel, target))) {
@@ -230,14 +217,11 @@ Result<void> Console::type(std::string_view arguments) {
 
 Result<void> Console::slide(std::string_view arguments) {
   auto [target, text] = splitWord(arguments);
-  if (target.empty())
-    return Error{"slide: missing target"};
+  if (target.empty()) return Error{"slide: missing target"};
   auto value = parseNumber(text);
-  if (!value)
-    return value.error();
+  if (!value) return value.error();
   for (SceneObject* object : shownWith<engine::Slider>(app_.engine())) {
-    if (!names(*object, target))
-      continue;
+    if (!names(*object, target)) continue;
     object->getComponent<engine::Slider>()->setValue(static_cast<float>(*value));
     runFrames(1);
     return {};
@@ -247,14 +231,11 @@ Result<void> Console::slide(std::string_view arguments) {
 
 Result<void> Console::choose(std::string_view arguments) {
   auto [target, text] = splitWord(arguments);
-  if (target.empty())
-    return Error{"choose: missing target"};
+  if (target.empty()) return Error{"choose: missing target"};
   auto index = parseNumber(text);
-  if (!index)
-    return index.error();
+  if (!index) return index.error();
   for (SceneObject* object : shownWith<engine::Dropdown>(app_.engine())) {
-    if (!names(*object, target))
-      continue;
+    if (!names(*object, target)) continue;
     auto* dropdown = object->getComponent<engine::Dropdown>();
     if (std::floor(*index) != *index || !dropdown->setValue(static_cast<int>(*index))) {
       return Error{"choose: no option " + std::string(text) + " in " + std::string(target)};
@@ -267,12 +248,10 @@ Result<void> Console::choose(std::string_view arguments) {
 
 Result<void> Console::execute(std::string_view line) {
   line = trim(line);
-  if (line.empty() || line.front() == '#')
-    return {};
+  if (line.empty() || line.front() == '#') return {};
   auto [name, arguments] = splitWord(line);
   auto it = commands_.find(name);
-  if (it == commands_.end())
-    return Error{"unknown command: " + std::string(name)};
+  if (it == commands_.end()) return Error{"unknown command: " + std::string(name)};
   return it->second(arguments);
 }
 
@@ -295,16 +274,14 @@ int Console::runInteractive(std::istream& in) {
   std::string line;
   while (!finished_) {
     out_ << "saude> " << std::flush;
-    if (!std::getline(in, line))
-      break;
+    if (!std::getline(in, line)) break;
     auto done = execute(line);
     if (!done) {
       err_ << "error: " << done.error().message << "\n";
       continue;
     }
     auto [name, rest] = splitWord(line);
-    if (!finished_ && name != "show" && name != "dump" && !name.empty())
-      out_ << screen();
+    if (!finished_ && name != "show" && name != "dump" && !name.empty()) out_ << screen();
   }
   return 0;
 }
@@ -323,17 +300,14 @@ std::string Console::screen() {
   std::set<const SceneObject*> drawn;
   int number = 0;
   std::function<void(const SceneObject&, int)> walk = [&](const SceneObject& object, int depth) {
-    if (!object.activeInHierarchy() || object.pendingDestroy())
-      return;
+    if (!object.activeInHierarchy() || object.pendingDestroy()) return;
     std::string indent(2 * depth, ' ');
     if (auto* button = object.getComponent<engine::Button>()) {
       auto* caption = object.getComponentInChildren<engine::Label>();
-      if (caption)
-        drawn.insert(&caption->object());
+      if (caption) drawn.insert(&caption->object());
       std::string tag = button->interactable ? "[" + std::to_string(++number) + "]" : "[-]";
       text << indent << tag << " " << object.name();
-      if (caption && !caption->text.empty())
-        text << " " << quoted(caption->text);
+      if (caption && !caption->text.empty()) text << " " << quoted(caption->text);
       text << "\n";
     } else if (auto* field = object.getComponent<engine::InputField>()) {
       text << indent << "input " << object.name() << ": " << quoted(field->text()) << "\n";

@@ -11,8 +11,7 @@ namespace {
 bool parseScreen(const std::string& text, AppOptions& options) {
   static const std::regex pattern(R"((\d{1,5})x(\d{1,5}))");
   std::smatch match;
-  if (!std::regex_match(text, match, pattern))
-    return false;
+  if (!std::regex_match(text, match, pattern)) return false;
   options.screenWidth = std::stoi(match[1]);
   options.screenHeight = std::stoi(match[2]);
   return true;
@@ -69,10 +68,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   Console console(**app, std::cout, std::cerr);
-  if (script.empty())
-    return console.runInteractive(std::cin);
-  if (script == "-")
-    return console.runScript(std::cin);
+  if (script.empty()) return console.runInteractive(std::cin);
+  if (script == "-") return console.runScript(std::cin);
   std::ifstream file(script);
   if (!file) {
     std::cerr << "error: --script: cannot read " << script << "\n";

@@ -22,24 +22,21 @@ class DesktopObject : public JavaObject, public std::enable_shared_from_this<Des
   }
 
   engine::Result<JavaHandle> getStatic(std::string_view field) override {
-    if (kind_ == Kind::PlayerClass && field == "currentActivity")
-      return make(Kind::Activity);
+    if (kind_ == Kind::PlayerClass && field == "currentActivity") return make(Kind::Activity);
     return engine::Error{"no static field " + std::string(field)};
   }
 
   engine::Result<JavaHandle> call(std::string_view method,
                                   const std::vector<JavaArgument>& arguments) override {
     std::string name(method);
-    if (system_.callFails(name))
-      return engine::Error{"java.lang.RuntimeException in " + name};
+    if (system_.callFails(name)) return engine::Error{"java.lang.RuntimeException in " + name};
     if (kind_ == Kind::Activity && name == "getPackageManager" && arguments.empty()) {
       return make(Kind::PackageManager);
     }
     if (kind_ == Kind::PackageManager && name == "getLaunchIntentForPackage" &&
         arguments.size() == 1 && std::holds_alternative<std::string>(arguments[0])) {
       const auto& package = std::get<std::string>(arguments[0]);
-      if (!system_.installed(package))
-        return JavaHandle{};
+      if (!system_.installed(package)) return JavaHandle{};
       return make(Kind::Intent, package);
     }
     if (kind_ == Kind::Activity && name == "startActivity" && arguments.size() == 1) {
@@ -49,8 +46,7 @@ class DesktopObject : public JavaObject, public std::enable_shared_from_this<Des
   }
 
   void dispose() override {
-    if (disposed_)
-      return;
+    if (disposed_) return;
     disposed_ = true;
     system_.handleDisposed();
   }
@@ -87,8 +83,7 @@ JavaHandle DesktopAndroid::playerClass() {
 
 void DesktopAndroid::openUrl(std::string_view url) {
   report("open-url " + std::string(url));
-  if (!openUrls_)
-    return;
+  if (!openUrls_) return;
   std::string target(url);
   char program[] = "xdg-open";
   char* argv[] = {program, target.data(), nullptr};
@@ -117,14 +112,12 @@ void DesktopAndroid::setIntentExtra(const std::string& key, std::optional<std::s
 
 std::optional<std::string> DesktopAndroid::intentStringExtra(std::string_view key) const {
   auto it = extras_.find(key);
-  if (it == extras_.end())
-    return std::nullopt;
+  if (it == extras_.end()) return std::nullopt;
   return it->second;
 }
 
 void DesktopAndroid::report(const std::string& event) {
-  if (sink_)
-    sink_(event);
+  if (sink_) sink_(event);
 }
 
 }  // namespace android

@@ -7,8 +7,7 @@
 namespace engine {
 
 void Animator::addState(std::string name) {
-  if (states_.empty())
-    current_ = name;
+  if (states_.empty()) current_ = name;
   states_.push_back(std::move(name));
 }
 
@@ -23,8 +22,7 @@ void Animator::enter(const std::string& state) {
 
 // Like a state machine whose object is switched off and on, it starts again at its entry.
 void Animator::onEnable() {
-  if (!states_.empty())
-    enter(states_.front());
+  if (!states_.empty()) enter(states_.front());
 }
 
 void Animator::crossFade(const std::string& state, float) {

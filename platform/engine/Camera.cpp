@@ -29,8 +29,7 @@ Ray Camera::ray(Vector2 screenPoint) const {
 std::optional<Vector2> Camera::worldToScreen(Vector3 point) const {
   Vector3 eye = worldPosition(object());
   float depth = point.z - eye.z;
-  if (depth <= 0)
-    return std::nullopt;
+  if (depth <= 0) return std::nullopt;
   float t = tanHalfFov();
   float ndcX = (point.x - eye.x) / depth / (t * aspect());
   float ndcY = (point.y - eye.y) / depth / t;
@@ -41,11 +40,9 @@ std::optional<Vector2> Camera::worldToScreen(Vector3 point) const {
 Camera* mainCamera(const Engine& engine) {
   Camera* found = nullptr;
   engine.forEachObject([&found](SceneObject& object) {
-    if (found || !object.activeInHierarchy() || object.pendingDestroy())
-      return;
+    if (found || !object.activeInHierarchy() || object.pendingDestroy()) return;
     auto* camera = object.getComponent<Camera>();
-    if (camera && camera->enabled())
-      found = camera;
+    if (camera && camera->enabled()) found = camera;
   });
   return found;
 }

@@ -13,8 +13,7 @@ Vector3 worldScale(const SceneObject& object) {
 }
 
 Vector3 worldPosition(const SceneObject& object) {
-  if (!object.parent())
-    return object.localPosition;
+  if (!object.parent()) return object.localPosition;
   Vector3 origin = worldPosition(*object.parent());
   Vector3 scale = worldScale(*object.parent());
   return {origin.x + object.localPosition.x * scale.x, origin.y + object.localPosition.y * scale.y,

@@ -10,11 +10,9 @@ Engine& Component::engine() const {
 }
 
 void Component::setEnabled(bool enabled) {
-  if (enabled_ == enabled)
-    return;
+  if (enabled_ == enabled) return;
   enabled_ = enabled;
-  if (object_)
-    engine().onEnabledChanged(*this, enabled);
+  if (object_) engine().onEnabledChanged(*this, enabled);
 }
 
 bool Component::isActiveAndEnabled() const {
@@ -39,8 +37,7 @@ bool Component::isInvoking(std::string_view method) const {
 
 bool Component::callTimedMethod(std::string_view method) {
   auto it = timedMethods_.find(method);
-  if (it == timedMethods_.end())
-    return false;
+  if (it == timedMethods_.end()) return false;
   // Copied first: the method may cancel or re-register timed calls of its own.
   auto call = it->second;
   call();

@@ -3,10 +3,8 @@
 namespace engine {
 
 bool Dropdown::setValue(int index) {
-  if (index < 0 || index >= static_cast<int>(options.size()))
-    return false;
-  if (index == value_)
-    return true;
+  if (index < 0 || index >= static_cast<int>(options.size())) return false;
+  if (index == value_) return true;
   value_ = index;
   auto handlers = valueChanged_;
   for (auto& handler : handlers)

@@ -23,8 +23,7 @@ Engine::~Engine() {
     tearDown(*survivor);
   survivors_.clear();
   for (auto& entry : routines_) {
-    if (entry.handle)
-      entry.handle.destroy();
+    if (entry.handle) entry.handle.destroy();
   }
 }
 
@@ -59,8 +58,7 @@ void Engine::loadScene(std::string_view name) {
 }
 
 Result<void> Engine::loadSceneNow(std::string_view name) {
-  if (!sceneBuilt(name))
-    return Error{"scene not available: " + std::string(name)};
+  if (!sceneBuilt(name)) return Error{"scene not available: " + std::string(name)};
   return buildScene(name);
 }
 
@@ -73,8 +71,7 @@ Result<void> Engine::buildScene(std::string_view name) {
   building_ = false;
   updateListDirty_ = true;
   for (std::size_t i = 0; i < roots_.size(); ++i) {
-    if (roots_[i]->activeInHierarchy())
-      activate(*roots_[i]);
+    if (roots_[i]->activeInHierarchy()) activate(*roots_[i]);
   }
   return {};
 }
@@ -124,25 +121,21 @@ SceneObject& Engine::instantiate(const SceneObject& original, SceneObject* paren
   };
   SceneObject& clone = copy(original, parent, original.name_ + "(Clone)");
   building_ = wasBuilding;
-  if (!building_ && clone.activeInHierarchy())
-    activate(clone);
+  if (!building_ && clone.activeInHierarchy()) activate(clone);
   return clone;
 }
 
 void Engine::destroy(SceneObject& object) {
-  if (object.pendingDestroy_)
-    return;
+  if (object.pendingDestroy_) return;
   object.pendingDestroy_ = true;
   destroyQueue_.push_back(&object);
 }
 
 void Engine::dontDestroyOnLoad(SceneObject& object) {
-  if (object.parent_ || object.survivesLoad_)
-    return;
+  if (object.parent_ || object.survivesLoad_) return;
   auto it = std::find_if(roots_.begin(), roots_.end(),
                          [&](const auto& root) { return root.get() == &object; });
-  if (it == roots_.end())
-    return;
+  if (it == roots_.end()) return;
   std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
     o.survivesLoad_ = true;
     for (auto& child : o.children_)
@@ -172,18 +165,15 @@ SceneObject* Engine::find(std::string_view pathOrName) const {
     std::string_view rootName = pathOrName.substr(0, slash);
     for (const auto* list : {&roots_, &survivors_}) {
       for (const auto& root : *list) {
-        if (root->name_ != rootName || root->pendingDestroy_)
-          continue;
-        if (SceneObject* found = root->find(pathOrName.substr(slash + 1)))
-          return found;
+        if (root->name_ != rootName || root->pendingDestroy_) continue;
+        if (SceneObject* found = root->find(pathOrName.substr(slash + 1))) return found;
       }
     }
     return nullptr;
   }
   for (const auto* list : {&roots_, &survivors_}) {
     for (const auto& root : *list) {
-      if (SceneObject* found = root->findDescendant(pathOrName))
-        return found;
+      if (SceneObject* found = root->findDescendant(pathOrName)) return found;
     }
   }
   return nullptr;
@@ -213,14 +203,12 @@ void Engine::runFor(double seconds, double deltaSeconds) {
 
 void Engine::onAttached(SceneObject& object, Component& component) {
   updateListDirty_ = true;
-  if (building_ || !object.activeInHierarchy())
-    return;
+  if (building_ || !object.activeInHierarchy()) return;
   wake(component);
 }
 
 void Engine::onActiveChanged(SceneObject& object, bool active) {
-  if (building_)
-    return;
+  if (building_) return;
   if (active) {
     activate(object);
   } else {
@@ -229,8 +217,7 @@ void Engine::onActiveChanged(SceneObject& object, bool active) {
 }
 
 void Engine::onEnabledChanged(Component& component, bool enabled) {
-  if (building_ || !component.awoken_ || !component.object().activeInHierarchy())
-    return;
+  if (building_ || !component.awoken_ || !component.object().activeInHierarchy()) return;
   if (enabled) {
     component.onEnable();
     queueStart(component);
@@ -252,33 +239,28 @@ void Engine::wake(Component& component) {
 
 void Engine::activate(SceneObject& object) {
   for (std::size_t i = 0; i < object.components_.size(); ++i) {
-    if (!object.activeInHierarchy_)
-      return;
+    if (!object.activeInHierarchy_) return;
     wake(*object.components_[i]);
   }
   for (std::size_t i = 0; i < object.children_.size(); ++i) {
     SceneObject& child = *object.children_[i];
-    if (child.activeInHierarchy_)
-      activate(child);
+    if (child.activeInHierarchy_) activate(child);
   }
 }
 
 void Engine::deactivate(SceneObject& object) {
   for (std::size_t i = 0; i < object.components_.size(); ++i) {
     Component& component = *object.components_[i];
-    if (component.awoken_ && component.enabled_)
-      component.onDisable();
+    if (component.awoken_ && component.enabled_) component.onDisable();
   }
   for (std::size_t i = 0; i < object.children_.size(); ++i) {
     SceneObject& child = *object.children_[i];
-    if (child.activeSelf_)
-      deactivate(child);
+    if (child.activeSelf_) deactivate(child);
   }
 }
 
 void Engine::queueStart(Component& component) {
-  if (component.started_ || component.startQueued_)
-    return;
+  if (component.started_ || component.startQueued_) return;
   component.startQueued_ = true;
   startQueue_.push_back(&component);
 }
@@ -288,8 +270,7 @@ void Engine::runStarts() {
   due.swap(startQueue_);
   for (Component* component : due) {
     component->startQueued_ = false;
-    if (component->started_ || !component->isActiveAndEnabled())
-      continue;
+    if (component->started_ || !component->isActiveAndEnabled()) continue;
     component->started_ = true;
     component->start();
   }
@@ -299,16 +280,14 @@ void Engine::rebuildUpdateList() {
   updateList_.clear();
   forEachObject([this](SceneObject& object) {
     for (const auto& component : object.components_) {
-      if (component->updates_)
-        updateList_.push_back(component.get());
+      if (component->updates_) updateList_.push_back(component.get());
     }
   });
   updateListDirty_ = false;
 }
 
 void Engine::runUpdates() {
-  if (updateListDirty_)
-    rebuildUpdateList();
+  if (updateListDirty_) rebuildUpdateList();
   // Objects made during this loop are picked up next frame, once they have started.
   for (std::size_t i = 0; i < updateList_.size(); ++i) {
     Component* component = updateList_[i];
@@ -320,8 +299,7 @@ void Engine::runUpdates() {
 
 void Engine::startRoutine(Component& owner, Routine routine) {
   Routine::Handle handle = routine.release();
-  if (!handle)
-    return;
+  if (!handle) return;
   routines_.push_back({&owner, handle});
   resume(routines_.back());
 }
@@ -333,8 +311,7 @@ void Engine::resume(RoutineEntry& entry) {
   handle.resume();
   auto it = std::find_if(routines_.begin(), routines_.end(),
                          [&](const RoutineEntry& e) { return e.handle == handle; });
-  if (it == routines_.end())
-    return;
+  if (it == routines_.end()) return;
   auto& promise = handle.promise();
   if (handle.done()) {
     if (promise.exception) {
@@ -359,8 +336,7 @@ void Engine::resumeRoutines() {
   std::size_t count = routines_.size();
   for (std::size_t i = 0; i < count && i < routines_.size(); ++i) {
     RoutineEntry& entry = routines_[i];
-    if (!entry.handle)
-      continue;
+    if (!entry.handle) continue;
     const RoutineWait& wait = entry.handle.promise().wait;
     bool ready = false;
     switch (wait.kind) {
@@ -375,8 +351,7 @@ void Engine::resumeRoutines() {
         ready = !wait.ready || wait.ready();
         break;
     }
-    if (ready)
-      resume(routines_[i]);
+    if (ready) resume(routines_[i]);
   }
   std::erase_if(routines_, [](const RoutineEntry& e) { return !e.handle; });
 }
@@ -387,8 +362,7 @@ void Engine::invoke(Component& owner, std::string_view method, double delay, dou
 
 void Engine::cancelInvoke(Component& owner, std::string_view method) {
   for (auto& call : timedCalls_) {
-    if (call.owner == &owner && call.method == method)
-      call.cancelled = true;
+    if (call.owner == &owner && call.method == method) call.cancelled = true;
   }
 }
 
@@ -402,8 +376,7 @@ void Engine::runTimedCalls() {
   std::size_t count = timedCalls_.size();
   for (std::size_t i = 0; i < count; ++i) {
     TimedCall& call = timedCalls_[i];
-    if (call.cancelled || call.due > clock_.now() + kTimeEpsilon)
-      continue;
+    if (call.cancelled || call.due > clock_.now() + kTimeEpsilon) continue;
     if (call.interval > 0) {
       call.due += call.interval;
     } else {
@@ -420,22 +393,19 @@ void Engine::runTimedCalls() {
 
 void Engine::endFrame() {
   removeDestroyed();
-  if (requestedScene_.empty())
-    return;
+  if (requestedScene_.empty()) return;
   std::string name = std::move(requestedScene_);
   requestedScene_.clear();
   buildScene(name);
 }
 
 std::vector<std::unique_ptr<SceneObject>>& Engine::containerOf(SceneObject& object) {
-  if (object.parent_)
-    return object.parent_->children_;
+  if (object.parent_) return object.parent_->children_;
   return object.survivesLoad_ ? survivors_ : roots_;
 }
 
 void Engine::removeDestroyed() {
-  if (destroyQueue_.empty())
-    return;
+  if (destroyQueue_.empty()) return;
   std::vector<SceneObject*> queue;
   queue.swap(destroyQueue_);
   // An object whose ancestor goes too is removed with that ancestor.
@@ -444,8 +414,7 @@ void Engine::removeDestroyed() {
     bool covered = false;
     for (SceneObject* p = object->parent_; p && !covered; p = p->parent_)
       covered = p->pendingDestroy_;
-    if (!covered)
-      tops.push_back(object);
+    if (!covered) tops.push_back(object);
   }
   std::vector<std::vector<std::unique_ptr<SceneObject>>*> containers;
   for (SceneObject* object : tops) {
@@ -465,18 +434,15 @@ void Engine::removeDestroyed() {
 void Engine::tearDown(SceneObject& object) {
   bool wasActive = object.activeInHierarchy_;
   for (auto& component : object.components_) {
-    if (wasActive && component->awoken_ && component->enabled_)
-      component->onDisable();
+    if (wasActive && component->awoken_ && component->enabled_) component->onDisable();
   }
   for (auto& child : object.children_)
     tearDown(*child);
   for (auto& component : object.components_) {
-    if (component->awoken_)
-      component->onDestroy();
+    if (component->awoken_) component->onDestroy();
     dropOwned(*component);
   }
-  if (selected_ == &object)
-    selected_ = nullptr;
+  if (selected_ == &object) selected_ = nullptr;
   object.pendingDestroy_ = true;
   updateListDirty_ = true;
 }
@@ -493,8 +459,7 @@ void Engine::dropOwned(Component& component) {
     }
   }
   for (auto& call : timedCalls_) {
-    if (call.owner == &component)
-      call.cancelled = true;
+    if (call.owner == &component) call.cancelled = true;
   }
 }
 

@@ -3,8 +3,7 @@
 namespace engine {
 
 void InputField::setText(std::string text) {
-  if (text == text_)
-    return;
+  if (text == text_) return;
   text_ = std::move(text);
   auto handlers = valueChanged_;
   for (auto& handler : handlers)

@@ -31,8 +31,7 @@ std::optional<float> entryDistance(const Ray& ray, const Collider& collider) {
     float low = centre[axis] - half[axis] - origin[axis];
     float high = centre[axis] + half[axis] - origin[axis];
     if (direction[axis] == 0) {
-      if (low > 0 || high < 0)
-        return std::nullopt;
+      if (low > 0 || high < 0) return std::nullopt;
       continue;
     }
     float t1 = low / direction[axis];
@@ -40,23 +39,20 @@ std::optional<float> entryDistance(const Ray& ray, const Collider& collider) {
     enter = std::max(enter, std::min(t1, t2));
     leave = std::min(leave, std::max(t1, t2));
   }
-  if (enter > leave || enter < 0)
-    return std::nullopt;
+  if (enter > leave || enter < 0) return std::nullopt;
   return enter;
 }
 
 std::vector<Component*> enabledComponents(const SceneObject& object) {
   std::vector<Component*> found;
   for (const auto& component : object.components()) {
-    if (component->enabled())
-      found.push_back(component.get());
+    if (component->enabled()) found.push_back(component.get());
   }
   return found;
 }
 
 Collider* colliderUnderPointer(Engine& engine) {
-  if (!engine.input().pointerDown())
-    return nullptr;
+  if (!engine.input().pointerDown()) return nullptr;
   Camera* camera = mainCamera(engine);
   if (!camera) {
     engine.log().error("pointer picking: the scene has no main camera");
@@ -71,12 +67,10 @@ Collider* colliderUnderPointer(Engine& engine) {
 std::optional<RayHit> raycast(const Engine& engine, const Ray& ray) {
   std::optional<RayHit> nearest;
   engine.forEachObject([&](SceneObject& object) {
-    if (!object.activeInHierarchy() || object.pendingDestroy())
-      return;
+    if (!object.activeInHierarchy() || object.pendingDestroy()) return;
     for (const auto& component : object.components()) {
       auto* collider = dynamic_cast<Collider*>(component.get());
-      if (!collider || !collider->enabled())
-        continue;
+      if (!collider || !collider->enabled()) continue;
       auto distance = entryDistance(ray, *collider);
       if (distance && (!nearest || *distance < nearest->distance))
         nearest = RayHit{collider, *distance};
@@ -91,25 +85,20 @@ SceneObject* pickUnderPointer(Engine& engine) {
 }
 
 void dispatchPointerPress(Engine& engine) {
-  if (!engine.input().pointerDown() || !mainCamera(engine))
-    return;
+  if (!engine.input().pointerDown() || !mainCamera(engine)) return;
   Collider* collider = colliderUnderPointer(engine);
-  if (!collider)
-    return;
+  if (!collider) return;
   for (Component* component : enabledComponents(collider->object())) {
-    if (component->isActiveAndEnabled())
-      component->onPointerDown();
+    if (component->isActiveAndEnabled()) component->onPointerDown();
   }
 }
 
 void dispatchContactStart(SceneObject& first, SceneObject& second) {
   for (Component* component : enabledComponents(first)) {
-    if (component->isActiveAndEnabled())
-      component->onContactStart(second);
+    if (component->isActiveAndEnabled()) component->onContactStart(second);
   }
   for (Component* component : enabledComponents(second)) {
-    if (component->isActiveAndEnabled())
-      component->onContactStart(first);
+    if (component->isActiveAndEnabled()) component->onContactStart(first);
   }
 }
 

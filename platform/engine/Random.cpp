@@ -3,8 +3,7 @@
 namespace engine {
 
 int Random::range(int minInclusive, int maxExclusive) {
-  if (maxExclusive <= minInclusive)
-    return minInclusive;
+  if (maxExclusive <= minInclusive) return minInclusive;
   std::uniform_int_distribution<int> distribution(minInclusive, maxExclusive - 1);
   return distribution(generator_);
 }

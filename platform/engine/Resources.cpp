@@ -9,12 +9,10 @@ namespace engine {
 namespace {
 
 bool safeResourcePath(std::string_view path) {
-  if (path.empty() || path.front() == '/')
-    return false;
+  if (path.empty() || path.front() == '/') return false;
   std::filesystem::path p{std::string(path)};
   for (const auto& part : p) {
-    if (part == "..")
-      return false;
+    if (part == "..") return false;
   }
   return true;
 }
@@ -31,36 +29,29 @@ std::uint32_t bigEndian32(const std::string& bytes, std::size_t at) {
 
 std::optional<std::filesystem::path> Resources::locate(
     std::string_view path, std::initializer_list<std::string_view> extensions) const {
-  if (!safeResourcePath(path))
-    return std::nullopt;
+  if (!safeResourcePath(path)) return std::nullopt;
   for (std::string_view extension : extensions) {
     std::filesystem::path file = root_ / (std::string(path) + std::string(extension));
     std::error_code error;
-    if (std::filesystem::is_regular_file(file, error))
-      return file;
+    if (std::filesystem::is_regular_file(file, error)) return file;
   }
   return std::nullopt;
 }
 
 Result<std::string> Resources::loadText(std::string_view path) const {
   auto file = locate(path, {".txt"});
-  if (!file)
-    return Error{"resource not found: " + std::string(path)};
+  if (!file) return Error{"resource not found: " + std::string(path)};
   auto bytes = readWholeFile(*file);
-  if (!bytes)
-    return bytes.error();
-  if (!isValidUtf8(*bytes))
-    return Error{"resource is not UTF-8 text: " + std::string(path)};
+  if (!bytes) return bytes.error();
+  if (!isValidUtf8(*bytes)) return Error{"resource is not UTF-8 text: " + std::string(path)};
   return bytes;
 }
 
 Result<TexturePtr> Resources::loadTexture(std::string_view path) const {
   auto file = locate(path, {".png"});
-  if (!file)
-    return Error{"texture not found: " + std::string(path)};
+  if (!file) return Error{"texture not found: " + std::string(path)};
   auto bytes = readWholeFile(*file);
-  if (!bytes)
-    return bytes.error();
+  if (!bytes) return bytes.error();
   static constexpr std::string_view kSignature = "\x89PNG\r\n\x1a\n";
   if (bytes->size() < 24 || bytes->compare(0, kSignature.size(), kSignature) != 0) {
     return Error{"resource is not a PNG picture: " + std::string(path)};
@@ -74,12 +65,10 @@ Result<TexturePtr> Resources::loadTexture(std::string_view path) const {
 
 Result<std::string> readWholeFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in)
-    return Error{"cannot open " + file.string()};
+  if (!in) return Error{"cannot open " + file.string()};
   std::ostringstream content;
   content << in.rdbuf();
-  if (in.bad())
-    return Error{"cannot read " + file.string()};
+  if (in.bad()) return Error{"cannot read " + file.string()};
   return content.str();
 }
 
@@ -104,17 +93,14 @@ bool isValidUtf8(std::string_view text) {
     } else {
       return false;
     }
-    if (i + extra >= text.size())
-      return false;
+    if (i + extra >= text.size()) return false;
     std::uint32_t code = c & (0x3F >> extra);
     for (int k = 1; k <= extra; ++k) {
       auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80)
-        return false;
+      if ((next & 0xC0) != 0x80) return false;
       code = (code << 6) | (next & 0x3F);
     }
-    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-      return false;
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
     i += extra + 1;
   }
   return true;

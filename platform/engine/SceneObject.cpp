@@ -5,20 +5,17 @@
 namespace engine {
 
 std::string SceneObject::path() const {
-  if (!parent_)
-    return name_;
+  if (!parent_) return name_;
   return parent_->path() + "/" + name_;
 }
 
 void SceneObject::setActive(bool active) {
-  if (activeSelf_ == active)
-    return;
+  if (activeSelf_ == active) return;
   bool was = activeInHierarchy_;
   activeSelf_ = active;
   refreshActiveInHierarchy();
   engine_->onHierarchyChanged();
-  if (was != activeInHierarchy_)
-    engine_->onActiveChanged(*this, activeInHierarchy_);
+  if (was != activeInHierarchy_) engine_->onActiveChanged(*this, activeInHierarchy_);
 }
 
 void SceneObject::refreshActiveInHierarchy() {
@@ -47,8 +44,7 @@ void SceneObject::setParent(SceneObject* newParent) {
   to.push_back(std::move(self));
   refreshActiveInHierarchy();
   engine_->onHierarchyChanged();
-  if (was != activeInHierarchy_)
-    engine_->onActiveChanged(*this, activeInHierarchy_);
+  if (was != activeInHierarchy_) engine_->onActiveChanged(*this, activeInHierarchy_);
 }
 
 SceneObject* SceneObject::find(std::string_view path) const {
@@ -63,8 +59,7 @@ SceneObject* SceneObject::find(std::string_view path) const {
         break;
       }
     }
-    if (!next)
-      return nullptr;
+    if (!next) return nullptr;
     current = next;
     path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
   }
@@ -72,11 +67,9 @@ SceneObject* SceneObject::find(std::string_view path) const {
 }
 
 SceneObject* SceneObject::findDescendant(std::string_view name) {
-  if (name_ == name && !pendingDestroy_)
-    return this;
+  if (name_ == name && !pendingDestroy_) return this;
   for (auto& child : children_) {
-    if (SceneObject* found = child->findDescendant(name))
-      return found;
+    if (SceneObject* found = child->findDescendant(name)) return found;
   }
   return nullptr;
 }

@@ -59,21 +59,17 @@ class SceneObject {
   template <class T>
   T* getComponent() const {
     for (const auto& c : components_) {
-      if (auto* found = dynamic_cast<T*>(c.get()))
-        return found;
+      if (auto* found = dynamic_cast<T*>(c.get())) return found;
     }
     return nullptr;
   }
   // This object first, then its descendants depth first; inactive ones only when asked.
   template <class T>
   T* getComponentInChildren(bool includeInactive = false) const {
-    if (!includeInactive && !activeInHierarchy_)
-      return nullptr;
-    if (T* own = getComponent<T>())
-      return own;
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* own = getComponent<T>()) return own;
     for (const auto& child : children_) {
-      if (T* found = child->getComponentInChildren<T>(includeInactive))
-        return found;
+      if (T* found = child->getComponentInChildren<T>(includeInactive)) return found;
     }
     return nullptr;
   }
@@ -91,11 +87,9 @@ class SceneObject {
   void refreshActiveInHierarchy();
   template <class T>
   void collect(std::vector<T*>& found, bool includeInactive) const {
-    if (!includeInactive && !activeInHierarchy_)
-      return;
+    if (!includeInactive && !activeInHierarchy_) return;
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()))
-        found.push_back(t);
+      if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
     }
     for (const auto& child : children_)
       child->collect(found, includeInactive);

@@ -7,16 +7,14 @@ namespace engine {
 Result<void> Settings::load(const std::filesystem::path& file,
                             const std::vector<std::string>& required) {
   auto text = readWholeFile(file);
-  if (!text)
-    return Error{"settings " + file.string() + ": cannot read the file"};
+  if (!text) return Error{"settings " + file.string() + ": cannot read the file"};
   auto parsed = nlohmann::ordered_json::parse(*text, nullptr, false);
   if (parsed.is_discarded() || !parsed.is_object()) {
     return Error{"settings " + file.string() + ": not a JSON object"};
   }
   for (const auto& key : required) {
     auto it = parsed.find(key);
-    if (it == parsed.end())
-      return Error{"settings " + file.string() + ": missing key " + key};
+    if (it == parsed.end()) return Error{"settings " + file.string() + ": missing key " + key};
     if (!it->is_string())
       return Error{"settings " + file.string() + ": key " + key + " is not a text"};
   }
@@ -26,8 +24,7 @@ Result<void> Settings::load(const std::filesystem::path& file,
 
 std::string Settings::get(std::string_view key) const {
   auto it = values_.find(key);
-  if (it == values_.end() || !it->is_string())
-    return {};
+  if (it == values_.end() || !it->is_string()) return {};
   return it->get<std::string>();
 }
 

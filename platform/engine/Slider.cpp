@@ -12,8 +12,7 @@ float Slider::constrain(float value) const {
 
 void Slider::setValue(float value) {
   float v = constrain(value);
-  if (v == value_)
-    return;
+  if (v == value_) return;
   value_ = v;
   auto handlers = valueChanged_;
   for (auto& handler : handlers)

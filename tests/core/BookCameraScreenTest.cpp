@@ -17,15 +17,17 @@ TEST(BookCamera, TheFullScreenPanelPlaysTheStoryAfterItsLoadingAnimation) {
   EXPECT_EQ(run.object("Canvas/videoTelaCheia/painelVideoCamera")["shown"], false);
   ASSERT_EQ(run.script("press btVideoTelaCheia\nframes 1\n"), 0) << run.err();
   EXPECT_EQ(run.object("Canvas/videoTelaCheia/painelVideoCamera")["shown"], true);
-  auto player =
-      run.object("Canvas/videoTelaCheia/painelVideoCamera/videoPlayer")["components"]["VideoPlayer"];
+  auto player = run.object(
+      "Canvas/videoTelaCheia/painelVideoCamera/videoPlayer")["components"]["VideoPlayer"];
   auto story = run.object("PersonagemLivro/Personagem/objVideo")["components"]["VideoPlayer"];
   EXPECT_EQ(player["url"], story["url"]);
   EXPECT_EQ(player["prepared"], true);
   EXPECT_EQ(player["playing"], true);
-  EXPECT_EQ(run.object("Canvas/videoTelaCheia/painelVideoCamera/videoPlayerLoad")["components"]
-                      ["VideoPlayer"]["playing"],
-            false)
+  EXPECT_EQ(
+      run.object(
+          "Canvas/videoTelaCheia/painelVideoCamera/videoPlayerLoad")["components"]["VideoPlayer"]
+                                                                    ["playing"],
+      false)
       << "the loading animation ends once the video is prepared";
   ASSERT_EQ(run.script("press btFecharVideo\n"), 0) << run.err();
   EXPECT_EQ(run.object("Canvas/videoTelaCheia/painelVideoCamera")["shown"], false);

@@ -77,8 +77,7 @@ TEST(Console, CommandsOfLaterSubsystemsSayTheyAreNotAvailable) {
     ConsoleHarness run;
     std::string line = std::string(command) + " x\n";
     int status = run.script(line);
-    if (run.err().find("not available yet") == std::string::npos)
-      continue;
+    if (run.err().find("not available yet") == std::string::npos) continue;
     EXPECT_EQ(status, 2);
     EXPECT_EQ(run.err(), "error: line 1: " + std::string(command) + " is not available yet\n");
   }

@@ -67,8 +67,7 @@ TEST_P(BookTable, OpensTheRightSceneAndList) {
   EXPECT_EQ(run.object("Canvas/canvasBts")["shown"], false) << "btlista always hides the buttons";
   for (const auto& entry : dump["objects"]) {
     std::string name = entry["name"];
-    if (name.rfind("indice", 0) != 0 || entry["path"] != "Canvas/" + name)
-      continue;
+    if (name.rfind("indice", 0) != 0 || entry["path"] != "Canvas/" + name) continue;
     EXPECT_EQ(entry["shown"], c.list != nullptr && name == c.list) << name;
   }
   run.engine().find("Canvas")->getComponent<ManagerLinks>()->Home();

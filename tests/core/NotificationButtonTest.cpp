@@ -20,13 +20,14 @@ TEST(ReminderPanel, TheNotificationButtonPostsToTheConfiguredRelay) {
              });
   int port = relay.bind_to_any_port("127.0.0.1");
   std::thread serving([&] { relay.listen_after_bind(); });
-  while (!relay.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  while (!relay.is_running())
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
 
   auto options = ConsoleHarness::defaults();
   auto settings = engine::Json::parse(std::ifstream(options.assets / "settings.json"));
   settings["notificationRelayUrl"] = "http://127.0.0.1:" + std::to_string(port);
-  options.settings = std::filesystem::temp_directory_path() /
-                     ("saude-relay-" + std::to_string(port) + ".json");
+  options.settings =
+      std::filesystem::temp_directory_path() / ("saude-relay-" + std::to_string(port) + ".json");
   std::ofstream(options.settings) << settings.dump();
   {
     ConsoleHarness run(options);

@@ -21,10 +21,8 @@ class Teleconsulta : public testing::TestWithParam<LaunchCase> {};
 TEST_P(Teleconsulta, StartsTheAppOrFallsBackToItsStorePage) {
   const auto& c = GetParam();
   ConsoleHarness run;
-  if (c.installed)
-    run.app().android().install("org.example.teleconsulta");
-  if (c.failingCall)
-    run.app().android().failCall(c.failingCall);
+  if (c.installed) run.app().android().install("org.example.teleconsulta");
+  if (c.failingCall) run.app().android().failCall(c.failingCall);
   ASSERT_EQ(run.script("press btTeleconsulta\n"), 0) << run.err();
   EXPECT_EQ(run.events(), (std::vector<std::string>{c.event}));
   EXPECT_TRUE(run.logged("I Iphone"));

@@ -15,8 +15,7 @@ class Timed : public engine::ComponentOf<Timed> {
   Timed() {
     registerTimedMethod("tique", [this] {
       times.push_back(engine().clock().now());
-      if (stopAfter > 0 && static_cast<int>(times.size()) == stopAfter)
-        cancelInvoke("tique");
+      if (stopAfter > 0 && static_cast<int>(times.size()) == stopAfter) cancelInvoke("tique");
     });
   }
   std::vector<double> times;

@@ -22,14 +22,12 @@ class GuideScript : public ::testing::Test {
     ASSERT_EQ(run.script(linhas.str()), 0) << run.err();
     std::istringstream out(run.out());
     for (std::string linha; std::getline(out, linha);) {
-      if (!linha.empty() && linha.front() == '{')
-        dumps.push_back(engine::Json::parse(linha));
+      if (!linha.empty() && linha.front() == '{') dumps.push_back(engine::Json::parse(linha));
     }
   }
   static engine::Json objeto(const engine::Json& dump, const std::string& path) {
     for (const auto& entry : dump["objects"]) {
-      if (entry["path"] == path)
-        return entry;
+      if (entry["path"] == path) return entry;
     }
     return nullptr;
   }

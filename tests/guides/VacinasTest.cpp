@@ -45,8 +45,7 @@ class VacinasScreen : public ::testing::Test {
     todos.push_back("BtVoltar");
     std::vector<std::string> nomes;
     for (const auto& nome : todos) {
-      if (run.engine().find("Canvas/NavRoot/" + nome)->activeInHierarchy())
-        nomes.push_back(nome);
+      if (run.engine().find("Canvas/NavRoot/" + nome)->activeInHierarchy()) nomes.push_back(nome);
     }
     return nomes;
   }

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
-#include <unistd.h>
 
 #include "core/SharedState.h"
 
@@ -72,7 +72,9 @@ int ConsoleHarness::script(const std::string& lines) {
   return console_->runScript(in);
 }
 
-engine::Json ConsoleHarness::dump() { return engine::Json::parse(console_->dumpLine()); }
+engine::Json ConsoleHarness::dump() {
+  return engine::Json::parse(console_->dumpLine());
+}
 
 engine::Json ConsoleHarness::object(const std::string& path) {
   engine::Json all = dump();

@@ -24,22 +24,14 @@ char foldLatin1(unsigned char trail) {
   if (trail >= 0xA0) {
     trail -= 0x20;
   }
-  if (trail >= 0x80 && trail <= 0x85)
-    return 'a';
-  if (trail == 0x87)
-    return 'c';
-  if (trail >= 0x88 && trail <= 0x8B)
-    return 'e';
-  if (trail >= 0x8C && trail <= 0x8F)
-    return 'i';
-  if (trail == 0x91)
-    return 'n';
-  if (trail >= 0x92 && trail <= 0x96)
-    return 'o';
-  if (trail >= 0x99 && trail <= 0x9C)
-    return 'u';
-  if (trail == 0x9D)
-    return 'y';
+  if (trail >= 0x80 && trail <= 0x85) return 'a';
+  if (trail == 0x87) return 'c';
+  if (trail >= 0x88 && trail <= 0x8B) return 'e';
+  if (trail >= 0x8C && trail <= 0x8F) return 'i';
+  if (trail == 0x91) return 'n';
+  if (trail >= 0x92 && trail <= 0x96) return 'o';
+  if (trail >= 0x99 && trail <= 0x9C) return 'u';
+  if (trail == 0x9D) return 'y';
   return 0;
 }
 
