@@ -11,13 +11,18 @@ using engine::Error;
 using engine::Result;
 using engine::SceneObject;
 
+// The first shown object of that name or path, preferring one with a collider: a 2D button may
+// carry the same name as the 3D one a person means to touch.
 SceneObject* shownObject(engine::Engine& engine, std::string_view target) {
   SceneObject* found = nullptr;
+  SceneObject* solid = nullptr;
   engine.forEachObject([&](SceneObject& object) {
-    if (found || !object.activeInHierarchy() || object.pendingDestroy()) return;
-    if (object.name() == target || object.path() == target) found = &object;
+    if (solid || !object.activeInHierarchy() || object.pendingDestroy()) return;
+    if (object.name() != target && object.path() != target) return;
+    if (!found) found = &object;
+    if (object.getComponent<engine::Collider>()) solid = &object;
   });
-  return found;
+  return solid ? solid : found;
 }
 
 // The centre of the object's collider, or its position when it has none.
