@@ -109,6 +109,8 @@ HttpTransferPtr HttpClient::start(std::string url, std::optional<std::string> fo
     return transfer;
   }
   active_.emplace(easy, std::move(active));
+  // Started now rather than at the next poll, so the request is on its way within this frame.
+  socketAction(CURL_SOCKET_TIMEOUT, 0);
   return transfer;
 }
 
@@ -116,13 +118,17 @@ void HttpClient::poll() {
   if (active_.empty()) return;
   dropAbandoned();
   std::array<epoll_event, 64> events;
-  int ready = epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), 0);
-  for (int i = 0; i < ready; ++i) {
-    int flags = 0;
-    if (events[i].events & EPOLLIN) flags |= CURL_CSELECT_IN;
-    if (events[i].events & EPOLLOUT) flags |= CURL_CSELECT_OUT;
-    if (events[i].events & (EPOLLERR | EPOLLHUP)) flags |= CURL_CSELECT_ERR;
-    socketAction(events[i].data.fd, flags);
+  // A few rounds: a socket that becomes writable once connected is served in the same frame.
+  for (int round = 0; round < 4; ++round) {
+    int ready = epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), 0);
+    if (ready <= 0) break;
+    for (int i = 0; i < ready; ++i) {
+      int flags = 0;
+      if (events[i].events & EPOLLIN) flags |= CURL_CSELECT_IN;
+      if (events[i].events & EPOLLOUT) flags |= CURL_CSELECT_OUT;
+      if (events[i].events & (EPOLLERR | EPOLLHUP)) flags |= CURL_CSELECT_ERR;
+      socketAction(events[i].data.fd, flags);
+    }
   }
   if (timerDue_ && std::chrono::steady_clock::now() >= *timerDue_) {
     timerDue_.reset();

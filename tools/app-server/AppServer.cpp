@@ -74,6 +74,9 @@ AppServer::AppServer(const std::filesystem::path& contentDir)
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
+  // Headers and body go out as separate writes; without this the client's delayed
+  // acknowledgement holds every answer on a reused connection for tens of milliseconds.
+  server_.set_tcp_nodelay(true);
   // The search text may hold any character, line breaks and decoded slashes included.
   server_.Get(R"(/app_tlv/api/preatendimento/([\s\S]+))",
               [this](const auto& req, auto& res) { searchTopics(req, res); });
