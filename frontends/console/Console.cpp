@@ -165,11 +165,6 @@ void Console::addBuiltInCommands() {
     app_.android().uninstall(std::string(package));
     return {};
   });
-  for (const char* name : {"touch", "pointer", "track"}) {
-    addCommand(name, [name](std::string_view) -> Result<void> {
-      return Error{std::string(name) + " is not available yet"};
-    });
-  }
   addPointerCommands(*this, app_, [this](int count) { runFrames(count); });
   addTrackCommand(*this, app_, [this](int count) { runFrames(count); });
 }

@@ -30,11 +30,7 @@ TEST(BackKey, InAnIndexFirstClosesTheOpenListThenLeavesForTheBooks) {
   EXPECT_EQ(run.object("Canvas/indiceBiblia")["shown"], false);
   EXPECT_EQ(run.object("Canvas/canvasBts")["shown"], true);
   ASSERT_EQ(run.script("back\n"), 0);
-  if (run.engine().sceneBuilt("livros")) {
-    EXPECT_EQ(run.dump()["scene"], "livros");
-  } else {
-    EXPECT_TRUE(run.logged("E scene not available: livros"));
-  }
+  EXPECT_EQ(run.dump()["scene"], "livros");
 }
 
 TEST(BackKey, DoesNothingOffAndroid) {

@@ -71,18 +71,6 @@ TEST(Console, InteractiveUseShowsThePromptAndTheScreenAndGoesOnAfterErrors) {
   EXPECT_EQ(run.err(), "error: unknown command: voar\n");
 }
 
-TEST(Console, CommandsOfLaterSubsystemsSayTheyAreNotAvailable) {
-  for (const char* command :
-       {"touch", "pointer", "track", "transcript", "mic", "pause", "resume", "settle"}) {
-    ConsoleHarness run;
-    std::string line = std::string(command) + " x\n";
-    int status = run.script(line);
-    if (run.err().find("not available yet") == std::string::npos) continue;
-    EXPECT_EQ(status, 2);
-    EXPECT_EQ(run.err(), "error: line 1: " + std::string(command) + " is not available yet\n");
-  }
-}
-
 std::filesystem::path writeSettings(const std::string& name, const std::string& content) {
   auto file = std::filesystem::temp_directory_path() / name;
   std::ofstream(file) << content;
