@@ -1,0 +1,57 @@
+#include "platform/render/Painter.h"
+
+#include <cmath>
+
+namespace render {
+
+engine::Result<std::unique_ptr<Painter>> Painter::create(const std::filesystem::path& fontFolder) {
+  std::unique_ptr<Painter> painter(new Painter());
+  auto fonts = FontSet::open(fontFolder, "NotoSans");
+  if (!fonts) return fonts.error();
+  painter->fonts_ = std::move(*fonts);
+  auto batch = QuadBatch::create();
+  if (!batch) return batch.error();
+  painter->batch_ = std::move(*batch);
+  painter->atlas_ = std::make_unique<GlyphAtlas>();
+  painter->shaper_ = std::make_unique<TextShaper>(*painter->fonts_);
+  return painter;
+}
+
+void Painter::begin(int width, int height) {
+  atlas_->beginFrame();
+  batch_->begin(width, height);
+}
+
+void Painter::end() {
+  batch_->end();
+}
+
+const ShapedText& Painter::text(const Rect& box, std::string_view text, TextStyle style,
+                                VerticalAlign align) {
+  style.wrapWidth = box.width;
+  const ShapedText& shaped = shaper_->shape(text, style);
+  float y = box.y;
+  if (align == VerticalAlign::Middle) y += (box.height - shaped.height) / 2;
+  if (align == VerticalAlign::Bottom) y += box.height - shaped.height;
+  drawShaped(shaped, box.x, y);
+  return shaped;
+}
+
+void Painter::drawShaped(const ShapedText& shaped, float x, float y) {
+  // Whole pixels keep glyph bitmaps sharp.
+  x = std::round(x);
+  y = std::round(y);
+  for (const ShapedText::Glyph& g : shaped.glyphs) {
+    const GlyphAtlas::Glyph& bitmap = atlas_->glyph(fonts_->face(g.face), g.id, g.pixelSize);
+    if (bitmap.width <= 0) continue;
+    Rect rect{std::round(x + g.x) + bitmap.left, std::round(y + g.y) - bitmap.top, bitmap.width,
+              bitmap.height};
+    batch_->add({.rect = rect,
+                 .uv = bitmap.uv,
+                 .color = g.color,
+                 .texture = atlas_->texture(),
+                 .alphaTexture = true});
+  }
+}
+
+}  // namespace render

@@ -1,0 +1,204 @@
+#include "platform/render/QuadBatch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "platform/render/Gl.h"
+
+namespace render {
+
+namespace {
+
+// highp throughout: the software rasteriser is markedly slower with mediump.
+constexpr const char* kVertexShader = R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec2 position;
+layout(location = 1) in vec2 uv;
+layout(location = 2) in vec4 color;
+layout(location = 3) in vec4 shape;
+layout(location = 4) in vec3 edge;
+uniform vec2 screenSize;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShape;
+out vec3 vEdge;
+void main() {
+  vUv = uv;
+  vColor = color;
+  vShape = shape;
+  vEdge = edge;
+  vec2 ndc = position / screenSize * 2.0 - 1.0;
+  gl_Position = vec4(ndc.x, -ndc.y, 0.0, 1.0);
+}
+)";
+
+// shape: the fragment's offset from the quad's centre and the quad's half size; edge: corner
+// radius, edge softness, and whether the texture is an alpha mask.
+constexpr const char* kFragmentShader = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShape;
+in vec3 vEdge;
+uniform sampler2D image;
+out vec4 fragColor;
+void main() {
+  vec4 texel = texture(image, vUv);
+  vec4 color = vEdge.z > 0.5 ? vec4(vColor.rgb, vColor.a * texel.r) : vColor * texel;
+  if (vEdge.y > 0.0) {
+    vec2 q = abs(vShape.xy) - vShape.zw + vEdge.x;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vEdge.x;
+    color.a *= clamp(0.5 - d / vEdge.y, 0.0, 1.0);
+  }
+  fragColor = color;
+}
+)";
+
+std::uint8_t channel(float value) {
+  return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
+
+}  // namespace
+
+engine::Result<std::unique_ptr<QuadBatch>> QuadBatch::create() {
+  std::unique_ptr<QuadBatch> batch(new QuadBatch());
+  auto ready = batch->setUp();
+  if (!ready) return ready.error();
+  return batch;
+}
+
+engine::Result<void> QuadBatch::setUp() {
+  auto program = buildProgram(kVertexShader, kFragmentShader);
+  if (!program) return program.error();
+  program_ = *program;
+  screenSize_ = glGetUniformLocation(program_, "screenSize");
+
+  glGenVertexArrays(1, &vertexArray_);
+  glGenBuffers(1, &vertexBuffer_);
+  glGenBuffers(1, &indexBuffer_);
+  glBindVertexArray(vertexArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Vertex, r)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, localX)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, radius)));
+  glBindVertexArray(0);
+
+  const std::uint8_t whitePixel[4] = {255, 255, 255, 255};
+  glGenTextures(1, &white_);
+  glBindTexture(GL_TEXTURE_2D, white_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  return {};
+}
+
+QuadBatch::~QuadBatch() {
+  glDeleteTextures(1, &white_);
+  glDeleteBuffers(1, &indexBuffer_);
+  glDeleteBuffers(1, &vertexBuffer_);
+  glDeleteVertexArrays(1, &vertexArray_);
+  glDeleteProgram(program_);
+}
+
+void QuadBatch::begin(int width, int height) {
+  width_ = width;
+  height_ = height;
+  clip_.reset();
+  vertices_.clear();
+  indices_.clear();
+  runs_.clear();
+}
+
+void QuadBatch::setClip(std::optional<Rect> clip) {
+  clip_ = clip;
+}
+
+void QuadBatch::add(const Quad& quad) {
+  const Rect& r = quad.rect;
+  if (r.width <= 0 || r.height <= 0 || quad.color.a <= 0) return;
+  if (clip_ && (clip_->intersect(r).width <= 0 || clip_->intersect(r).height <= 0)) return;
+  GLuint texture = quad.texture ? quad.texture : white_;
+  if (runs_.empty() || runs_.back().texture != texture || runs_.back().clip != clip_) {
+    runs_.push_back({texture, clip_, indices_.size(), 0});
+  }
+  const float halfW = r.width / 2;
+  const float halfH = r.height / 2;
+  const float radius = std::min({quad.radius, halfW, halfH});
+  // Round corners and soft edges need the distance to the edge; plain quads skip it.
+  const float softness = (radius > 0 || quad.softness > 1) ? quad.softness : 0;
+  const auto base = static_cast<std::uint32_t>(vertices_.size());
+  const float xs[2] = {r.x, r.right()};
+  const float ys[2] = {r.y, r.bottom()};
+  const float us[2] = {quad.uv.x, quad.uv.right()};
+  const float vs[2] = {quad.uv.y, quad.uv.bottom()};
+  for (int j = 0; j < 2; ++j) {
+    for (int i = 0; i < 2; ++i) {
+      vertices_.push_back({xs[i], ys[j], us[i], vs[j], channel(quad.color.r), channel(quad.color.g),
+                           channel(quad.color.b), channel(quad.color.a), i ? halfW : -halfW,
+                           j ? halfH : -halfH, halfW, halfH, radius, softness,
+                           quad.alphaTexture ? 1.0f : 0.0f});
+    }
+  }
+  for (std::uint32_t index : {0u, 1u, 2u, 1u, 3u, 2u})
+    indices_.push_back(base + index);
+  runs_.back().indexCount += 6;
+}
+
+void QuadBatch::fill(const Rect& rect, engine::Color color, float radius) {
+  add({.rect = rect, .color = color, .radius = radius});
+}
+
+void QuadBatch::image(const Rect& rect, GLuint texture, engine::Color tint, float radius) {
+  add({.rect = rect, .color = tint, .radius = radius, .texture = texture});
+}
+
+void QuadBatch::end() {
+  drawCalls_ = 0;
+  if (runs_.empty()) return;
+  glUseProgram(program_);
+  glUniform2f(screenSize_, static_cast<float>(width_), static_cast<float>(height_));
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(vertexArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+               vertices_.data(), GL_STREAM_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint32_t)), indices_.data(),
+               GL_STREAM_DRAW);
+  for (const Run& run : runs_) {
+    if (run.clip) {
+      glEnable(GL_SCISSOR_TEST);
+      const Rect& c = *run.clip;
+      glScissor(static_cast<GLint>(std::floor(c.x)),
+                static_cast<GLint>(std::floor(static_cast<float>(height_) - c.bottom())),
+                static_cast<GLsizei>(std::ceil(c.width)),
+                static_cast<GLsizei>(std::ceil(c.height)));
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    glBindTexture(GL_TEXTURE_2D, run.texture);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(run.firstIndex * sizeof(std::uint32_t)));
+    ++drawCalls_;
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glBindVertexArray(0);
+}
+
+}  // namespace render

@@ -1,0 +1,200 @@
+#include "platform/render/TextShaper.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/render/RichText.h"
+
+namespace render {
+
+namespace {
+
+struct ShapedGlyph {
+  std::uint32_t id;
+  float advance;
+  float offsetX;
+  float offsetY;
+};
+
+// A part of a word in one style.
+struct Piece {
+  int face;
+  int pixelSize;
+  engine::Color color;
+  std::vector<ShapedGlyph> glyphs;
+  float width = 0;
+  float ascent = 0;
+  float descent = 0;
+};
+
+struct Word {
+  std::vector<Piece> pieces;
+  float width = 0;
+  // What follows it: the width of the spaces, and whether a line break comes next.
+  float spaceAfter = 0;
+  bool breakAfter = false;
+};
+
+struct Line {
+  std::vector<ShapedText::Glyph> glyphs;
+  float width = 0;
+  float ascent = 0;
+  float descent = 0;
+};
+
+std::string cacheKey(std::string_view text, const TextStyle& s) {
+  std::string key;
+  for (float number :
+       {s.fontSize, s.scale, s.wrapWidth, s.color.r, s.color.g, s.color.b, s.color.a}) {
+    key += std::to_string(number);
+    key += '|';
+  }
+  key += s.rich ? 'r' : '-';
+  key += s.bold ? 'b' : '-';
+  key += static_cast<char>('0' + static_cast<int>(s.align));
+  key += text;
+  return key;
+}
+
+}  // namespace
+
+TextShaper::~TextShaper() {
+  if (buffer_) hb_buffer_destroy(buffer_);
+}
+
+const ShapedText& TextShaper::shape(std::string_view text, const TextStyle& style) {
+  std::string key = cacheKey(text, style);
+  auto it = cache_.find(key);
+  if (it != cache_.end()) return *it->second;
+  // Texts that change every frame (a running clock) would grow the cache without end.
+  if (cache_.size() > 4096) cache_.clear();
+  ++shapedCount_;
+  return *cache_.emplace(std::move(key), layOut(text, style)).first->second;
+}
+
+std::unique_ptr<ShapedText> TextShaper::layOut(std::string_view text, const TextStyle& style) {
+  auto result = std::make_unique<ShapedText>();
+  if (!buffer_) buffer_ = hb_buffer_create();
+
+  auto shapePiece = [&](const TextRun& run, std::string_view piece) {
+    Piece out;
+    FontSet::Face& face = fonts_.face(run.bold || style.bold, run.italic);
+    float units = run.size.value_or(style.fontSize);
+    out.pixelSize = std::max(1, static_cast<int>(std::lround(units * style.scale)));
+    out.face = face.index;
+    engine::Color color = run.color.value_or(style.color);
+    color.a *= run.color ? style.color.a : 1.0f;
+    out.color = color;
+    face.setPixelSize(out.pixelSize);
+    out.ascent = static_cast<float>(face.ft->size->metrics.ascender) / 64.0f;
+    out.descent = -static_cast<float>(face.ft->size->metrics.descender) / 64.0f;
+    hb_buffer_reset(buffer_);
+    hb_buffer_add_utf8(buffer_, piece.data(), static_cast<int>(piece.size()), 0,
+                       static_cast<int>(piece.size()));
+    hb_buffer_set_direction(buffer_, HB_DIRECTION_LTR);
+    hb_buffer_set_script(buffer_, HB_SCRIPT_LATIN);
+    hb_buffer_set_language(buffer_, hb_language_from_string("pt", -1));
+    hb_shape(face.hb, buffer_, nullptr, 0);
+    unsigned count = 0;
+    hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, &count);
+    hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, &count);
+    for (unsigned i = 0; i < count; ++i) {
+      if (info[i].codepoint == 0) ++result->missingGlyphs;
+      float advance = static_cast<float>(pos[i].x_advance) / 64.0f;
+      out.glyphs.push_back({info[i].codepoint, advance, static_cast<float>(pos[i].x_offset) / 64.0f,
+                            static_cast<float>(pos[i].y_offset) / 64.0f});
+      out.width += advance;
+    }
+    return out;
+  };
+
+  // Words: what lies between spaces and line breaks, possibly in several styles.
+  std::vector<Word> words(1);
+  float baseAscent = 0;
+  float baseDescent = 0;
+  for (const TextRun& run : parseRichText(text, style.rich)) {
+    std::string_view rest = run.text;
+    while (!rest.empty()) {
+      auto stop = rest.find_first_of(" \n");
+      std::string_view piece = rest.substr(0, stop);
+      if (!piece.empty()) {
+        if (words.back().spaceAfter > 0 || words.back().breakAfter) words.emplace_back();
+        Piece shaped = shapePiece(run, piece);
+        words.back().width += shaped.width;
+        words.back().pieces.push_back(std::move(shaped));
+      }
+      if (stop == std::string_view::npos) break;
+      if (rest[stop] == '\n') {
+        if (words.back().breakAfter) words.emplace_back();
+        words.back().breakAfter = true;
+      } else {
+        Piece space = shapePiece(run, " ");
+        baseAscent = std::max(baseAscent, space.ascent);
+        baseDescent = std::max(baseDescent, space.descent);
+        if (words.back().breakAfter) words.emplace_back();
+        words.back().spaceAfter += space.width;
+      }
+      rest.remove_prefix(stop + 1);
+    }
+  }
+  if (baseAscent == 0) {
+    TextRun plain;
+    Piece space = shapePiece(plain, " ");
+    baseAscent = space.ascent;
+    baseDescent = space.descent;
+  }
+
+  std::vector<Line> lines(1);
+  float x = 0;
+  auto newLine = [&] {
+    lines.emplace_back();
+    x = 0;
+  };
+  auto place = [&](const Piece& piece, const ShapedGlyph& g) {
+    Line& line = lines.back();
+    line.glyphs.push_back(
+        {piece.face, g.id, piece.pixelSize, x + g.offsetX, -g.offsetY, piece.color});
+    line.ascent = std::max(line.ascent, piece.ascent);
+    line.descent = std::max(line.descent, piece.descent);
+    x += g.advance;
+    line.width = std::max(line.width, x);
+  };
+  const float limit = style.wrapWidth;
+  for (const Word& word : words) {
+    if (limit > 0 && x > 0 && x + word.width > limit) newLine();
+    for (const Piece& piece : word.pieces) {
+      for (const ShapedGlyph& g : piece.glyphs) {
+        if (limit > 0 && x > 0 && word.width > limit && x + g.advance > limit) newLine();
+        place(piece, g);
+      }
+    }
+    x += word.spaceAfter;
+    if (word.breakAfter) newLine();
+  }
+
+  float top = 0;
+  for (Line& line : lines) {
+    if (line.ascent == 0) {
+      line.ascent = baseAscent;
+      line.descent = baseDescent;
+    }
+    const float box = limit > 0 ? limit : line.width;
+    float shift = 0;
+    if (style.align == TextAlign::Center) shift = (box - line.width) / 2;
+    if (style.align == TextAlign::Right) shift = box - line.width;
+    const float baseline = top + line.ascent;
+    for (ShapedText::Glyph g : line.glyphs) {
+      g.x += shift;
+      g.y += baseline;
+      result->glyphs.push_back(g);
+    }
+    top = baseline + line.descent;
+    result->width = std::max(result->width, line.width);
+  }
+  result->height = top;
+  result->lines = static_cast<int>(lines.size());
+  return result;
+}
+
+}  // namespace render

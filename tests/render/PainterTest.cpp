@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/render/RichText.h"
+#include "tests/render/RenderFixture.h"
+
+namespace {
+
+using render::Image;
+using render::Painter;
+using render::Rect;
+
+constexpr unsigned char kWhite[3] = {255, 255, 255};
+
+class PainterTest : public RenderFixture {};
+
+TEST_F(PainterTest, RoundedRectangleFillsItsInsideAndLeavesItsCorners) {
+  Image picture = draw([](Painter& p) { p.batch().fill({40, 40, 200, 100}, {0, 0, 1, 1}, 30); });
+  const auto* centre = picture.at(140, 90);
+  EXPECT_EQ(centre[0], 0);
+  EXPECT_EQ(centre[2], 255);
+  // Just inside the bounding box's corner, outside the rounded corner.
+  const auto* corner = picture.at(42, 42);
+  EXPECT_EQ(corner[0], 255);
+  EXPECT_EQ(corner[2], 255);
+  // The straight edge's middle is covered to the border.
+  EXPECT_EQ(picture.at(41, 90)[0], 0);
+  EXPECT_EQ(picture.at(239, 90)[0], 0);
+  EXPECT_EQ(picture.at(241, 90)[0], 255);
+}
+
+TEST_F(PainterTest, ClippedQuadsStayInsideTheClip) {
+  Image picture = draw([](Painter& p) {
+    p.batch().setClip(Rect{0, 0, 100, 240});
+    p.batch().fill({50, 50, 100, 50}, {1, 0, 0, 1});
+    p.batch().setClip(std::nullopt);
+  });
+  EXPECT_EQ(picture.at(99, 60)[1], 0);
+  EXPECT_EQ(picture.at(101, 60)[1], 255);
+}
+
+TEST_F(PainterTest, QuadsOfOneTextureShareOneDrawCall) {
+  draw([](Painter& p) {
+    for (int i = 0; i < 50; ++i)
+      p.batch().fill({float(i * 5), 10, 4, 4}, {0, 0, 0, 1}, 1);
+  });
+  EXPECT_EQ(painter_->batch().drawCalls(), 1);
+}
+
+TEST_F(PainterTest, PortugueseTextDrawsEveryGlyphInsideItsBox) {
+  const render::ShapedText* shaped = nullptr;
+  Image picture = draw([&](Painter& p) {
+    shaped = &p.text({10, 10, 300, 40}, "Ação, coração e pés: tudo já!", {.fontSize = 20},
+                     render::VerticalAlign::Top);
+  });
+  EXPECT_EQ(shaped->missingGlyphs, 0);
+  EXPECT_EQ(shaped->lines, 1);
+  EXPECT_GT(inkIn(picture, 10, 10, 310, 50, kWhite), 200);
+  EXPECT_EQ(inkIn(picture, 0, 55, 320, 240, kWhite), 0);
+}
+
+TEST_F(PainterTest, DecomposedAccentsShapeLikeComposedOnes) {
+  auto& shaper = painter_->shaper();
+  const auto& composed = shaper.shape("ação", {.fontSize = 30});
+  const auto& decomposed = shaper.shape(
+      "ac\xcc\xa7"
+      "a\xcc\x83o",
+      {.fontSize = 30});
+  EXPECT_EQ(decomposed.missingGlyphs, 0);
+  EXPECT_NEAR(composed.width, decomposed.width, 2.0f);
+}
+
+TEST_F(PainterTest, LongTextWrapsInsideItsWidth) {
+  const std::string text =
+      "Beba água ao longo do dia, mesmo sem sede, e prefira alimentos frescos e variados.";
+  const auto& shaped = painter_->shaper().shape(text, {.fontSize = 16, .wrapWidth = 120});
+  EXPECT_GT(shaped.lines, 3);
+  EXPECT_LE(shaped.width, 120.0f);
+  // A single word longer than the box breaks between its characters.
+  const auto& word =
+      painter_->shaper().shape(std::string(40, 'm'), {.fontSize = 16, .wrapWidth = 100});
+  EXPECT_GT(word.lines, 1);
+  EXPECT_LE(word.width, 100.0f);
+}
+
+TEST_F(PainterTest, ShapedTextIsCached) {
+  auto& shaper = painter_->shaper();
+  const auto before = shaper.shapedCount();
+  for (int i = 0; i < 3; ++i)
+    shaper.shape("Calculadora de IMC", {.fontSize = 18, .wrapWidth = 200});
+  EXPECT_EQ(shaper.shapedCount(), before + 1);
+  shaper.shape("Calculadora de IMC", {.fontSize = 19, .wrapWidth = 200});
+  EXPECT_EQ(shaper.shapedCount(), before + 2);
+}
+
+TEST_F(PainterTest, RichTextColourAndSizeChangeTheGlyphs) {
+  const auto& plain = painter_->shaper().shape("Peso", {.fontSize = 16, .rich = true});
+  const auto& big =
+      painter_->shaper().shape("<size=32>Peso</size>", {.fontSize = 16, .rich = true});
+  EXPECT_NEAR(big.width, plain.width * 2, plain.width * 0.2f);
+  Image picture = draw([](Painter& p) {
+    p.text({10, 10, 300, 60}, "<color=#FF0000>Alerta</color>", {.fontSize = 30, .rich = true},
+           render::VerticalAlign::Top);
+  });
+  int red = 0;
+  for (int y = 10; y < 70; ++y) {
+    for (int x = 10; x < 310; ++x) {
+      const auto* px = picture.at(x, y);
+      if (px[0] > 200 && px[1] < 80 && px[2] < 80) ++red;
+    }
+  }
+  EXPECT_GT(red, 50);
+}
+
+TEST(RichTextTest, SplitsRunsByMarkup) {
+  struct Case {
+    const char* text;
+    bool rich;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {"<b>Peso</b> 72 kg", true, {"Peso", " 72 kg"}},
+      {"<b>Peso</b>", false, {"<b>Peso</b>"}},
+      {"a < b e <x>c", true, {"a < b e <x>c"}},
+      {"<color=#00FF00><i>verde</i></color>!", true, {"verde", "!"}},
+      {"<size=abc>x", true, {"<size=abc>x"}},
+      {"</b>solto", true, {"solto"}},
+  };
+  for (const Case& c : cases) {
+    auto runs = render::parseRichText(c.text, c.rich);
+    std::vector<std::string> texts;
+    for (const auto& run : runs)
+      texts.push_back(run.text);
+    EXPECT_EQ(texts, c.texts) << c.text;
+  }
+  auto runs = render::parseRichText("<color=#00FF00><i>verde</i></color>", true);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_TRUE(runs[0].italic);
+  ASSERT_TRUE(runs[0].color);
+  EXPECT_FLOAT_EQ(runs[0].color->g, 1.0f);
+  EXPECT_FLOAT_EQ(runs[0].color->r, 0.0f);
+  EXPECT_TRUE(render::parseRichText("<b><i>x</i></b>", true)[0].bold);
+}
+
+TEST_F(PainterTest, PicturesSurviveAPngRoundTrip) {
+  Image picture = draw([](Painter& p) { p.batch().fill({0, 0, 160, 240}, {1, 0, 0, 1}); });
+  auto file = std::filesystem::temp_directory_path() / "saude-render-roundtrip.png";
+  ASSERT_TRUE(picture.writePng(file));
+  auto back = Image::load(file);
+  std::filesystem::remove(file);
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->width(), 320);
+  EXPECT_EQ(back->at(10, 10)[0], 255);
+  EXPECT_EQ(back->at(10, 10)[1], 0);
+  EXPECT_EQ(back->at(200, 10)[1], 255);
+  EXPECT_FALSE(Image::decode("not a picture"));
+}
+
+TEST(FontSetTest, AMissingFontFolderSaysWhichFile) {
+  auto fonts = render::FontSet::open("/nonexistent", "NotoSans");
+  ASSERT_FALSE(fonts);
+  EXPECT_NE(fonts.error().message.find("/nonexistent/NotoSans-Regular.ttf"), std::string::npos);
+}
+
+}  // namespace
