@@ -2,6 +2,7 @@
 
 #include "core/AppSettings.h"
 #include "health/ArquivoMedidas.h"
+#include "health/ExportacaoMedidas.h"
 #include "platform/android/AndroidSystem.h"
 #include "platform/engine/Engine.h"
 
@@ -53,6 +54,13 @@ void Configuracao::btVoltar() {
 void Configuracao::ApagaDadosApp() {
   for (std::string_view nome : kArquivos)
     apagarXml(nome);
+  apagaExportacoes();
+}
+
+void Configuracao::apagaExportacoes() {
+  std::error_code erro;
+  std::filesystem::remove_all(engine().persistentDataPath() / ExportacaoMedidas::kPasta, erro);
+  if (erro) engine().log().error("Configuracao: cannot erase the exports: " + erro.message());
 }
 
 void Configuracao::apagarXml(std::string_view nome) {

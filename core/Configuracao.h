@@ -31,6 +31,8 @@ class Configuracao : public engine::ComponentOf<Configuracao> {
 
   void ApagaDadosApp();
   void apagarXml(std::string_view nome);
+  // The measurements exported for a doctor are health data too.
+  void apagaExportacoes();
 
  private:
   void abreLink(const char* chave);

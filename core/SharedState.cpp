@@ -1,6 +1,7 @@
 #include "core/SharedState.h"
 
 #include "core/IndiceAux.h"
+#include "health/CalculoIMC.h"
 #include "health/GerenciadorAguaCafe.h"
 #include "health/GerenciadorMedidas.h"
 
@@ -9,6 +10,7 @@ std::int32_t GerenciadorAguaCafe::tipoParamscene = 0;
 std::string GerenciadorAguaCafe::idPreatendimento = "_";
 std::string GerenciadorAguaCafe::idPreatendimentoDt = "_";
 std::int32_t GerenciadorMedidas::tipoParamscene = 0;
+int CalculoIMC::alturaInformada = 0;
 
 namespace shared_state {
 
@@ -18,6 +20,7 @@ void reset() {
   GerenciadorAguaCafe::idPreatendimento = "_";
   GerenciadorAguaCafe::idPreatendimentoDt = "_";
   IndiceAux::Livros = 0;
+  CalculoIMC::alturaInformada = 0;
 }
 
 engine::Json toJson() {

@@ -99,6 +99,7 @@ bool CalculoIMC::calcula(const std::string& textoPeso, const std::string& textoA
   const double metros = *cm / 100.0;
   const double quadrado = metros * metros;
   const double imc = arredonda(*kg / quadrado);
+  alturaInformada = *cm;
   engine().log().info(curto(imc) + " " + std::to_string(*kg) + " " + curto(quadrado));
   resultado->text = "Seu IMC é de: " + FormatoRegional(engine().locale()).ateDuasDecimais(imc);
   ANGULO_MAX = static_cast<float>(180 - (imc / 100 * 2 * 180));

@@ -12,6 +12,9 @@
 class CalculoIMC : public engine::ComponentOf<CalculoIMC> {
  public:
   static constexpr std::string_view kTypeName = "CalculoIMC";
+  // The height of the last index worked out, in centimetres (0: none yet in this run); the
+  // diary classes a weight with it.
+  static int alturaInformada;
 
   engine::Label* peso = nullptr;
   engine::Label* altura = nullptr;

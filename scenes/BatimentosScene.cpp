@@ -1,10 +1,12 @@
 #include <array>
 #include <string>
 
+#include "health/ClassificacaoLeitura.h"
 #include "health/GerenciadorMedidas.h"
 #include "health/ManagerParans.h"
 #include "health/PainelParametros.h"
 #include "platform/engine/Engine.h"
+#include "scenes/PainelExportacao.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
 
@@ -85,6 +87,9 @@ void buildBatimentos(engine::Engine& engine) {
 
   ilustracoes(canvas, diario);
   diario.tx_valor = &scene_kit::label(canvas, "tx_valor", "", 20);
+  auto& leitura = canvas.addComponent<ClassificacaoLeitura>();
+  leitura.diario = &diario;
+  leitura.classificacao = &scene_kit::label(canvas, "classificacao", "", 12);
   sliders(canvas, diario);
   scene_kit::button(canvas, "btGravar", "Gravar", "GerenciadorMedidas.btGravar()",
                     [&diario] { diario.btGravar(); });
@@ -95,6 +100,7 @@ void buildBatimentos(engine::Engine& engine) {
   scene_kit::button(canvas, "btVoltar", "Voltar", "GerenciadorMedidas.btVoltar()",
                     [&diario] { diario.btVoltar(); });
   diario.contentH = &listaDeHistorico(canvas);
+  painelExportacao(canvas);
 
   auto& modelos = scene_kit::panel(canvas, "Modelos", false);
   diario.textoprefab = &modeloDeLinha(modelos);

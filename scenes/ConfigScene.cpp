@@ -1,5 +1,6 @@
 #include "core/Configuracao.h"
 #include "platform/engine/Engine.h"
+#include "scenes/PainelExportacao.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
 
@@ -12,6 +13,7 @@ void buildConfig(engine::Engine& engine) {
   scene_kit::label(canvas, "Titulo", "Configurações", 22);
   scene_kit::button(canvas, "btApagaDadosApp", "Apagar todos os dados",
                     "Configuracao.btApagaDadosApp()", [&config] { config.btApagaDadosApp(); });
+  painelExportacao(canvas);
   scene_kit::button(canvas, "btQuendal", "Site do desenvolvedor", "Configuracao.btQuendal()",
                     [&config] { config.btQuendal(); });
   scene_kit::button(canvas, "btTermos", "Termos de uso", "Configuracao.btTermos()",
@@ -22,7 +24,7 @@ void buildConfig(engine::Engine& engine) {
   auto& confirma = scene_kit::panel(canvas, "popupconfirma", false);
   scene_kit::label(confirma, "Texto",
                    "Apagar todas as medidas guardadas (pressão, batimentos, glicose, peso, água e "
-                   "café)? Isto não pode ser desfeito.");
+                   "café) e as exportações? Isto não pode ser desfeito.");
   scene_kit::button(confirma, "btConfirma", "Apagar", "Configuracao.btConfirma()",
                     [&config] { config.btConfirma(); });
   scene_kit::button(confirma, "btCancelarConfirmacao", "Cancelar",

@@ -1,0 +1,264 @@
+#include "health/ExportacaoMedidas.h"
+
+#include <unicode/timezone.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <system_error>
+
+#include "health/ArquivoMedidas.h"
+#include "platform/engine/Engine.h"
+
+namespace {
+
+using Tipo = LeituraMedida::Tipo;
+using Json = nlohmann::ordered_json;
+
+struct Codigo {
+  const char* sistema;
+  const char* codigo;
+  const char* nome;
+};
+
+// A kind as it is exported. The clinical codes are LOINC's; units are UCUM's.
+struct Especie {
+  Tipo tipo;
+  const char* arquivo;
+  const char* nome;
+  const char* unidade;
+  Codigo loinc;
+  const char* ucum;
+  const char* categoria;
+};
+
+constexpr const char* kLoinc = "http://loinc.org";
+constexpr const char* kUcum = "http://unitsofmeasure.org";
+constexpr const char* kCategorias = "http://terminology.hl7.org/CodeSystem/observation-category";
+
+constexpr std::array<Especie, 6> kEspecies = {{
+    {Tipo::Pressao,
+     "/datapressao.json",
+     "pressão arterial",
+     "mmHg",
+     {kLoinc, "85354-9", "Blood pressure panel with all children optional"},
+     "mm[Hg]",
+     "vital-signs"},
+    {Tipo::Batimentos,
+     "/databatimentos.json",
+     "frequência cardíaca",
+     "bpm",
+     {kLoinc, "8867-4", "Heart rate"},
+     "/min",
+     "vital-signs"},
+    {Tipo::Glicose,
+     "/dataclicose.json",
+     "glicose",
+     "mg/dL",
+     {kLoinc, "2339-0", "Glucose [Mass/volume] in Blood"},
+     "mg/dL",
+     "laboratory"},
+    {Tipo::Peso,
+     "/datapeso.json",
+     "peso",
+     "kg",
+     {kLoinc, "29463-7", "Body weight"},
+     "kg",
+     "vital-signs"},
+    {Tipo::Agua, "/dataagua.json", "água", "copos", {}, nullptr, nullptr},
+    {Tipo::Cafe, "/datacafe.json", "café", "xícaras", {}, nullptr, nullptr},
+}};
+constexpr Codigo kSistolica = {kLoinc, "8480-6", "Systolic blood pressure"};
+constexpr Codigo kDiastolica = {kLoinc, "8462-4", "Diastolic blood pressure"};
+
+const Especie& especie(Tipo tipo) {
+  for (const Especie& e : kEspecies)
+    if (e.tipo == tipo) return e;
+  return kEspecies.front();
+}
+
+// The shortest text that reads back as the same number, always with a dot.
+std::string numero(double valor) {
+  std::array<char, 32> texto{};
+  auto [fim, erro] = std::to_chars(texto.data(), texto.data() + texto.size(), valor);
+  return erro == std::errc{} ? std::string(texto.data(), fim) : std::string("0");
+}
+
+std::string doisDigitos(int valor) {
+  std::array<char, 16> texto{};
+  std::snprintf(texto.data(), texto.size(), "%02d", valor);
+  return texto.data();
+}
+
+std::string deslocamento(int minutos) {
+  const char sinal = minutos < 0 ? '-' : '+';
+  const int absoluto = std::abs(minutos);
+  return sinal + doisDigitos(absoluto / 60) + ":" + doisDigitos(absoluto % 60);
+}
+
+Json codigo(const Codigo& c, const char* texto = nullptr) {
+  Json conceito = {
+      {"coding", Json::array({{{"system", c.sistema}, {"code", c.codigo}, {"display", c.nome}}})}};
+  if (texto) conceito["text"] = texto;
+  return conceito;
+}
+
+Json quantidade(double valor, const Especie& e) {
+  return {{"value", valor}, {"unit", e.unidade}, {"system", kUcum}, {"code", e.ucum}};
+}
+
+Json observacao(const ExportacaoMedidas::Registro& r, const ExportacaoMedidas::Fuso& fuso) {
+  const Especie& e = especie(r.tipo);
+  Json obs = {{"resourceType", "Observation"},
+              {"status", "final"},
+              {"category", Json::array({{{"coding", Json::array({{{"system", kCategorias},
+                                                                  {"code", e.categoria}}})}}})},
+              {"code", codigo(e.loinc, e.nome)},
+              {"effectiveDateTime", ExportacaoMedidas::iso8601(r.quando, fuso)}};
+  if (r.tipo != Tipo::Pressao) {
+    obs["valueQuantity"] = quantidade(r.valor.primeiro, e);
+    return obs;
+  }
+  Json sistolica = Json::object();
+  sistolica["code"] = codigo(kSistolica);
+  sistolica["valueQuantity"] = quantidade(r.valor.primeiro, e);
+  Json diastolica = Json::object();
+  diastolica["code"] = codigo(kDiastolica);
+  diastolica["valueQuantity"] = quantidade(*r.valor.segundo, e);
+  obs["component"] = Json::array();
+  obs["component"].push_back(std::move(sistolica));
+  obs["component"].push_back(std::move(diastolica));
+  return obs;
+}
+
+// A stable id for an entry, in the form of a UUID, so that exporting twice names the same
+// observation the same way.
+std::string uuid(const ExportacaoMedidas::Registro& r, std::size_t ordem) {
+  const std::string chave = std::string(especie(r.tipo).arquivo) + "|" + std::to_string(ordem) +
+                            "|" + numero(LeituraMedida::segundosLocais(r.quando)) + "|" + r.medida;
+  auto fnv = [&chave](std::uint64_t h) {
+    for (unsigned char c : chave)
+      h = (h ^ c) * 0x100000001b3ULL;
+    return h;
+  };
+  const std::uint64_t alto = fnv(0xcbf29ce484222325ULL);
+  const std::uint64_t baixo = fnv(0x84222325cbf29ce4ULL);
+  std::array<char, 48> texto{};
+  std::snprintf(texto.data(), texto.size(), "%08x-%04x-4%03x-%04x-%012llx",
+                static_cast<unsigned>(alto >> 32), static_cast<unsigned>((alto >> 16) & 0xffff),
+                static_cast<unsigned>(alto & 0xfff),
+                static_cast<unsigned>(0x8000 | ((baixo >> 48) & 0x3fff)),
+                static_cast<unsigned long long>(baixo & 0xffffffffffffULL));
+  return texto.data();
+}
+
+std::string nomeDoArquivo(double agora, const char* extensao) {
+  const LeituraMedida::Momento m = LeituraMedida::deSegundosLocais(agora);
+  return "medidas-" + std::to_string(m.ano) + "-" + doisDigitos(m.mes) + "-" + doisDigitos(m.dia) +
+         "-" + doisDigitos(m.hora) + doisDigitos(m.minuto) + extensao;
+}
+
+}  // namespace
+
+ExportacaoMedidas::Leitura ExportacaoMedidas::le(const std::filesystem::path& pastaDados) {
+  Leitura leitura;
+  for (const Especie& e : kEspecies) {
+    auto documento = ArquivoMedidas::ler(pastaDados.string() + e.arquivo);
+    if (!documento) {
+      leitura.arquivosIlegiveis.push_back(std::string(e.arquivo) + ": " +
+                                          documento.error().message);
+      continue;
+    }
+    if (!documento->data) continue;
+    for (const ActData& entrada : *documento->data) {
+      auto valor = LeituraMedida::valor(e.tipo, entrada.medida);
+      auto quando = LeituraMedida::momento(entrada.datahora);
+      if (!valor || !quando) {
+        ++leitura.ignorados;
+        continue;
+      }
+      leitura.registros.push_back({e.tipo, *quando, *valor, entrada.medida});
+    }
+  }
+  return leitura;
+}
+
+std::string ExportacaoMedidas::campoCsv(const std::string& texto) {
+  if (texto.find_first_of(",\"\r\n") == std::string::npos) return texto;
+  std::string citado = "\"";
+  for (char c : texto) {
+    if (c == '"') citado += '"';
+    citado += c;
+  }
+  return citado + "\"";
+}
+
+std::string ExportacaoMedidas::csv(const std::vector<Registro>& registros, const Fuso& fuso) {
+  // RFC 4180 ends every record, the header too, with CRLF.
+  std::string texto = "datahora,tipo,valor,valor2,unidade,registro\r\n";
+  for (const Registro& r : registros) {
+    const Especie& e = especie(r.tipo);
+    texto += campoCsv(iso8601(r.quando, fuso)) + "," + campoCsv(e.nome) + "," +
+             numero(r.valor.primeiro) + "," + (r.valor.segundo ? numero(*r.valor.segundo) : "") +
+             "," + campoCsv(e.unidade) + "," + campoCsv(r.medida) + "\r\n";
+  }
+  return texto;
+}
+
+std::string ExportacaoMedidas::fhir(const std::vector<Registro>& registros, const Fuso& fuso,
+                                    const std::string& stamp) {
+  Json entradas = Json::array();
+  for (std::size_t i = 0; i < registros.size(); ++i) {
+    const Registro& r = registros[i];
+    if (!especie(r.tipo).ucum) continue;
+    entradas.push_back({{"fullUrl", "urn:uuid:" + uuid(r, i)}, {"resource", observacao(r, fuso)}});
+  }
+  Json bundle = {{"resourceType", "Bundle"},
+                 {"type", "collection"},
+                 {"timestamp", stamp},
+                 {"entry", std::move(entradas)}};
+  return bundle.dump(2);
+}
+
+int ExportacaoMedidas::fusoDoAparelho(double segundosLocais) {
+  std::unique_ptr<icu::TimeZone> zona(icu::TimeZone::createDefault());
+  UErrorCode estado = U_ZERO_ERROR;
+  int32_t bruto = 0;
+  int32_t verao = 0;
+  zona->getOffset(segundosLocais * 1000.0, true, bruto, verao, estado);
+  if (U_FAILURE(estado)) return 0;
+  return (bruto + verao) / 60000;
+}
+
+std::string ExportacaoMedidas::iso8601(const LeituraMedida::Momento& q, const Fuso& fuso) {
+  std::string data = std::to_string(q.ano) + "-" + doisDigitos(q.mes) + "-" + doisDigitos(q.dia);
+  if (!q.temHora) return data;
+  return data + "T" + doisDigitos(q.hora) + ":" + doisDigitos(q.minuto) + ":00" +
+         deslocamento(fuso(LeituraMedida::segundosLocais(q)));
+}
+
+engine::Result<ExportacaoMedidas::Feito> ExportacaoMedidas::exporta(engine::Engine& engine) {
+  const std::filesystem::path pasta = engine.persistentDataPath() / kPasta;
+  std::error_code erro;
+  std::filesystem::create_directories(pasta, erro);
+  if (erro) return engine::Error{"cannot create " + pasta.string() + ": " + erro.message()};
+
+  Leitura leitura = le(engine.persistentDataPath());
+  for (const std::string& ilegivel : leitura.arquivosIlegiveis)
+    engine.log().error("ExportacaoMedidas: skipped unreadable " + ilegivel);
+  const Fuso fuso = fusoDoAparelho;
+  const double agora = engine.clock().localNow();
+  Feito feito{pasta / nomeDoArquivo(agora, ".csv"), pasta / nomeDoArquivo(agora, ".fhir.json"),
+              static_cast<int>(leitura.registros.size()), leitura.ignorados,
+              static_cast<int>(leitura.arquivosIlegiveis.size())};
+  if (auto gravado = ArquivoMedidas::grava(feito.csv, csv(leitura.registros, fuso)); !gravado)
+    return gravado.error();
+  const std::string stamp = iso8601(LeituraMedida::deSegundosLocais(agora), fuso);
+  if (auto gravado = ArquivoMedidas::grava(feito.fhir, fhir(leitura.registros, fuso, stamp));
+      !gravado)
+    return gravado.error();
+  return feito;
+}

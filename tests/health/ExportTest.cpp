@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <regex>
+#include <string>
+
+#include "health/ExportacaoMedidas.h"
+#include "tests/health/HealthFixtures.h"
+
+namespace {
+
+using health_fixtures::readFile;
+using health_fixtures::writeFile;
+using Json = nlohmann::ordered_json;
+
+// A small history of every kind, with one pressure an older version wrote without its
+// systolic value.
+void historico(const std::filesystem::path& dados) {
+  writeFile(dados / "datapressao.json",
+            R"({"data":[{"id":0,"datahora":"05/03/2026 08:30","medida":"121/79"},)"
+            R"({"id":1,"datahora":"05/03/2026 09:00","medida":"/80"}],"status":200})");
+  writeFile(dados / "databatimentos.json",
+            R"({"data":[{"id":0,"datahora":"04/03/2026 22:15","medida":"64"}],"status":200})");
+  writeFile(dados / "dataclicose.json",
+            R"({"data":[{"id":0,"datahora":"01/01/2026 07:05","medida":"98"}],"status":200})");
+  writeFile(dados / "datapeso.json",
+            R"({"data":[{"id":0,"datahora":"02/03/2026 07:00","medida":"72,5"}],"status":200})");
+  writeFile(dados / "dataagua.json",
+            R"({"data":[{"id":0,"datahora":"05/03/2026","medida":"6"}],"status":200})");
+}
+
+int saoPaulo(double) {
+  return -180;
+}
+
+std::vector<ExportacaoMedidas::Registro> registros(const std::filesystem::path& dados) {
+  historico(dados);
+  auto leitura = ExportacaoMedidas::le(dados);
+  EXPECT_EQ(leitura.ignorados, 1);
+  EXPECT_TRUE(leitura.arquivosIlegiveis.empty());
+  return leitura.registros;
+}
+
+TEST(Export, TheCsvHasAHeaderAndEveryReadableEntryWithDotsAndIsoDates) {
+  ConsoleHarness run;
+  EXPECT_EQ(ExportacaoMedidas::csv(registros(run.dataDir()), saoPaulo),
+            "datahora,tipo,valor,valor2,unidade,registro\r\n"
+            "2026-03-05T08:30:00-03:00,pressão arterial,121,79,mmHg,121/79\r\n"
+            "2026-03-04T22:15:00-03:00,frequência cardíaca,64,,bpm,64\r\n"
+            "2026-01-01T07:05:00-03:00,glicose,98,,mg/dL,98\r\n"
+            "2026-03-02T07:00:00-03:00,peso,72.5,,kg,\"72,5\"\r\n"
+            "2026-03-05,água,6,,copos,6\r\n");
+}
+
+TEST(Export, CsvFieldsAreQuotedAsRfc4180Wants) {
+  EXPECT_EQ(ExportacaoMedidas::campoCsv("72,5"), "\"72,5\"");
+  EXPECT_EQ(ExportacaoMedidas::campoCsv("diz \"oi\""), "\"diz \"\"oi\"\"\"");
+  EXPECT_EQ(ExportacaoMedidas::campoCsv("duas\nlinhas"), "\"duas\nlinhas\"");
+  EXPECT_EQ(ExportacaoMedidas::campoCsv("simples"), "simples");
+}
+
+TEST(Export, TheClinicalRecordCodesEveryVitalSignWithLoincAndUcum) {
+  ConsoleHarness run;
+  auto bundle = Json::parse(
+      ExportacaoMedidas::fhir(registros(run.dataDir()), saoPaulo, "2026-03-05T14:07:00-03:00"));
+  EXPECT_EQ(bundle["resourceType"], "Bundle");
+  EXPECT_EQ(bundle["type"], "collection");
+  ASSERT_EQ(bundle["entry"].size(), 4u) << "water and coffee stay in the CSV only";
+  auto obs = [&](int i) { return bundle["entry"][i]["resource"]; };
+  auto loinc = [](const Json& conceito) { return conceito["coding"][0]["code"]; };
+
+  EXPECT_EQ(loinc(obs(0)["code"]), "85354-9");
+  EXPECT_EQ(obs(0)["effectiveDateTime"], "2026-03-05T08:30:00-03:00");
+  const Json componentes = obs(0)["component"];
+  ASSERT_EQ(componentes.size(), 2u);
+  EXPECT_EQ(loinc(componentes[0]["code"]), "8480-6");
+  EXPECT_EQ(componentes[0]["valueQuantity"]["value"], 121);
+  EXPECT_EQ(loinc(componentes[1]["code"]), "8462-4");
+  EXPECT_EQ(componentes[1]["valueQuantity"]["value"], 79);
+  EXPECT_EQ(componentes[1]["valueQuantity"]["code"], "mm[Hg]");
+  EXPECT_FALSE(obs(0).contains("valueQuantity"));
+
+  struct Case {
+    int indice;
+    const char* codigo;
+    double valor;
+    const char* ucum;
+    const char* quando;
+  };
+  const Case cases[] = {{1, "8867-4", 64, "/min", "2026-03-04T22:15:00-03:00"},
+                        {2, "2339-0", 98, "mg/dL", "2026-01-01T07:05:00-03:00"},
+                        {3, "29463-7", 72.5, "kg", "2026-03-02T07:00:00-03:00"}};
+  for (const Case& c : cases) {
+    auto o = obs(c.indice);
+    EXPECT_EQ(loinc(o["code"]), c.codigo);
+    EXPECT_EQ(o["code"]["coding"][0]["system"], "http://loinc.org");
+    EXPECT_EQ(o["valueQuantity"]["value"], c.valor);
+    EXPECT_EQ(o["valueQuantity"]["code"], c.ucum);
+    EXPECT_EQ(o["valueQuantity"]["system"], "http://unitsofmeasure.org");
+    EXPECT_EQ(o["effectiveDateTime"], c.quando);
+    EXPECT_EQ(o["status"], "final");
+  }
+  for (const auto& entrada : bundle["entry"])
+    EXPECT_TRUE(std::regex_match(entrada["fullUrl"].get<std::string>(),
+                                 std::regex("urn:uuid:[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-"
+                                            "[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
+  EXPECT_NE(bundle["entry"][0]["fullUrl"], bundle["entry"][1]["fullUrl"]);
+}
+
+std::filesystem::path pastaExportacoes(ConsoleHarness& run) {
+  return run.dataDir() / ExportacaoMedidas::kPasta;
+}
+
+std::filesystem::path exportado(ConsoleHarness& run, const std::string& extensao) {
+  for (const auto& arquivo : std::filesystem::directory_iterator(pastaExportacoes(run))) {
+    const std::string nome = arquivo.path().filename().string();
+    if (nome.size() > extensao.size() &&
+        nome.compare(nome.size() - extensao.size(), extensao.size(), extensao) == 0)
+      return arquivo.path();
+  }
+  return {};
+}
+
+TEST(Export, TheDiarysButtonWritesBothFilesAndSaysWhereAndWhatWasSkipped) {
+  ConsoleHarness run;
+  historico(run.dataDir());
+  ASSERT_EQ(run.script("press ManagerLinks.btBatimentos(1)\nframes 1\npress btExportar\n"), 0)
+      << run.err();
+  const auto csv = exportado(run, ".csv");
+  const auto fhir = exportado(run, ".fhir.json");
+  EXPECT_EQ(csv.filename(), "medidas-2026-03-05-1407.csv");
+  EXPECT_EQ(fhir.filename(), "medidas-2026-03-05-1407.fhir.json");
+  EXPECT_EQ(health_fixtures::text(run, "Canvas/Exportacao/msgExportacao"),
+            "5 medidas exportadas para a pasta " + pastaExportacoes(run).string() +
+                ": medidas-2026-03-05-1407.csv (planilha) e medidas-2026-03-05-1407.fhir.json "
+                "(registro clínico FHIR). 1 registro ilegível foi ignorado.");
+  const std::string texto = readFile(csv);
+  EXPECT_EQ(texto.find("/80"), std::string::npos);
+  EXPECT_TRUE(std::regex_search(texto, std::regex("\r\n2026-03-05T08:30:00[+-][0-9]{2}:[0-9]{2},")))
+      << texto;
+  auto bundle = Json::parse(readFile(fhir));
+  EXPECT_TRUE(std::regex_match(bundle["timestamp"].get<std::string>(),
+                               std::regex("2026-03-05T14:07:00[+-][0-9]{2}:[0-9]{2}")));
+}
+
+TEST(Export, AnUnreadableFileIsSkippedAndSaid) {
+  ConsoleHarness run;
+  historico(run.dataDir());
+  writeFile(run.dataDir() / "datapeso.json", "{not json");
+  ASSERT_EQ(run.script("press ManagerLinks.btConfig()\nframes 1\npress btExportar\n"), 0)
+      << run.err();
+  const std::string mensagem = health_fixtures::text(run, "Canvas/Exportacao/msgExportacao");
+  EXPECT_EQ(mensagem.rfind("4 medidas exportadas", 0), 0u) << mensagem;
+  EXPECT_NE(mensagem.find("1 arquivo não pôde ser lido."), std::string::npos) << mensagem;
+  EXPECT_TRUE(std::any_of(run.logLines().begin(), run.logLines().end(), [](const auto& line) {
+    return line.rfind("E ExportacaoMedidas: skipped unreadable /datapeso.json", 0) == 0;
+  }));
+}
+
+TEST(Export, AFolderInTheWayIsReportedAndNothingIsClaimed) {
+  ConsoleHarness run;
+  historico(run.dataDir());
+  writeFile(pastaExportacoes(run), "a file where the folder should be");
+  ASSERT_EQ(run.script("press ManagerLinks.btConfig()\nframes 1\npress btExportar\n"), 0)
+      << run.err();
+  EXPECT_EQ(health_fixtures::text(run, "Canvas/Exportacao/msgExportacao"),
+            "Não foi possível exportar as medidas.");
+}
+
+TEST(Export, TheBundlePassesAnR4Validator) {
+  ConsoleHarness run;
+  historico(run.dataDir());
+  ASSERT_EQ(run.script("press ManagerLinks.btConfig()\nframes 1\npress btExportar\n"), 0)
+      << run.err();
+  const auto fhir = exportado(run, ".fhir.json");
+  ASSERT_FALSE(fhir.empty());
+  const std::filesystem::path validador =
+      std::filesystem::path(SAUDE_SOURCE_DIR) / "tools/fhir-check/validate.js";
+  const std::string comando = "node '" + validador.string() + "' '" + fhir.string() + "'";
+  EXPECT_EQ(std::system(comando.c_str()), 0) << comando;
+
+  // The validator must refuse a broken observation, or its yes would mean nothing.
+  auto bundle = Json::parse(readFile(fhir));
+  bundle["entry"][0]["resource"]["status"] = "talvez";
+  bundle["entry"][1]["resource"].erase("code");
+  const auto quebrado = run.dataDir() / "quebrado.json";
+  writeFile(quebrado, bundle.dump());
+  const std::string recusa =
+      "node '" + validador.string() + "' '" + quebrado.string() + "' >/dev/null";
+  EXPECT_NE(std::system(recusa.c_str()), 0);
+}
+
+TEST(Export, ErasingAllDataRemovesTheExports) {
+  ConsoleHarness run;
+  historico(run.dataDir());
+  ASSERT_EQ(run.script("press ManagerLinks.btConfig()\nframes 1\npress btExportar\n"
+                       "press btApagaDadosApp\npress btConfirma\n"),
+            0)
+      << run.err();
+  EXPECT_FALSE(std::filesystem::exists(pastaExportacoes(run)));
+}
+
+}  // namespace
