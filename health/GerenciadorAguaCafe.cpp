@@ -100,21 +100,26 @@ GerenciadorAguaCafe::Leitura GerenciadorAguaCafe::leDocumento() {
   auto lido = ArquivoMedidas::interpreta(**texto);
   if (!lido) {
     engine().log().error("Exception: " + arquivo.string() + ": " + lido.error().message);
-    guardaIlegivel(**texto);
+    if (auto guardado = guardaIlegivel(arquivo); !guardado) {
+      // Replacing the file without a copy of it would lose its bytes for good.
+      engine().log().error("GerenciadorAguaCafe: count not changed: unreadable file not kept: " +
+                           guardado.error().message);
+      return Leitura::Falhou;
+    }
     return Leitura::Ilegivel;
   }
   gameData = std::move(*lido);
   return Leitura::Lido;
 }
 
-void GerenciadorAguaCafe::guardaIlegivel(const std::string& bytes) {
+engine::Result<void> GerenciadorAguaCafe::guardaIlegivel(const std::filesystem::path& arquivo) {
   auto copia = ArquivoMedidas::caminho(engine(), gameDataProjectFilePath + ".unreadable");
-  if (auto guardado = ArquivoMedidas::grava(copia, bytes); !guardado) {
-    engine().log().error("GerenciadorAguaCafe: unreadable file not kept: " +
-                         guardado.error().message);
-    return;
-  }
+  // Read again without following a link, so that no file from elsewhere lands in the data folder.
+  auto bytes = ArquivoMedidas::lerArquivoProprio(arquivo);
+  if (!bytes) return bytes.error();
+  if (auto guardado = ArquivoMedidas::grava(copia, *bytes); !guardado) return guardado;
   engine().log().warning("GerenciadorAguaCafe: unreadable file kept as " + copia.string());
+  return {};
 }
 
 bool GerenciadorAguaCafe::conta(int valor) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,8 @@ class GerenciadorAguaCafe : public engine::ComponentOf<GerenciadorAguaCafe> {
   enum class Leitura { Lido, Ilegivel, Falhou };
   // Reads the working document; an unreadable one leaves it fresh and empty.
   Leitura leDocumento();
-  void guardaIlegivel(const std::string& bytes);
+  // Copies the file's bytes beside it as NAME.unreadable.
+  engine::Result<void> guardaIlegivel(const std::filesystem::path& arquivo);
   // Applies the press to the working document; false when the count would leave its bounds.
   bool conta(int valor);
   void gravaERecarrega();

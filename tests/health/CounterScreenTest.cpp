@@ -129,6 +129,63 @@ TEST(CounterScreen, AnUnreadableFileIsKeptAsideThenReplacedByAnEmptyDocument) {
   }
 }
 
+// Without a copy of the unreadable bytes, replacing the file would lose them for good.
+TEST(CounterScreen, AnUnreadableFileThatCannotBeKeptAsideStaysAsItIs) {
+  struct Case {
+    const char* what;
+    bool linked;  // the data file is a symbolic link to a file outside the data folder
+    bool folderInTheWay;
+  };
+  const std::vector<Case> cases = {{"copy name taken by a folder", false, true},
+                                   {"symbolic link in the file's place", true, false}};
+  for (const auto& c : cases) {
+    ConsoleHarness run;
+    auto file = run.dataDir() / "dataagua.json";
+    auto kept = run.dataDir() / "dataagua.json.unreadable";
+    auto outside = run.dataDir().parent_path() / "outside-secret.txt";
+    const std::string bytes = "not a document";
+    if (c.linked) {
+      writeFile(outside, bytes);
+      std::filesystem::create_symlink(outside, file);
+    } else {
+      writeFile(file, bytes);
+    }
+    if (c.folderInTheWay) std::filesystem::create_directory(kept);
+    ASSERT_EQ(run.script(kWater + "press btMais\npress btMais\n"), 0) << run.err();
+    EXPECT_EQ(std::filesystem::is_symlink(file), c.linked) << c.what;
+    EXPECT_EQ(readFile(file), bytes) << c.what;
+    EXPECT_EQ(std::filesystem::is_directory(kept), c.folderInTheWay) << c.what;
+    if (!c.folderInTheWay) {
+      EXPECT_FALSE(std::filesystem::exists(kept)) << c.what;
+    }
+    EXPECT_EQ(text(run, kCount), "--") << c.what;
+    bool logged = false;
+    for (const auto& line : run.logLines())
+      logged |= line.rfind("E GerenciadorAguaCafe: count not changed: unreadable file not kept: ",
+                           0) == 0;
+    EXPECT_TRUE(logged) << c.what;
+    std::filesystem::remove(outside);
+  }
+}
+
+TEST(CounterScreen, AFullDiskKeepsTheUnreadableFileAsItIs) {
+  ConsoleHarness run;
+  auto file = run.dataDir() / "dataagua.json";
+  const std::string bytes(4096, '{');
+  writeFile(file, bytes);
+  ASSERT_EQ(run.script(kWater), 0) << run.err();
+  {
+    health_fixtures::FileSizeLimit full(1024);
+    ASSERT_EQ(run.script("press btMais\n"), 0) << run.err();
+  }
+  EXPECT_EQ(readFile(file), bytes);
+  EXPECT_FALSE(std::filesystem::exists(run.dataDir() / "dataagua.json.unreadable"));
+  EXPECT_TRUE(
+      run.logged("E GerenciadorAguaCafe: count not changed: unreadable file not kept: "
+                 "cannot write " +
+                 (run.dataDir() / "dataagua.json.unreadable").string() + ": File too large"));
+}
+
 TEST(CounterScreen, ATodaysEntryThatIsNotANumberIsWrittenBackUnchanged) {
   ConsoleHarness run;
   auto file = run.dataDir() / "dataagua.json";
