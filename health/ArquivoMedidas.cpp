@@ -271,6 +271,23 @@ engine::Result<void> sincronizaPasta(const std::filesystem::path& pasta) {
   return {};
 }
 
+// A save killed between creating its temporary file and the rename leaves that file behind; the
+// next save of the same file removes such leftovers: only names mkstemp makes from this prefix,
+// and only regular files.
+void removeSobras(const std::filesystem::path& pasta, const std::string& prefixo) {
+  constexpr std::size_t kSufixo = 6;
+  std::error_code erro;
+  for (std::filesystem::directory_iterator it(pasta, erro), fim; !erro && it != fim;
+       it.increment(erro)) {
+    const std::string nome = it->path().filename().string();
+    if (nome.size() != prefixo.size() + kSufixo || nome.compare(0, prefixo.size(), prefixo) != 0)
+      continue;
+    std::error_code tipo;
+    if (it->symlink_status(tipo).type() != std::filesystem::file_type::regular) continue;
+    ::unlink(it->path().c_str());
+  }
+}
+
 }  // namespace
 
 std::filesystem::path ArquivoMedidas::caminho(const engine::Engine& engine, std::string_view nome) {
@@ -288,6 +305,34 @@ engine::Result<std::optional<std::string>> ArquivoMedidas::lerTexto(
   auto bytes = engine::readWholeFile(arquivo);
   if (!bytes) return bytes.error();
   return std::optional<std::string>(std::move(*bytes));
+}
+
+engine::Result<std::string> ArquivoMedidas::lerArquivoProprio(
+    const std::filesystem::path& arquivo) {
+  int fd = ::open(arquivo.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    return Error{arquivo.string() + ": " + (errno == ELOOP ? "a symbolic link" : motivo(errno))};
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return Error{arquivo.string() + ": not a regular file"};
+  }
+  std::string bytes;
+  std::array<char, 65536> bloco;
+  for (;;) {
+    ssize_t lido = ::read(fd, bloco.data(), bloco.size());
+    if (lido < 0 && errno == EINTR) continue;
+    if (lido < 0) {
+      int erro = errno;
+      ::close(fd);
+      return Error{arquivo.string() + ": " + motivo(erro)};
+    }
+    if (lido == 0) break;
+    bytes.append(bloco.data(), static_cast<std::size_t>(lido));
+  }
+  ::close(fd);
+  return bytes;
 }
 
 engine::Result<GameData> ArquivoMedidas::ler(const std::filesystem::path& arquivo) {
@@ -348,7 +393,9 @@ engine::Result<void> ArquivoMedidas::grava(const std::filesystem::path& arquivo,
                                            std::string_view texto) {
   std::filesystem::path pasta = arquivo.parent_path();
   if (pasta.empty()) pasta = ".";
-  std::string temporario = (pasta / ("." + arquivo.filename().string() + ".tmp-XXXXXX")).string();
+  const std::string prefixo = "." + arquivo.filename().string() + ".tmp-";
+  removeSobras(pasta, prefixo);
+  std::string temporario = (pasta / (prefixo + "XXXXXX")).string();
   int fd = ::mkstemp(temporario.data());
   if (fd < 0) return Error{"cannot write " + arquivo.string() + ": " + motivo(errno)};
   auto desiste = [&](const std::string& passo, int erro) -> engine::Result<void> {

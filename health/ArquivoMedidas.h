@@ -27,6 +27,8 @@ class ArquivoMedidas {
 
   // The file's whole text; nothing when there is no file.
   static engine::Result<std::optional<std::string>> lerTexto(const std::filesystem::path& arquivo);
+  // The bytes of a regular file that is not a symbolic link.
+  static engine::Result<std::string> lerArquivoProprio(const std::filesystem::path& arquivo);
   // The file's document; a fresh one (no entries, status 0) when there is no file.
   static engine::Result<GameData> ler(const std::filesystem::path& arquivo);
   // The document of a text: UTF-8 JSON, an object; unknown keys are ignored.

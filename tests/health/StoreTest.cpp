@@ -155,19 +155,35 @@ TEST_F(StoreFiles, AWriteThatRunsOutOfSpaceKeepsTheOldFile) {
   const std::string old = health_fixtures::documentOf(3, "05/03/2026 14:07", "80");
   writeFile(target, old);
   // A file size limit makes the write fail part way, as a full disk would.
-  rlimit saved{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 64;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  auto written = ArquivoMedidas::grava(target, health_fixtures::documentOf(50, "x", "1"));
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
+  engine::Result<void> written;
+  {
+    health_fixtures::FileSizeLimit full(64);
+    written = ArquivoMedidas::grava(target, health_fixtures::documentOf(50, "x", "1"));
+  }
   ASSERT_FALSE(written);
   EXPECT_NE(written.error().message.find("datapeso.json"), std::string::npos);
   EXPECT_EQ(readFile(target), old);
   EXPECT_EQ(names(), std::vector<std::string>{"datapeso.json"});
+}
+
+TEST_F(StoreFiles, TheNextWriteRemovesTheTemporaryFilesOfKilledSavesOfThatFile) {
+  const std::vector<std::string> leftovers = {".datapeso.json.tmp-a1B2c3",
+                                              ".datapeso.json.tmp-ZZZZZZ"};
+  const std::vector<std::string> others = {".datapeso.json.tmp-longer1",  // not a name it makes
+                                           ".datapeso.json.tmp-",
+                                           ".dataagua.json.tmp-a1B2c3",  // another file's
+                                           "datapeso.json.tmp-a1B2c3", "notas.txt"};
+  for (const auto& name : leftovers)
+    writeFile(file(name), "{\"data\":[");
+  for (const auto& name : others)
+    writeFile(file(name), "kept");
+  std::filesystem::create_directory(file(".datapeso.json.tmp-folder"));
+  ASSERT_TRUE(ArquivoMedidas::grava(file("datapeso.json"), std::string_view("{}")));
+  std::vector<std::string> expected = others;
+  expected.push_back(".datapeso.json.tmp-folder");
+  expected.push_back("datapeso.json");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names(), expected);
 }
 
 TEST_F(StoreFiles, AWriteIntoAFolderThatCannotHoldFilesFails) {
