@@ -11,8 +11,9 @@ engine::Result<json> parseObject(std::string_view text) {
   json value;
   try {
     value = json::parse(text);
-  } catch (const json::parse_error& error) {
-    // The message quotes the text read so far, which may be the whole of a huge body.
+  } catch (const json::exception& error) {
+    // Syntax errors and numbers out of range (1e400) alike. The message quotes the text read
+    // so far, which may be the whole of a huge body.
     constexpr std::size_t kLongest = 300;
     std::string message = error.what();
     if (message.size() > kLongest) message = message.substr(0, kLongest) + "...";

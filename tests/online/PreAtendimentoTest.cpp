@@ -285,6 +285,18 @@ TEST(PreAtendimentoRecords, ParseByTheirFieldNames) {
   EXPECT_FALSE(parsePreAtendimentoDt(R"({"fim":"1"})").ok());
 }
 
+// Every error of the JSON reader comes back as the error result, never as an exception.
+TEST(PreAtendimentoRecords, NumbersOutOfRangeAreAnErrorResult) {
+  for (const char* bad : {R"({"fim":1e400})", R"({"x":-1e999,"fim":1})", R"({"texto":1E400})"}) {
+    engine::Result<PreAtendimentoDt> step = engine::Error{"not parsed"};
+    EXPECT_NO_THROW(step = parsePreAtendimentoDt(bad)) << bad;
+    EXPECT_FALSE(step.ok()) << bad;
+  }
+  engine::Result<PreAtendimento> topics = engine::Error{"not parsed"};
+  EXPECT_NO_THROW(topics = parsePreAtendimento(R"({"preAtendimentos":[{"id":1e400}]})"));
+  EXPECT_FALSE(topics.ok());
+}
+
 // The voice search screen: the panel's closing, the search, the list.
 class Busca : public Conversa {
  protected:
