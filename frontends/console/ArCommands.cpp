@@ -61,13 +61,13 @@ void addPointerCommands(Console& console, App& app, std::function<void(int)> run
     if (action != "down" && action != "up")
       return Error{"pointer: expected down or up, got \"" + std::string(action) + "\""};
     auto [xText, yText] = splitWord(rest);
-    auto x = parseNumber(xText);
+    auto x = parseFloat(xText);
     if (!x) return x.error();
-    auto y = parseNumber(yText);
+    auto y = parseFloat(yText);
     if (!y) return y.error();
     auto kind = action == "down" ? engine::Input::EventKind::PointerDown
                                  : engine::Input::EventKind::PointerUp;
-    queuePointer(app.engine(), kind, {static_cast<float>(*x), static_cast<float>(*y)});
+    queuePointer(app.engine(), kind, {*x, *y});
     runFrames(1);
     return {};
   });

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <istream>
+#include <limits>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -99,6 +100,14 @@ Result<double> parseNumber(std::string_view text) {
   return value;
 }
 
+Result<float> parseFloat(std::string_view text) {
+  auto value = parseNumber(text);
+  if (!value) return value.error();
+  if (std::fabs(*value) > std::numeric_limits<float>::max())
+    return Error{"out of range: " + std::string(text)};
+  return static_cast<float>(*value);
+}
+
 Console::Console(App& app, std::ostream& out, std::ostream& err) : app_(app), out_(out), err_(err) {
   addBuiltInCommands();
   addOnlineCommands(*this, app_, [this](int count) { runFrames(count); });
@@ -106,6 +115,11 @@ Console::Console(App& app, std::ostream& out, std::ostream& err) : app_(app), ou
 
 void Console::addCommand(std::string name, Command command) {
   commands_[std::move(name)] = std::move(command);
+}
+
+int Console::maxFrames() const {
+  return static_cast<int>(std::min<double>(std::ceil(kLongestRun / app_.frameSeconds()),
+                                           std::numeric_limits<int>::max()));
 }
 
 void Console::runFrames(int count) {
@@ -145,6 +159,8 @@ void Console::addBuiltInCommands() {
     if (*count < 0 || std::floor(*count) != *count) {
       return Error{"frames: expected a whole number, got " + std::string(arguments)};
     }
+    if (*count > maxFrames())
+      return Error{"frames: at most " + std::to_string(maxFrames()) + " (a day) at a time"};
     runFrames(static_cast<int>(*count));
     return {};
   });
@@ -152,7 +168,9 @@ void Console::addBuiltInCommands() {
     auto seconds = parseNumber(arguments);
     if (!seconds) return seconds.error();
     if (*seconds < 0) return Error{"wait: expected seconds of 0 or more"};
-    runFrames(static_cast<int>(std::ceil(*seconds / app_.frameSeconds() - 1e-9)));
+    if (*seconds > kLongestRun) return Error{"wait: at most 86400 seconds (a day) at a time"};
+    runFrames(
+        std::min(maxFrames(), static_cast<int>(std::ceil(*seconds / app_.frameSeconds() - 1e-9))));
     return {};
   });
   addCommand("install", [this](std::string_view package) -> Result<void> {
@@ -181,8 +199,9 @@ Result<void> Console::press(std::string_view target) {
   }
   if (!chosen && allDigits(target)) {
     auto buttons = pressableButtons(engine);
-    std::size_t index = std::stoul(std::string(target));
-    if (index < 1 || index > buttons.size()) {
+    std::size_t index = 0;
+    auto [end, error] = std::from_chars(target.data(), target.data() + target.size(), index);
+    if (error != std::errc{} || index < 1 || index > buttons.size()) {
       return Error{"no button number " + std::string(target) + " on the screen"};
     }
     chosen = buttons[index - 1];
@@ -213,11 +232,11 @@ Result<void> Console::type(std::string_view arguments) {
 Result<void> Console::slide(std::string_view arguments) {
   auto [target, text] = splitWord(arguments);
   if (target.empty()) return Error{"slide: missing target"};
-  auto value = parseNumber(text);
+  auto value = parseFloat(text);
   if (!value) return value.error();
   for (SceneObject* object : shownWith<engine::Slider>(app_.engine())) {
     if (!names(*object, target)) continue;
-    object->getComponent<engine::Slider>()->setValue(static_cast<float>(*value));
+    object->getComponent<engine::Slider>()->setValue(*value);
     runFrames(1);
     return {};
   }
@@ -232,7 +251,9 @@ Result<void> Console::choose(std::string_view arguments) {
   for (SceneObject* object : shownWith<engine::Dropdown>(app_.engine())) {
     if (!names(*object, target)) continue;
     auto* dropdown = object->getComponent<engine::Dropdown>();
-    if (std::floor(*index) != *index || !dropdown->setValue(static_cast<int>(*index))) {
+    if (std::floor(*index) != *index || *index < 0 ||
+        *index > static_cast<double>(dropdown->options.size()) ||
+        !dropdown->setValue(static_cast<int>(*index))) {
       return Error{"choose: no option " + std::string(text) + " in " + std::string(target)};
     }
     runFrames(1);
@@ -285,7 +306,8 @@ std::string Console::dumpLine() {
   engine::Json dump = {{"scene", app_.engine().activeSceneName()},
                        {"shared", shared_state::toJson()},
                        {"objects", engine::dumpObjects(app_.engine())}};
-  return dump.dump();
+  // Typed text may hold any bytes: invalid UTF-8 is shown replaced rather than refused.
+  return dump.dump(-1, ' ', false, engine::Json::error_handler_t::replace);
 }
 
 std::string Console::screen() {

@@ -44,6 +44,9 @@ class Console {
   engine::Result<void> slide(std::string_view arguments);
   engine::Result<void> choose(std::string_view arguments);
   void runFrames(int count);
+  // The frames of the longest run one command may ask for.
+  int maxFrames() const;
+  static constexpr double kLongestRun = 24 * 60 * 60;
 
   App& app_;
   std::ostream& out_;
@@ -55,3 +58,5 @@ class Console {
 // The first word of a text and the rest after the spaces that follow it.
 std::pair<std::string_view, std::string_view> splitWord(std::string_view text);
 engine::Result<double> parseNumber(std::string_view text);
+// A number that fits a float.
+engine::Result<float> parseFloat(std::string_view text);

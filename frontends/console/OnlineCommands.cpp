@@ -1,6 +1,8 @@
 #include "frontends/console/OnlineCommands.h"
 
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "frontends/console/App.h"
@@ -13,6 +15,20 @@ using engine::Error;
 using engine::Result;
 
 constexpr auto kSettleLimit = std::chrono::seconds(10);
+// A recording of several minutes; beyond it a file is more likely a mistake than speech.
+constexpr std::uintmax_t kLargestMicFile = 64 << 20;
+
+Result<void> micFileUsable(const std::string& file) {
+  std::error_code error;
+  auto status = std::filesystem::status(file, error);
+  if (error || !std::filesystem::is_regular_file(status))
+    return Error{"mic: " + file + " is not a regular file"};
+  auto size = std::filesystem::file_size(file, error);
+  if (error || size > kLargestMicFile)
+    return Error{"mic: " + file + " is larger than " + std::to_string(kLargestMicFile >> 20) +
+                 " MiB"};
+  return {};
+}
 
 Result<void> settle(App& app, const std::function<void(int)>& runFrames) {
   auto& http = app.http();
@@ -51,6 +67,7 @@ Result<void> microphone(App& app, std::string_view arguments) {
   if (state != "on") return Error{"mic: expected on [WAV file], off or lost"};
   engine::AudioClipPtr source;
   if (!file.empty()) {
+    if (auto usable = micFileUsable(std::string(file)); !usable) return usable;
     auto clip = engine::decodeAudioFile(std::string(file), "mic");
     if (!clip) return Error{"mic: " + clip.error().message};
     source = *clip;

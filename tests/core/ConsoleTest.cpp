@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -22,19 +23,60 @@ TEST_P(ConsoleErrors, EndTheScriptWithOneLineAndStatusTwo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ConsoleErrors,
-    testing::Values(BadLine{"voar alto\n", "error: line 1: unknown command: voar"},
-                    BadLine{"show\n# comentário\npress\n", "error: line 3: press: missing target"},
-                    BadLine{"press btNada\n", "error: line 1: no shown button: btNada"},
-                    BadLine{"press btFecharRA\n", "error: line 1: no shown button: btFecharRA"},
-                    BadLine{"press 99\n", "error: line 1: no button number 99 on the screen"},
-                    BadLine{"frames dez\n", "error: line 1: not a number: dez"},
-                    BadLine{"frames 1.5\n",
-                            "error: line 1: frames: expected a whole number, got 1.5"},
-                    BadLine{"wait -1\n", "error: line 1: wait: expected seconds of 0 or more"},
-                    BadLine{"slide peso 10\n", "error: line 1: no shown slider: peso"},
-                    BadLine{"type busca dor\n", "error: line 1: no shown input field: busca"},
-                    BadLine{"choose sexo 1\n", "error: line 1: no shown drop-down: sexo"},
-                    BadLine{"show agora\n", "error: line 1: show takes no arguments"}));
+    testing::Values(
+        BadLine{"voar alto\n", "error: line 1: unknown command: voar"},
+        BadLine{"show\n# comentário\npress\n", "error: line 3: press: missing target"},
+        BadLine{"press btNada\n", "error: line 1: no shown button: btNada"},
+        BadLine{"press btFecharRA\n", "error: line 1: no shown button: btFecharRA"},
+        BadLine{"press 99\n", "error: line 1: no button number 99 on the screen"},
+        BadLine{"frames dez\n", "error: line 1: not a number: dez"},
+        BadLine{"frames 1.5\n", "error: line 1: frames: expected a whole number, got 1.5"},
+        BadLine{"wait -1\n", "error: line 1: wait: expected seconds of 0 or more"},
+        BadLine{"slide peso 10\n", "error: line 1: no shown slider: peso"},
+        BadLine{"type busca dor\n", "error: line 1: no shown input field: busca"},
+        BadLine{"choose sexo 1\n", "error: line 1: no shown drop-down: sexo"},
+        BadLine{"show agora\n", "error: line 1: show takes no arguments"},
+        BadLine{"press 99999999999999999999999\n",
+                "error: line 1: no button number 99999999999999999999999 on the "
+                "screen"},
+        BadLine{"frames 3000000000\n", "error: line 1: frames: at most 5184000 (a day) at a time"},
+        BadLine{"frames 5184001\n", "error: line 1: frames: at most 5184000 (a day) at a time"},
+        BadLine{"wait 1e12\n", "error: line 1: wait: at most 86400 seconds (a day) at a time"},
+        BadLine{"slide peso 1e300\n", "error: line 1: out of range: 1e300"},
+        BadLine{"pointer down 1e300 0\n", "error: line 1: out of range: 1e300"},
+        BadLine{"press ManagerLinks.btIMC()\nchoose Gender 1e300\n",
+                "error: line 2: choose: no option 1e300 in Gender"},
+        BadLine{"press ManagerLinks.btIMC()\nchoose Gender -1\n",
+                "error: line 2: choose: no option -1 in Gender"},
+        BadLine{"mic on /tmp\n", "error: line 1: mic: /tmp is not a regular file"},
+        BadLine{"mic on /dev/zero\n", "error: line 1: mic: /dev/zero is not a regular file"}));
+
+TEST(Console, AMicrophoneFileLargerThanTheBoundIsRefused) {
+  ConsoleHarness run;
+  auto big = run.dataDir() / "grande.wav";
+  std::filesystem::create_directories(run.dataDir());
+  std::ofstream(big).put('\0');
+  std::filesystem::resize_file(big, (64u << 20) + 1);
+  EXPECT_EQ(run.script("mic on " + big.string() + "\n"), 2);
+  EXPECT_EQ(run.err(), "error: line 1: mic: " + big.string() + " is larger than 64 MiB\n");
+}
+
+TEST(Console, TextThatIsNotUtf8IsDumpedWithTheBytesReplaced) {
+  ConsoleHarness run;
+  ASSERT_EQ(run.script("press ManagerLinks.btIMC()\ntype peso 7\xC0\xFF"
+                       "0\n"),
+            0)
+      << run.err();
+  bool found = false;
+  const engine::Json dump = run.dump();
+  for (const auto& object : dump["objects"]) {
+    if (!object["components"].contains("InputField")) continue;
+    found |= object["components"]["InputField"]["text"].get<std::string>() ==
+             "7\xEF\xBF\xBD\xEF\xBF\xBD"
+             "0";
+  }
+  EXPECT_TRUE(found);
+}
 
 TEST(Console, PressesByNumberPathAndBinding) {
   ConsoleHarness run;
