@@ -3,13 +3,44 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include "platform/engine/Engine.h"
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 
-extern char** environ;
+#include "platform/engine/Engine.h"
 
 namespace android {
 
 namespace {
+
+// What a URL opener needs to find the desktop, the user's browser and the language: nothing
+// else of the app's environment (keys, tokens) reaches the child.
+constexpr std::array kPassedOn = {"PATH",
+                                  "HOME",
+                                  "USER",
+                                  "LANG",
+                                  "LC_ALL",
+                                  "DISPLAY",
+                                  "XAUTHORITY",
+                                  "WAYLAND_DISPLAY",
+                                  "XDG_RUNTIME_DIR",
+                                  "XDG_CURRENT_DESKTOP",
+                                  "XDG_SESSION_TYPE",
+                                  "XDG_DATA_DIRS",
+                                  "XDG_CONFIG_DIRS",
+                                  "XDG_DATA_HOME",
+                                  "XDG_CONFIG_HOME",
+                                  "DESKTOP_SESSION",
+                                  "DBUS_SESSION_BUS_ADDRESS",
+                                  "BROWSER"};
+
+std::vector<std::string> openerEnvironment() {
+  std::vector<std::string> passed;
+  for (const char* name : kPassedOn) {
+    if (const char* value = std::getenv(name)) passed.push_back(std::string(name) + "=" + value);
+  }
+  return passed;
+}
 
 // A Java object of the stand-in: what it is, and for intents the package they launch.
 class DesktopObject : public JavaObject, public std::enable_shared_from_this<DesktopObject> {
@@ -77,6 +108,10 @@ class DesktopObject : public JavaObject, public std::enable_shared_from_this<Des
 
 }  // namespace
 
+DesktopAndroid::DesktopAndroid(engine::Engine& engine) : engine_(engine) {
+  engine_.addFramePoller([this] { reapChildren(); });
+}
+
 JavaHandle DesktopAndroid::playerClass() {
   return std::make_shared<DesktopObject>(*this, DesktopObject::Kind::PlayerClass);
 }
@@ -87,14 +122,26 @@ void DesktopAndroid::openUrl(std::string_view url) {
   std::string target(url);
   char program[] = "xdg-open";
   char* argv[] = {program, target.data(), nullptr};
+  auto environment = openerEnvironment();
+  std::vector<char*> envp;
+  for (auto& entry : environment)
+    envp.push_back(entry.data());
+  envp.push_back(nullptr);
   pid_t pid = 0;
   // An argument vector, never a shell, so the URL cannot become a command.
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, envp.data()) != 0) {
     engine_.log().warning("xdg-open could not be started for " + target);
     return;
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
+  // Reaped by the frame once it has ended: the opener may take seconds, the frame may not.
+  children_.push_back(pid);
+}
+
+void DesktopAndroid::reapChildren() {
+  std::erase_if(children_, [](pid_t pid) {
+    int status = 0;
+    return waitpid(pid, &status, WNOHANG) != 0;
+  });
 }
 
 void DesktopAndroid::quit() {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/android/AndroidSystem.h"
 
@@ -20,7 +23,8 @@ class DesktopAndroid : public AndroidSystem {
  public:
   using EventSink = std::function<void(const std::string&)>;
 
-  explicit DesktopAndroid(engine::Engine& engine) : engine_(engine) {}
+  // Registers the reaping of URL openers that have ended with the engine's frame.
+  explicit DesktopAndroid(engine::Engine& engine);
 
   void setEventSink(EventSink sink) { sink_ = std::move(sink); }
   void setOpenUrls(bool open) { openUrls_ = open; }
@@ -42,6 +46,8 @@ class DesktopAndroid : public AndroidSystem {
   int liveHandles() const { return liveHandles_; }
   void handleCreated() { ++liveHandles_; }
   void handleDisposed() { --liveHandles_; }
+  // URL openers started and not yet reaped.
+  std::size_t runningChildren() const { return children_.size(); }
 
  private:
   engine::Engine& engine_;
@@ -51,6 +57,9 @@ class DesktopAndroid : public AndroidSystem {
   std::set<std::string> failing_;
   std::map<std::string, std::string, std::less<>> extras_;
   int liveHandles_ = 0;
+  std::vector<pid_t> children_;
+
+  void reapChildren();
 };
 
 }  // namespace android
