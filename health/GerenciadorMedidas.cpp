@@ -18,6 +18,7 @@ struct Faixa {
 
 struct Tipo {
   const char* titulo;
+  const char* legenda;
   const char* unidade;
   const char* arquivo;
   Faixa primeiro;
@@ -25,10 +26,10 @@ struct Tipo {
 };
 
 constexpr std::array<Tipo, 4> kTipos = {{
-    {"Pressão", " mmHg", "/datapressao.json", {0, 131, 80}, false},
-    {"Batimentos", " bpm", "/databatimentos.json", {50, 200, 80}, false},
-    {"Glicose", " mg/dL", "/dataclicose.json", {20, 515, 100}, false},
-    {"Peso", " kg", "/datapeso.json", {20, 250, 100}, true},
+    {"Pressão", "Pressão diastólica (a menor)", " mmHg", "/datapressao.json", {0, 131, 80}, false},
+    {"Batimentos", "Batimentos por minuto", " bpm", "/databatimentos.json", {50, 200, 80}, false},
+    {"Glicose", "Glicose no sangue", " mg/dL", "/dataclicose.json", {20, 515, 100}, false},
+    {"Peso", "Peso do corpo", " kg", "/datapeso.json", {20, 250, 100}, true},
 }};
 constexpr Faixa kSistolica = {94, 300, 120};
 constexpr int kFontePressao = 16;
@@ -52,6 +53,7 @@ void GerenciadorMedidas::start() {
   if (tipo < 0 || tipo >= static_cast<int>(kTipos.size())) return;
   const Tipo& t = kTipos[tipo];
   if (_slider) ajusta(*_slider, t.primeiro);
+  if (legenda) legenda->text = t.legenda;
   if (tipo == 0) {
     if (_slider2Obj) _slider2Obj->setActive(true);
     if (_slider2) ajusta(*_slider2, kSistolica);

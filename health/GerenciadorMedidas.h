@@ -30,6 +30,8 @@ class GerenciadorMedidas : public engine::ComponentOf<GerenciadorMedidas> {
   engine::Slider* _slider2 = nullptr;
   engine::SceneObject* _slider2Obj = nullptr;
   engine::Label* tx_valor = nullptr;
+  // Says what the first slider sets (optional).
+  engine::Label* legenda = nullptr;
   engine::SceneObject* contentH = nullptr;
   engine::SceneObject* textoprefab = nullptr;
   GameData gameData;

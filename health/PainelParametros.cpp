@@ -3,6 +3,10 @@
 #include "health/GerenciadorMedidas.h"
 #include "platform/engine/Engine.h"
 
+void PainelParametros::start() {
+  if (btParametros) btParametros->setActive(GerenciadorMedidas::tipoParamscene == 1);
+}
+
 void PainelParametros::btAbrir() {
   if (painel_ || !criaPainel) return;
   painel_ = &criaPainel();

@@ -10,6 +10,7 @@ class GerenciadorMedidas;
 // Opens the heart-rate screen as a panel over the diary and closes it again. The panel exists
 // only while it is open, so the heart-rate screen's hold on the diary's kind ends with it and
 // every opening starts afresh. On closing, the diary's list is read again from its file.
+// Heart rate is the only kind the panel belongs with.
 class PainelParametros : public engine::ComponentOf<PainelParametros> {
  public:
   static constexpr std::string_view kTypeName = "PainelParametros";
@@ -17,7 +18,10 @@ class PainelParametros : public engine::ComponentOf<PainelParametros> {
   // Builds the panel (the scene supplies it) and returns its root object.
   std::function<engine::SceneObject&()> criaPainel;
   GerenciadorMedidas* diario = nullptr;
+  // The diary's button that opens the panel: shown only while the diary shows heart rate.
+  engine::SceneObject* btParametros = nullptr;
 
+  void start() override;
   void btAbrir();
   void btFechar();
   bool aberto() const { return painel_ != nullptr; }

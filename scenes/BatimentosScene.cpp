@@ -45,14 +45,15 @@ void ilustracoes(SceneObject& canvas, GerenciadorMedidas& diario) {
 
 void sliders(SceneObject& canvas, GerenciadorMedidas& diario) {
   auto& primeiro = scene_kit::panel(canvas, "Valor");
-  scene_kit::label(primeiro, "Legenda", "Arraste para escolher o valor", 12);
+  diario.legenda = &scene_kit::label(primeiro, "legenda", "Arraste para escolher o valor", 12);
   diario._slider = &scene_kit::slider(primeiro, "_slider", 0, 1, 0, false);
   diario._slider->addValueChangedHandler([&diario](float v) { diario.Slider_changed(v); });
 
   auto& segundo = scene_kit::panel(canvas, "_slider2Obj", false);
   scene_kit::label(segundo, "Legenda", "Pressão sistólica (a maior)", 12);
-  // Starts where blood pressure opens it, so that it reports nothing until the user moves it.
-  diario._slider2 = &scene_kit::slider(segundo, "_slider2", 94, 300, 120, false);
+  // Both sliders start below every kind's range, so that opening moves them and the diary holds
+  // a whole value (120/80) before the user touches anything.
+  diario._slider2 = &scene_kit::slider(segundo, "_slider2", 0, 1, 0, false);
   diario._slider2->addValueChangedHandler([&diario](float v) { diario.Slider2_changed(v); });
   diario._slider2Obj = &segundo;
 }
@@ -95,8 +96,9 @@ void buildBatimentos(engine::Engine& engine) {
                     [&diario] { diario.btGravar(); });
   scene_kit::button(canvas, "apagarXml", "Apagar histórico", "GerenciadorMedidas.apagarXml()",
                     [&diario] { diario.apagarXml(); });
-  scene_kit::button(canvas, "btParametros", "Batimentos cardíacos", "PainelParametros.btAbrir()",
-                    [&abre] { abre.btAbrir(); });
+  abre.btParametros = &scene_kit::button(canvas, "btParametros", "Batimentos cardíacos",
+                                         "PainelParametros.btAbrir()", [&abre] { abre.btAbrir(); })
+                           .object();
   scene_kit::button(canvas, "btVoltar", "Voltar", "GerenciadorMedidas.btVoltar()",
                     [&diario] { diario.btVoltar(); });
   diario.contentH = &listaDeHistorico(canvas);

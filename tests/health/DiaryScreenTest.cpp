@@ -87,15 +87,18 @@ TEST(DiaryScreen, OpeningSetsTheKindsRangesTitleAndFile) {
   }
 }
 
-TEST(DiaryScreen, PressureWithOnlyTheFirstSliderMovedSavesWithALeadingSlash) {
+TEST(DiaryScreen, PressureOpensAt120Over80AndEverySaveHoldsBothValues) {
   ConsoleHarness run;
-  // Opening moved the first slider to 80; the second one starts where it rests.
-  ASSERT_EQ(run.script(open(0) + "press btGravar\nslide _slider 85\n"), 0) << run.err();
-  EXPECT_EQ(text(run, "Canvas/tx_valor"), "/85 mmHg");
+  ASSERT_EQ(run.script(open(0)), 0) << run.err();
+  EXPECT_EQ(diary(run)["medida"], "80");
+  EXPECT_EQ(diary(run)["medida2"], "120");
+  EXPECT_EQ(text(run, "Canvas/tx_valor"), "Pressão");
+  ASSERT_EQ(run.script("press btGravar\nslide _slider 85\n"), 0) << run.err();
+  EXPECT_EQ(text(run, "Canvas/tx_valor"), "120/85 mmHg");
   ASSERT_EQ(run.script("press btGravar\nslide _slider2 130\npress btGravar\n"), 0) << run.err();
   auto json = readJson(run.dataDir() / "datapressao.json");
-  EXPECT_EQ(json["data"][0]["medida"], "/80");
-  EXPECT_EQ(json["data"][1]["medida"], "/85");
+  EXPECT_EQ(json["data"][0]["medida"], "120/80");
+  EXPECT_EQ(json["data"][1]["medida"], "120/85");
   EXPECT_EQ(json["data"][2]["medida"], "130/85");
   auto list = rows(run, kList);
   ASSERT_EQ(list.size(), 3u);

@@ -52,24 +52,25 @@ TEST(HeartRateScreen, NothingIsSavedBeforeTheSliderGivesABeat) {
   EXPECT_FALSE(run.logged("E p1"));
 }
 
-TEST(HeartRateScreen, KeepsTheDiarysKindOnHeartRateOnlyWhileOpen) {
+TEST(HeartRateScreen, TheDiaryOffersItOnlyOnHeartRate) {
+  for (int kind = 0; kind < 4; ++kind) {
+    ConsoleHarness run;
+    ASSERT_EQ(run.script(openDiary(kind)), 0) << run.err();
+    EXPECT_EQ(run.object("Canvas/btParametros")["shown"], kind == 1) << kind;
+  }
   ConsoleHarness run;
-  ASSERT_EQ(run.script(openDiary(3)), 0) << run.err();
-  EXPECT_EQ(run.dump()["shared"]["GerenciadorMedidas.tipoParamscene"], 3);
+  EXPECT_EQ(run.script(openDiary(3) + "press btParametros\n"), 2);
   EXPECT_TRUE(run.object(kPanel).is_null());
-  ASSERT_EQ(run.script("press btParametros\nframes 1\n"), 0) << run.err();
+}
+
+TEST(HeartRateScreen, ClosingLeavesTheDiaryOnHeartRate) {
+  ConsoleHarness run;
+  ASSERT_EQ(run.script(openDiary(1) + "press btParametros\nframes 1\n"), 0) << run.err();
   EXPECT_EQ(run.dump()["shared"]["GerenciadorMedidas.tipoParamscene"], 1);
   ASSERT_EQ(run.script("press PainelParametros.btFechar()\n"), 0) << run.err();
   EXPECT_TRUE(run.object(kPanel).is_null());
-  // The diary still shows weight; only the next opening follows the shared value.
-  EXPECT_EQ(run.object("Canvas")["components"]["GerenciadorMedidas"]["gameDataProjectFilePath"],
-            "/datapeso.json");
   ASSERT_EQ(run.script("slide _slider 70\npress GerenciadorMedidas.btGravar()\n"), 0) << run.err();
-  EXPECT_EQ(readJson(run.dataDir() / "datapeso.json")["data"][0]["medida"], "70,0");
-  ASSERT_EQ(run.script("press btVoltar\nframes 1\npress ManagerLinks.btBatimentos(2)\nframes 1\n"),
-            0)
-      << run.err();
-  EXPECT_EQ(run.dump()["shared"]["GerenciadorMedidas.tipoParamscene"], 2);
+  EXPECT_EQ(readJson(run.dataDir() / "databatimentos.json")["data"][0]["medida"], "70");
 }
 
 TEST(HeartRateScreen, EntriesOfEitherScreenShowInBothLists) {
