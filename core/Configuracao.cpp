@@ -25,7 +25,8 @@ void Configuracao::btApagaDadosApp() {
 
 void Configuracao::btConfirma() {
   mostra(popupconfirma, false);
-  ApagaDadosApp();
+  const bool apagado = ApagaDadosApp();
+  if (textoMensagem) textoMensagem->text = apagado ? kMensagemApagado : kMensagemFalhou;
   mostra(popupmsg, true);
 }
 
@@ -51,19 +52,26 @@ void Configuracao::btVoltar() {
   engine().loadScene("principal");
 }
 
-void Configuracao::ApagaDadosApp() {
+bool Configuracao::ApagaDadosApp() {
+  bool tudo = true;
   for (std::string_view nome : kArquivos)
-    apagarXml(nome);
-  apagaExportacoes();
+    tudo = apagarXml(nome) && tudo;
+  for (std::string_view nome : kCopiasIlegiveis)
+    tudo = apagarXml(nome) && tudo;
+  return apagaExportacoes() && tudo;
 }
 
-void Configuracao::apagaExportacoes() {
+bool Configuracao::apagaExportacoes() {
   std::error_code erro;
   std::filesystem::remove_all(engine().persistentDataPath() / ExportacaoMedidas::kPasta, erro);
-  if (erro) engine().log().error("Configuracao: cannot erase the exports: " + erro.message());
+  if (!erro) return true;
+  engine().log().error("Configuracao: cannot erase the exports: " + erro.message());
+  return false;
 }
 
-void Configuracao::apagarXml(std::string_view nome) {
+bool Configuracao::apagarXml(std::string_view nome) {
   auto apagado = ArquivoMedidas::apaga(ArquivoMedidas::caminho(engine(), nome));
-  if (!apagado) engine().log().error("Configuracao: " + apagado.error().message);
+  if (apagado) return true;
+  engine().log().error("Configuracao: " + apagado.error().message);
+  return false;
 }

@@ -4,10 +4,12 @@
 #include <string_view>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Label.h"
 #include "platform/engine/SceneObject.h"
 
-// The settings screen: erases every measurement file after a confirmation, and opens the
-// developer's site and the terms of use in the browser.
+// The settings screen: erases every measurement file (and the counter's copies of unreadable
+// ones, which hold health data too) after a confirmation, and opens the developer's site and
+// the terms of use in the browser.
 class Configuracao : public engine::ComponentOf<Configuracao> {
  public:
   static constexpr std::string_view kTypeName = "Configuracao";
@@ -16,9 +18,17 @@ class Configuracao : public engine::ComponentOf<Configuracao> {
   static constexpr std::array<std::string_view, 6> kArquivos = {
       "/databatimentos.json", "/dataclicose.json", "/datapeso.json",
       "/datapressao.json",    "/dataagua.json",    "/datacafe.json"};
+  // The counter keeps a file it could not read under this name, beside the file.
+  static constexpr std::array<std::string_view, 2> kCopiasIlegiveis = {"/dataagua.json.unreadable",
+                                                                       "/datacafe.json.unreadable"};
+  static constexpr std::string_view kMensagemApagado = "Todos os dados foram apagados.";
+  static constexpr std::string_view kMensagemFalhou =
+      "Alguns dados não puderam ser apagados. Tente novamente.";
 
   engine::SceneObject* popupconfirma = nullptr;
   engine::SceneObject* popupmsg = nullptr;
+  // The message of popupmsg (optional): says whether everything was erased.
+  engine::Label* textoMensagem = nullptr;
 
   void update() override;
 
@@ -29,10 +39,11 @@ class Configuracao : public engine::ComponentOf<Configuracao> {
   void btTermos();
   void btVoltar();
 
-  void ApagaDadosApp();
-  void apagarXml(std::string_view nome);
+  // False when some file could not be deleted (each one logged).
+  bool ApagaDadosApp();
+  bool apagarXml(std::string_view nome);
   // The measurements exported for a doctor are health data too.
-  void apagaExportacoes();
+  bool apagaExportacoes();
 
  private:
   void abreLink(const char* chave);

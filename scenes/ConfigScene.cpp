@@ -1,3 +1,5 @@
+#include <string>
+
 #include "core/Configuracao.h"
 #include "platform/engine/Engine.h"
 #include "scenes/PainelExportacao.h"
@@ -33,7 +35,8 @@ void buildConfig(engine::Engine& engine) {
   config.popupconfirma = &confirma;
 
   auto& mensagem = scene_kit::panel(canvas, "popupmsg", false);
-  scene_kit::label(mensagem, "Texto", "Todos os dados foram apagados.");
+  config.textoMensagem =
+      &scene_kit::label(mensagem, "textoMensagem", std::string(Configuracao::kMensagemApagado));
   scene_kit::button(mensagem, "btOk", "OK", "Configuracao.btCancelarConfirmacao()",
                     [&config] { config.btCancelarConfirmacao(); });
   config.popupmsg = &mensagem;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "tests/health/HealthFixtures.h"
@@ -12,17 +17,64 @@ using health_fixtures::writeFile;
 constexpr const char* kOpen = "press ManagerLinks.btConfig()\nframes 1\n";
 const std::vector<std::string> kSix = {"databatimentos.json", "dataclicose.json", "datapeso.json",
                                        "datapressao.json",    "dataagua.json",    "datacafe.json"};
-const std::vector<std::string> kOthers = {"notas.txt", "dataagua.json.unreadable",
-                                          "preferencias.json"};
+const std::vector<std::string> kCopies = {"dataagua.json.unreadable", "datacafe.json.unreadable"};
+const std::vector<std::string> kOthers = {"notas.txt", "preferencias.json",
+                                          "dataagua.json.unreadable.old"};
 
 bool shown(ConsoleHarness& run, const std::string& path) {
   return run.object(path)["shown"] == true;
 }
 
-TEST(ConfigScreen, ConfirmingErasesTheSixFilesAndNothingElse) {
+std::string message(ConsoleHarness& run) {
+  return run.object("Canvas/popupmsg/textoMensagem")["components"]["Label"]["text"];
+}
+
+// Keeps a file from being deleted while it lives: the immutable flag where the folder's
+// permissions do not bind (root), a folder without write permission otherwise.
+class Undeletable {
+ public:
+  explicit Undeletable(std::filesystem::path file) : file_(std::move(file)) {
+    if (::geteuid() != 0) {
+      std::filesystem::permissions(file_.parent_path(), std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::remove);
+      held_ = true;
+      return;
+    }
+    held_ = setImmutable(true);
+  }
+  ~Undeletable() {
+    if (!held_) return;
+    if (::geteuid() != 0) {
+      std::filesystem::permissions(file_.parent_path(), std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::add);
+    } else {
+      setImmutable(false);
+    }
+  }
+  bool held() const { return held_; }
+
+ private:
+  bool setImmutable(bool on) {
+    int fd = ::open(file_.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+  }
+
+  std::filesystem::path file_;
+  bool held_ = false;
+};
+
+TEST(ConfigScreen, ConfirmingErasesTheSixFilesAndTheCountersCopiesAndNothingElse) {
   ConsoleHarness run;
   for (const auto& name : kSix)
     writeFile(run.dataDir() / name, "{}");
+  for (const auto& name : kCopies)
+    writeFile(run.dataDir() / name, "{\"data\":[{\"medida\":\"3\"");
   for (const auto& name : kOthers)
     writeFile(run.dataDir() / name, "keep " + name);
   ASSERT_EQ(run.script(std::string(kOpen) + "press btApagaDadosApp\n"), 0) << run.err();
@@ -30,7 +82,10 @@ TEST(ConfigScreen, ConfirmingErasesTheSixFilesAndNothingElse) {
   ASSERT_EQ(run.script("press btConfirma\n"), 0) << run.err();
   EXPECT_FALSE(shown(run, "Canvas/popupconfirma"));
   EXPECT_TRUE(shown(run, "Canvas/popupmsg"));
+  EXPECT_EQ(message(run), "Todos os dados foram apagados.");
   for (const auto& name : kSix)
+    EXPECT_FALSE(std::filesystem::exists(run.dataDir() / name)) << name;
+  for (const auto& name : kCopies)
     EXPECT_FALSE(std::filesystem::exists(run.dataDir() / name)) << name;
   for (const auto& name : kOthers)
     EXPECT_EQ(readFile(run.dataDir() / name), "keep " + name);
@@ -50,6 +105,34 @@ TEST(ConfigScreen, ConfirmingWithNoFilesOrWithoutAskingStillReportsTheErase) {
   EXPECT_FALSE(std::filesystem::exists(run.dataDir() / "datacafe.json"));
 }
 
+TEST(ConfigScreen, AFileThatCannotBeDeletedIsReportedAndTheRestIsErased) {
+  ConsoleHarness run;
+  for (const auto& name : kSix)
+    writeFile(run.dataDir() / name, "{}");
+  const auto stuck = run.dataDir() / "datapeso.json";
+  {
+    Undeletable hold(stuck);
+    if (!hold.held()) GTEST_SKIP() << "cannot keep a file from being deleted here";
+    ASSERT_EQ(run.script(std::string(kOpen) + "press btApagaDadosApp\npress btConfirma\n"), 0)
+        << run.err();
+  }
+  EXPECT_TRUE(shown(run, "Canvas/popupmsg"));
+  EXPECT_EQ(message(run), "Alguns dados não puderam ser apagados. Tente novamente.");
+  EXPECT_TRUE(std::filesystem::exists(stuck));
+  bool named = false;
+  for (const auto& line : run.logLines())
+    named |= line.rfind("E Configuracao: cannot delete " + stuck.string() + ": ", 0) == 0;
+  EXPECT_TRUE(named);
+  if (::geteuid() == 0) {  // the others could be deleted
+    for (const auto& name : kSix)
+      EXPECT_EQ(std::filesystem::exists(run.dataDir() / name), name == "datapeso.json") << name;
+  }
+  // Once the file can go, a second try reports success.
+  ASSERT_EQ(run.script("press btOk\npress btApagaDadosApp\npress btConfirma\n"), 0) << run.err();
+  EXPECT_EQ(message(run), "Todos os dados foram apagados.");
+  EXPECT_FALSE(std::filesystem::exists(stuck));
+}
+
 TEST(ConfigScreen, CancellingClosesBothPopupsAndTouchesNoFile) {
   ConsoleHarness run;
   for (const auto& name : kSix)
@@ -67,7 +150,8 @@ TEST(ConfigScreen, OpensTheDevelopersSiteAndTheTermsFromTheSettings) {
   ConsoleHarness run;
   ASSERT_EQ(run.script(std::string(kOpen) + "press btQuendal\npress btTermos\n"), 0) << run.err();
   const auto& settings = run.engine().settings();
-  EXPECT_EQ(run.events(), (std::vector<std::string>{"open-url " + settings.get("linkDesenvolvedor"),
+  EXPECT_EQ(run.events(), (std::vector<std::string>{"leave-full-screen",
+                                                    "open-url " + settings.get("linkDesenvolvedor"),
                                                     "open-url " + settings.get("linkTermos")}));
 }
 
