@@ -3,6 +3,7 @@
 #include <uriparser/Uri.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <string>
 
@@ -20,6 +21,15 @@ std::string minusculas(std::string text) {
   return text;
 }
 
+std::string parte(const UriTextRangeA& range) {
+  if (!range.first || !range.afterLast) return {};
+  return {range.first, range.afterLast};
+}
+
+// Schemes whose links run code or reach what is on the device rather than a page or an app.
+constexpr std::array<std::string_view, 8> kEsquemasRecusados = {
+    "javascript", "vbscript", "file", "data", "content", "intent", "blob", "about"};
+
 }  // namespace
 
 bool SceneController::linkAceito(std::string_view link) {
@@ -28,14 +38,17 @@ bool SceneController::linkAceito(std::string_view link) {
   const char* erro = nullptr;
   if (uriParseSingleUriExA(&uri, link.data(), link.data() + link.size(), &erro) != URI_SUCCESS)
     return false;
-  std::string esquema;
-  if (uri.scheme.first && uri.scheme.afterLast)
-    esquema.assign(uri.scheme.first, uri.scheme.afterLast);
-  bool temHost = uri.hostText.first && uri.hostText.afterLast > uri.hostText.first;
+  const std::string esquema = minusculas(parte(uri.scheme));
+  // user@host in a link is a known way of dressing one site up as another.
+  const bool temUsuario = uri.userInfo.first != nullptr;
+  const bool temHost = !parte(uri.hostText).empty();
   uriFreeUriMembersA(&uri);
-  // Other schemes (javascript:, file:, intent:) would run code or reach local files.
-  esquema = minusculas(esquema);
-  return (esquema == "http" || esquema == "https") && temHost;
+  if (esquema.empty() || temUsuario) return false;
+  if (std::find(kEsquemasRecusados.begin(), kEsquemasRecusados.end(), esquema) !=
+      kEsquemasRecusados.end())
+    return false;
+  // A web address without a host leads nowhere.
+  return temHost || (esquema != "http" && esquema != "https");
 }
 
 void SceneController::awake() {
@@ -47,6 +60,7 @@ void SceneController::awake() {
   instance = this;
   engine().dontDestroyOnLoad(object());
   isOnAndroid = true;
+  if (auto* android = engine().service<android::AndroidSystem>()) android->leaveFullScreen();
 }
 
 void SceneController::onDestroy() {

@@ -6,7 +6,8 @@
 
 // The one component that lives through every scene load and, each time the app comes back to
 // the foreground, opens the link that a tapped notification left in the intent, then quits.
-// Only http and https links are opened.
+// Any absolute link goes to the system (web pages, mail, phone, store and app links), except
+// those that run code or reach local data, and those that carry user information.
 class SceneController : public engine::ComponentOf<SceneController> {
  public:
   static constexpr std::string_view kTypeName = "SceneController";
@@ -20,7 +21,7 @@ class SceneController : public engine::ComponentOf<SceneController> {
   void onApplicationPause(bool paused) override;
   void dump(engine::Json& out) const override { out = {{"isOnAndroid", isOnAndroid}}; }
 
-  // A well-formed absolute URI (RFC 3986) whose scheme may be handed to the system.
+  // A well-formed absolute URI (RFC 3986) that may be handed to the system.
   static bool linkAceito(std::string_view link);
 
  private:

@@ -144,6 +144,10 @@ void DesktopAndroid::reapChildren() {
   });
 }
 
+void DesktopAndroid::leaveFullScreen() {
+  report("leave-full-screen");
+}
+
 void DesktopAndroid::quit() {
   report("quit");
   engine_.requestQuit();

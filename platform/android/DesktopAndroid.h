@@ -17,8 +17,9 @@ class Engine;
 namespace android {
 
 // The desktop stand-in for Android: a current activity whose package manager knows the
-// installed packages, launch intents, and system events (open-url, start-activity, quit)
-// reported to a sink instead of happening. With openUrls set, URLs also go to xdg-open.
+// installed packages, launch intents, and system events (open-url, start-activity,
+// leave-full-screen, quit) reported to a sink instead of happening. With openUrls set, URLs also go
+// to xdg-open.
 class DesktopAndroid : public AndroidSystem {
  public:
   using EventSink = std::function<void(const std::string&)>;
@@ -38,6 +39,7 @@ class DesktopAndroid : public AndroidSystem {
 
   JavaHandle playerClass() override;
   void openUrl(std::string_view url) override;
+  void leaveFullScreen() override;
   void quit() override;
   std::optional<std::string> intentStringExtra(std::string_view key) const override;
 

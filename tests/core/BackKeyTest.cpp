@@ -10,7 +10,7 @@ namespace {
 TEST(BackKey, QuitsFromTheRootMenu) {
   ConsoleHarness run;
   ASSERT_EQ(run.script("back\nshow\n"), 0);
-  EXPECT_EQ(run.events(), (std::vector<std::string>{"quit"}));
+  EXPECT_EQ(run.events(), (std::vector<std::string>{"leave-full-screen", "quit"}));
   EXPECT_EQ(run.out(), "") << "the run ends in the frame the app quits";
 }
 
@@ -40,7 +40,7 @@ TEST(BackKey, DoesNothingOffAndroid) {
   ConsoleHarness run(options);
   ASSERT_EQ(run.script("back\nback\n"), 0);
   EXPECT_EQ(run.dump()["scene"], "principal");
-  EXPECT_TRUE(run.events().empty());
+  EXPECT_EQ(run.events(), std::vector<std::string>{"leave-full-screen"});
 }
 
 TEST(BackKey, TheHubsBackHandlersAreButtonsToo) {

@@ -163,11 +163,12 @@ TEST(Links, OpenTheConfiguredPages) {
                        "press btPortalTeleconsulta\n"),
             0)
       << run.err();
-  EXPECT_EQ(run.events(),
-            (std::vector<std::string>{"open-url https://example.org/livros/saude-da-familia",
-                                      "open-url https://example.org/loja",
-                                      "open-url https://example.org/docs/covid-19.pdf",
-                                      "open-url https://example.org/teleconsulta"}));
+  EXPECT_EQ(
+      run.events(),
+      (std::vector<std::string>{
+          "leave-full-screen", "open-url https://example.org/livros/saude-da-familia",
+          "open-url https://example.org/loja", "open-url https://example.org/docs/covid-19.pdf",
+          "open-url https://example.org/teleconsulta"}));
 }
 
 TEST(PreAtendimento, StoresTheFirstLabelOfTheSelectedElement) {

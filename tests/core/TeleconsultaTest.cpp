@@ -24,7 +24,7 @@ TEST_P(Teleconsulta, StartsTheAppOrFallsBackToItsStorePage) {
   if (c.installed) run.app().android().install("org.example.teleconsulta");
   if (c.failingCall) run.app().android().failCall(c.failingCall);
   ASSERT_EQ(run.script("press btTeleconsulta\n"), 0) << run.err();
-  EXPECT_EQ(run.events(), (std::vector<std::string>{c.event}));
+  EXPECT_EQ(run.events(), (std::vector<std::string>{"leave-full-screen", c.event}));
   EXPECT_TRUE(run.logged("I Iphone"));
   EXPECT_EQ(run.app().android().liveHandles(), 0) << "every Java handle is released";
 }
@@ -45,7 +45,8 @@ TEST(Teleconsulta, InstallAndUninstallFromTheConsole) {
                        "uninstall org.example.teleconsulta\npress btTeleconsulta\n"),
             0);
   EXPECT_EQ(run.events(),
-            (std::vector<std::string>{"start-activity org.example.teleconsulta", kStorePage}));
+            (std::vector<std::string>{"leave-full-screen",
+                                      "start-activity org.example.teleconsulta", kStorePage}));
 }
 
 }  // namespace

@@ -7,31 +7,52 @@
 
 namespace {
 
-TEST(SceneController, FollowsOnlyWellFormedWebLinks) {
+TEST(SceneController, FollowsWellFormedLinksThatNeitherRunCodeNorHideTheirSite) {
   struct Case {
-    std::string command;
+    std::string link;
     bool opens;
   };
   const std::vector<Case> cases = {
-      {"resume", false},
-      {"resume link=", false},
-      {"resume link=example.org", false},
-      {"resume link=https://example.org/a b", false},
-      {"resume link=javascript:alert(1)", false},
-      {"resume link=file:///etc/passwd", false},
-      {"resume link=https://", false},
-      {"resume link=https://example.org/noticia?id=3#topo", true},
-      {"resume link=HTTP://example.org/", true},
+      {"", false},
+      {"example.org", false},
+      {"https://example.org/a b", false},
+      {"https://", false},
+      {"https://example.org/noticia?id=3#topo", true},
+      {"HTTP://example.org/", true},
+      {"mailto:contato@example.org?subject=Consulta", true},
+      {"tel:+55-11-5555-0100", true},
+      {"market://details?id=org.example.teleconsulta", true},
+      {"exemplo-app://consulta/42", true},
+      {"javascript:alert(1)", false},
+      {"JavaScript:alert(1)", false},
+      {"vbscript:msgbox(1)", false},
+      {"file:///etc/passwd", false},
+      {"data:text/html;base64,PHNjcmlwdD4=", false},
+      {"content://contacts/people/1", false},
+      {"intent://scan/#Intent;scheme=zxing;end", false},
+      {"blob:https://example.org/1", false},
+      {"about:blank", false},
+      {"https://user:pass@example.org/", false},
+      {"https://example.org@127.0.0.1/", false},
+      {"ftp://anonymous@example.org/", false},
   };
   for (const auto& c : cases) {
     ConsoleHarness run;
-    ASSERT_EQ(run.script(c.command + "\n"), 0) << c.command << run.err();
-    EXPECT_TRUE(run.logged("I Application Resumed")) << c.command;
-    std::vector<std::string> expected;
-    if (c.opens) expected = {"open-url " + c.command.substr(12), "quit"};
-    EXPECT_EQ(run.events(), expected) << c.command;
-    EXPECT_EQ(run.console().finished(), c.opens) << c.command;
+    ASSERT_EQ(run.script("resume link=" + c.link + "\n"), 0) << c.link << run.err();
+    EXPECT_TRUE(run.logged("I Application Resumed")) << c.link;
+    std::vector<std::string> expected = {"leave-full-screen"};
+    if (c.opens) expected.insert(expected.end(), {"open-url " + c.link, "quit"});
+    EXPECT_EQ(run.events(), expected) << c.link;
+    EXPECT_EQ(run.console().finished(), c.opens) << c.link;
   }
+}
+
+TEST(SceneController, APlainResumeOpensNothing) {
+  ConsoleHarness run;
+  ASSERT_EQ(run.script("resume\n"), 0) << run.err();
+  EXPECT_TRUE(run.logged("I Application Resumed"));
+  EXPECT_EQ(run.events(), std::vector<std::string>{"leave-full-screen"});
+  EXPECT_FALSE(run.console().finished());
 }
 
 TEST(SceneController, LogsPauseThenResumeAndReadsTheLinkEveryTime) {
@@ -43,7 +64,8 @@ TEST(SceneController, LogsPauseThenResumeAndReadsTheLinkEveryTime) {
   }
   EXPECT_EQ(lines, (std::vector<std::string>{"I Application Paused", "I Application Resumed",
                                              "I Application Paused", "I Application Resumed"}));
-  EXPECT_EQ(run.events(), (std::vector<std::string>{"open-url https://example.org/x", "quit"}));
+  EXPECT_EQ(run.events(), (std::vector<std::string>{"leave-full-screen",
+                                                    "open-url https://example.org/x", "quit"}));
 }
 
 TEST(SceneController, TheFirstCopyLivesThroughSceneLoads) {
@@ -51,12 +73,15 @@ TEST(SceneController, TheFirstCopyLivesThroughSceneLoads) {
   auto* primeiro = SceneController::instance;
   ASSERT_NE(primeiro, nullptr);
   EXPECT_TRUE(primeiro->isOnAndroid);
+  // The app leaves full-screen mode once, when the live copy is accepted.
+  EXPECT_EQ(run.events(), std::vector<std::string>{"leave-full-screen"});
   auto& copia = run.engine().createObject("OutroSceneController");
   auto& segundo = copia.addComponent<SceneController>();
   EXPECT_FALSE(segundo.isOnAndroid);
   ASSERT_EQ(run.script("press btIMC\nframes 1\n"), 0) << run.err();
   EXPECT_EQ(run.engine().find("OutroSceneController"), nullptr);
   EXPECT_EQ(SceneController::instance, primeiro);
+  EXPECT_EQ(run.events(), std::vector<std::string>{"leave-full-screen"});
   EXPECT_NE(run.engine().find("SceneController"), nullptr);
   int vivos = 0;
   run.engine().forEachObject([&](engine::SceneObject& o) {
