@@ -9,3 +9,13 @@ void TrackableHandleVideo::OnTrackingLost() {
   }
   TrackableHandlePadrao::OnTrackingLost();
 }
+
+void TrackableHandleVideo::foundStep() {
+  if (personagem) personagem->setActive(true);
+  TrackableHandlePadrao::foundStep();
+}
+
+void TrackableHandleVideo::lostStep() {
+  TrackableHandlePadrao::lostStep();
+  if (personagem) personagem->setActive(false);
+}

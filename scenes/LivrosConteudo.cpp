@@ -278,7 +278,7 @@ ModeloHpv buildModeloHpv(SceneObject& alvo, SceneObject& sliderParent, int numer
 
 FalaSpcetro& buildPersonagem(SceneObject& alvo) {
   engine::Engine& engine = alvo.engine();
-  SceneObject& personagem = oculto(alvo, "Personagem", {0, 0, kZPersonagem});
+  SceneObject& personagem = oculto(alvo, "personagem", {0, 0, kZPersonagem});
   auto& anim = animacao(personagem, {{"Entrada", 1},
                                      {"Waving", 7},
                                      {"Fimloop1", 8.5},
@@ -346,8 +346,8 @@ FalaSpcetro& buildPersonagem(SceneObject& alvo) {
   fala.flu = &oculto(personagem, "flu", {1.1f, 2.2f, 0});
   fala.flu->addComponent<engine::Renderer>().material = material("Balão de fala");
 
+  // Stays hidden, and so silent, until its page is found.
   escondeComoPagina(personagem);
-  personagem.setActive(true);
   return fala;
 }
 

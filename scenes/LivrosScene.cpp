@@ -251,8 +251,9 @@ std::string arquivoDeRecurso(engine::Engine& engine, const std::string& path) {
 // The story video on the page; the full-screen panel plays the same one.
 engine::VideoPlayer& personagem(engine::Engine& engine) {
   SceneObject* objeto = nullptr;
-  alvo<TrackableHandleVideo>(engine, "PersonagemLivro", objeto);
+  auto& pagina = alvo<TrackableHandleVideo>(engine, "PersonagemLivro", objeto);
   FalaSpcetro& fala = livros_conteudo::buildPersonagem(*objeto);
+  pagina.personagem = &fala.object();
   fala.objVideo->addComponent<tracking::VideoController>().url = "Personagem/Historia";
   auto& video = fala.objVideo->addComponent<engine::VideoPlayer>();
   video.setUrl(arquivoDeRecurso(engine, "Personagem/Historia.gif"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -188,6 +189,39 @@ TEST(LivrosScript, TouchingThe3DButtonsOfAFoundPage) {
   auto before = run.logLines().size();
   EXPECT_EQ(run.script("touch btSobre\n"), 2) << "hidden with its page";
   EXPECT_EQ(run.logLines().size(), before);
+}
+
+// The cartoon's page holds a character that talks and takes 3D presses: neither before its page
+// is found, nor after it is lost.
+TEST(LivrosScript, TheCartoonWaitsForItsPage) {
+  AppOptions options;
+  options.scene = "livros";
+  ConsoleHarness run(options);
+  const std::string cartoon = "PersonagemLivro/personagem";
+  auto count = [&run](const std::string& line) {
+    const auto& lines = run.logLines();
+    return std::count(lines.begin(), lines.end(), line);
+  };
+  ASSERT_EQ(run.script("wait 12\ntrack HPV1 TRACKED\ntouch btSintomas\n"), 0) << run.err();
+  EXPECT_EQ(run.object(cartoon)["shown"], false);
+  EXPECT_EQ(run.object(cartoon)["components"]["AudioSource"]["playing"], false);
+  EXPECT_EQ(count("E FalaTexto"), 0);
+  EXPECT_EQ(count("E btSintomas"), 1) << "only the page's own viewer hears the press";
+
+  ASSERT_EQ(run.script("track HPV1 NO_POSE\ntrack PersonagemLivro TRACKED\nwait 1.5\n"), 0)
+      << run.err();
+  EXPECT_EQ(run.object(cartoon)["shown"], true);
+  auto voice = run.object(cartoon)["components"]["AudioSource"];
+  EXPECT_EQ(voice["clip"], "Personagem/Saudacao");
+  EXPECT_EQ(voice["playing"], true);
+  EXPECT_GT(count("E FalaTexto"), 0);
+
+  ASSERT_EQ(run.script("track PersonagemLivro NO_POSE\n"), 0) << run.err();
+  EXPECT_EQ(run.object(cartoon)["shown"], false);
+  EXPECT_EQ(run.object(cartoon)["components"]["AudioSource"]["playing"], false);
+  auto cycles = count("E FalaTexto");
+  ASSERT_EQ(run.script("wait 2\n"), 0) << run.err();
+  EXPECT_LE(count("E FalaTexto"), cycles + 1) << "at most the cycle under way ends";
 }
 
 }  // namespace

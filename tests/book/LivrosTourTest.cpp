@@ -95,7 +95,7 @@ TEST(LivrosTour, EveryPageShowsItsContentAndTheCharactersPlayThrough) {
   EXPECT_TRUE(shown(dumps[6], "HPV1/HPV1/hpv"));
   EXPECT_TRUE(shown(dumps[6], "HPV1/HPV1/penis"));
 
-  auto cartoon = objectAt(dumps[7], "PersonagemLivro/Personagem")["components"];
+  auto cartoon = objectAt(dumps[7], "PersonagemLivro/personagem")["components"];
   EXPECT_EQ(cartoon["FalaSpcetro"]["numeroPergunta"], 8);
   EXPECT_EQ(cartoon["Animator"]["state"], "Dance");
 }

@@ -135,6 +135,7 @@ class Personagem : public CenaDeTeste {
  protected:
   Personagem() : fala(livros_conteudo::buildPersonagem(*alvo)) {
     mostraPagina(fala.object());
+    fala.object().setActive(true);
     engine.frame(kFrame);
   }
   engine::AudioSource& fonte() { return *fala.audioSource; }

@@ -167,7 +167,7 @@ TEST_F(Conteudo, EachHpvModelHasItsPagesItsSliderAndTheViewersStartState) {
 
 TEST_F(Conteudo, TheCartoonHasItsClipsFacesAndButtonsAndWaitsForItsPage) {
   FalaSpcetro& f = livros_conteudo::buildPersonagem(*alvo);
-  EXPECT_TRUE(f.object().activeSelf());
+  EXPECT_FALSE(f.object().activeSelf()) << "silent until its page is found";
   oculto(f.object());
   EXPECT_EQ(f.audioPergutas.size(), 8u);
   for (std::size_t i = 0; i < f.audioPergutas.size(); ++i)
@@ -188,9 +188,10 @@ TEST_F(Conteudo, TheCartoonHasItsClipsFacesAndButtonsAndWaitsForItsPage) {
   semFaltas();
 
   mostraPagina(f.object());
+  f.object().setActive(true);
   for (auto* o : {f.btJogo, f.btHistoria, f.gruopBts, f.objVideo, f.flu})
     o->setActive(true);
-  EXPECT_EQ(separados(f.object()), (std::set<std::string>{"Personagem", "btHistoria", "btGame",
+  EXPECT_EQ(separados(f.object()), (std::set<std::string>{"personagem", "btHistoria", "btGame",
                                                           "btAResp", "btBResp", "btCResp"}));
 }
 

@@ -19,7 +19,7 @@ TEST(BookCamera, TheFullScreenPanelPlaysTheStoryAfterItsLoadingAnimation) {
   EXPECT_EQ(run.object("Canvas/videoTelaCheia/painelVideoCamera")["shown"], true);
   auto player = run.object(
       "Canvas/videoTelaCheia/painelVideoCamera/videoPlayer")["components"]["VideoPlayer"];
-  auto story = run.object("PersonagemLivro/Personagem/objVideo")["components"]["VideoPlayer"];
+  auto story = run.object("PersonagemLivro/personagem/objVideo")["components"]["VideoPlayer"];
   EXPECT_EQ(player["url"], story["url"]);
   EXPECT_EQ(player["prepared"], true);
   EXPECT_EQ(player["playing"], true);
