@@ -58,12 +58,6 @@ std::string substituiQuebras(std::string texto) {
   return texto;
 }
 
-std::string curto(double valor) {
-  std::array<char, 32> texto{};
-  auto [fim, erro] = std::to_chars(texto.data(), texto.data() + texto.size(), valor);
-  return erro == std::errc{} ? std::string(texto.data(), fim) : std::string("?");
-}
-
 }  // namespace
 
 void CalculoIMC::awake() {
@@ -100,11 +94,13 @@ bool CalculoIMC::calcula(const std::string& textoPeso, const std::string& textoA
   const double quadrado = metros * metros;
   const double imc = arredonda(*kg / quadrado);
   alturaInformada = *cm;
-  engine().log().info(curto(imc) + " " + std::to_string(*kg) + " " + curto(quadrado));
-  resultado->text = "Seu IMC é de: " + FormatoRegional(engine().locale()).ateDuasDecimais(imc);
+  const FormatoRegional formato(engine().locale());
+  engine().log().info(formato.curto(imc) + " " + std::to_string(*kg) + " " +
+                      formato.curto(quadrado));
+  resultado->text = "Seu IMC é de: " + formato.ateDuasDecimais(imc);
   ANGULO_MAX = static_cast<float>(180 - (imc / 100 * 2 * 180));
   valorImc = 0;
-  engine().log().info(curto(FormatoRegional::comoDecimal(ANGULO_MAX)));
+  engine().log().info(formato.curto(FormatoRegional::comoDecimal(ANGULO_MAX)));
   avalia(imc);
   return true;
 }

@@ -11,19 +11,33 @@
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 namespace {
 
 constexpr const char* kPadrao = "pt-BR";
 
-icu::Locale localDe(const std::string& tag) {
+// A locale whose language ICU has formats for; nothing for an ill-formed tag or a language it
+// does not know (whose numbers would silently come out in the root format).
+std::optional<icu::Locale> localConhecido(const std::string& tag) {
   UErrorCode estado = U_ZERO_ERROR;
   icu::Locale local = icu::Locale::forLanguageTag(tag, estado);
-  if (U_FAILURE(estado) || local.isBogus() || std::string(local.getLanguage()).empty()) {
-    estado = U_ZERO_ERROR;
-    return icu::Locale::forLanguageTag(kPadrao, estado);
+  if (U_FAILURE(estado) || local.isBogus()) return std::nullopt;
+  const std::string_view idioma = local.getLanguage();
+  if (idioma.empty()) return std::nullopt;
+  int32_t total = 0;
+  const icu::Locale* disponiveis = icu::Locale::getAvailableLocales(total);
+  for (int32_t i = 0; i < total; ++i) {
+    if (idioma == disponiveis[i].getLanguage()) return local;
   }
-  return local;
+  return std::nullopt;
+}
+
+icu::Locale localDe(const std::string& tag) {
+  if (auto local = localConhecido(tag)) return *local;
+  UErrorCode estado = U_ZERO_ERROR;
+  return icu::Locale::forLanguageTag(kPadrao, estado);
 }
 
 std::string utf8(const icu::UnicodeString& texto) {
@@ -67,6 +81,28 @@ std::string FormatoRegional::umaDecimal(double valor) const {
 
 std::string FormatoRegional::ateDuasDecimais(double valor) const {
   return numero(tag_, valor, 0, 2, icu::DecimalFormat::kRoundHalfEven);
+}
+
+std::string FormatoRegional::duasDecimais(double valor) const {
+  return numero(tag_, valor, 2, 2, icu::DecimalFormat::kRoundHalfUp);
+}
+
+std::string FormatoRegional::curto(double valor) const {
+  std::array<char, 32> texto{};
+  auto [fim, erro] = std::to_chars(texto.data(), texto.data() + texto.size(), valor);
+  if (erro != std::errc{}) return "?";
+  std::string saida(texto.data(), fim);
+  auto ponto = saida.find('.');
+  if (ponto == std::string::npos) return saida;
+  UErrorCode estado = U_ZERO_ERROR;
+  icu::DecimalFormatSymbols simbolos(localDe(tag_), estado);
+  if (U_FAILURE(estado)) return saida;
+  return saida.replace(
+      ponto, 1, utf8(simbolos.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol)));
+}
+
+bool FormatoRegional::conhecido(const std::string& tag) {
+  return localConhecido(tag).has_value();
 }
 
 std::string FormatoRegional::dataHora(double segundosLocais) const {

@@ -4,7 +4,8 @@
 
 // Numbers and dates in a regional format, by BCP 47 tag ("pt-BR" gives 72,5; "en-US" 72.5).
 // Time stamps are seconds since 1970 read on the local clock, so they are shown as they are,
-// with no time zone applied. A tag that names no known format falls back to pt-BR.
+// with no time zone applied. A tag that names no language with known formats falls back to
+// pt-BR.
 //
 //   FormatoRegional formato(engine.locale());
 //   formato.umaDecimal(72.46);                     // "72,5"
@@ -17,11 +18,18 @@ class FormatoRegional {
   std::string umaDecimal(double valor) const;
   // The shortest form with at most two decimals, no grouping; the value is rounded already.
   std::string ateDuasDecimais(double valor) const;
+  // Exactly two decimals, halves away from zero ("0,92").
+  std::string duasDecimais(double valor) const;
+  // The shortest form that reads back as the same double, with the regional decimal sign.
+  std::string curto(double valor) const;
   // "dd/MM/yyyy HH:mm" and "dd/MM/yyyy".
   std::string dataHora(double segundosLocais) const;
   std::string data(double segundosLocais) const;
 
   const std::string& tag() const { return tag_; }
+
+  // Whether the tag names a language whose formats are known (else they are pt-BR's).
+  static bool conhecido(const std::string& tag);
 
   // The float's shortest decimal form as a double (72.45f gives 72.45, not 72.4499969...), so that
   // a value is rounded as it reads.

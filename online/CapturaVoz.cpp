@@ -2,25 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
+#include "health/FormatoRegional.h"
 #include "platform/engine/Engine.h"
-
-namespace {
-
-std::string comDuasCasas(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", value);
-  return text;
-}
-
-std::string numero(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
-}
-
-}  // namespace
 
 CapturaVoz::CapturaVoz(const CapturaVoz& other)
     : ComponentOf(other),
@@ -134,6 +118,8 @@ void CapturaVoz::encerraGravacao() {
   if (_recordingRoutine == 0) return;
   if (auto* microphone = engine().service<speech::Microphone>()) microphone->end(_microphoneID);
   _recordingRoutine = 0;
+  // Whether the recording ended or failed, the user may try again.
+  if (btAudioVoz) btAudioVoz->interactable = true;
 }
 
 engine::Routine CapturaVoz::RecordingHandle(int rotina) {
@@ -199,10 +185,12 @@ void CapturaVoz::enviaBloco(std::size_t inicio, std::size_t tamanho) {
 }
 
 void CapturaVoz::OnRecognize(const speech::SpeechRecognitionEvent& event) {
+  const FormatoRegional formato(engine().locale());
+  auto numero = [&formato](double valor) { return formato.curto(valor); };
   for (const auto& result : event.results) {
     for (const auto& alternativa : result.alternatives) {
       engine().log().info(alternativa.transcript + " (" + (result.final ? "Final" : "Interim") +
-                          ", " + comDuasCasas(alternativa.confidence) + ")\n");
+                          ", " + formato.duasDecimais(alternativa.confidence) + ")\n");
       if (Circulo) {
         Circulo->localScale.x += 0.2f;
         Circulo->localScale.y += 0.2f;
@@ -233,6 +221,8 @@ void CapturaVoz::OnRecognize(const speech::SpeechRecognitionEvent& event) {
 }
 
 void CapturaVoz::OnRecognizeSpeaker(const speech::SpeakerLabelsEvent& event) {
+  const FormatoRegional formato(engine().locale());
+  auto numero = [&formato](double valor) { return formato.curto(valor); };
   for (const auto& l : event.labels) {
     engine().log().info("speaker result: " + std::to_string(l.speaker) +
                         " | confidence: " + numero(l.confidence) + " | from: " + numero(l.from) +

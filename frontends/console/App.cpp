@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "core/AppSettings.h"
+#include "health/FormatoRegional.h"
 #include "online/SceneController.h"
 #include "scenes/SceneCatalogue.h"
 
@@ -36,7 +37,7 @@ std::string resolveLocale(const std::string& option) {
     const char* value = std::getenv(variable);
     if (!value || !*value) continue;
     std::string tag = localeFromEnvironmentName(value);
-    return tag.empty() ? "pt-BR" : tag;
+    return FormatoRegional::conhecido(tag) ? tag : "pt-BR";
   }
   return "pt-BR";
 }
@@ -86,6 +87,10 @@ engine::Result<void> App::setUp(EventSink systemEvents, engine::Log::Sink logSin
   }
   if (options_.screenWidth <= 0 || options_.screenHeight <= 0) {
     return engine::Error{"--screen: width and height must be positive"};
+  }
+  if (!options_.locale.empty() && !FormatoRegional::conhecido(options_.locale)) {
+    return engine::Error{"--locale: no regional format is known for \"" + options_.locale +
+                         "\" (try pt-BR or en-US)"};
   }
   engine_ = std::make_unique<engine::Engine>();
   auto& e = *engine_;

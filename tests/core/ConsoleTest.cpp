@@ -156,6 +156,10 @@ TEST(Startup, RefusesUnknownScenesAndBadOptions) {
                 "--now: expected \"YYYY-MM-DD HH:MM\", got \"ontem\""},
            Case{[](AppOptions& o) { o.now = "2026-02-30 10:00"; },
                 "--now: not a valid date and time: \"2026-02-30 10:00\""},
+           Case{[](AppOptions& o) { o.locale = "xx-YY"; },
+                "--locale: no regional format is known for \"xx-YY\" (try pt-BR or en-US)"},
+           Case{[](AppOptions& o) { o.locale = "not a tag!"; },
+                "--locale: no regional format is known for \"not a tag!\" (try pt-BR or en-US)"},
        }) {
     AppOptions options = base;
     c.change(options);
@@ -171,6 +175,8 @@ TEST(Startup, LocaleComesFromTheOptionThenTheEnvironment) {
   EXPECT_EQ(resolveLocale(""), "en-GB");
   setenv("LC_ALL", "C", 1);
   EXPECT_EQ(resolveLocale(""), "pt-BR");
+  setenv("LC_ALL", "xx_YY.UTF-8", 1);
+  EXPECT_EQ(resolveLocale(""), "pt-BR") << "a language without known formats";
   unsetenv("LC_ALL");
   unsetenv("LC_NUMERIC");
   unsetenv("LANG");

@@ -70,6 +70,15 @@ TEST(BmiScreen, SeventyKilosAtOneSeventyFiveSetTheNeedlesEnd) {
   ConsoleHarness run;
   ASSERT_EQ(run.script(kOpen + calculate("70", "175")), 0) << run.err();
   EXPECT_EQ(calculator(run)["ANGULO_MAX"], 97.704);
+  EXPECT_TRUE(run.logged("I 22,86 70 3,0625"));
+  EXPECT_TRUE(run.logged("I 97,704"));
+}
+
+TEST(BmiScreen, LogNumbersFollowTheRegionalFormat) {
+  AppOptions options;
+  options.locale = "en-US";
+  ConsoleHarness run(options);
+  ASSERT_EQ(run.script(kOpen + calculate("70", "175")), 0) << run.err();
   EXPECT_TRUE(run.logged("I 22.86 70 3.0625"));
   EXPECT_TRUE(run.logged("I 97.704"));
 }

@@ -48,7 +48,7 @@ TEST_F(Voz, ThreeInterimsAndAFinalGrowTheCircleAndCloseThePanel) {
   EXPECT_EQ(voz->ifield->text(), "dor de cabeça");
   EXPECT_FALSE(painel->activeSelf());
   EXPECT_EQ(voz->recordingRoutine(), 0);
-  EXPECT_TRUE(run->logged(R"(I dor de cab (Interim, 0.50)\n)"));
+  EXPECT_TRUE(run->logged(R"(I dor de cab (Interim, 0,50)\n)"));
   EXPECT_TRUE(run->logged("I res.final"));
   EXPECT_TRUE(
       run->logged("I speech: listening, model " + run->engine().settings().get("speechModel")));
@@ -133,14 +133,28 @@ TEST_F(Voz, AMissingKeyGivesNoClient) {
   EXPECT_NE(script("transcript final dor\n"), 0);
 }
 
-TEST_F(Voz, WithoutAMicrophoneTheRecordingStopsAtOnce) {
+TEST_F(Voz, WithoutAMicrophoneTheRecordingStopsAtOnceAndTheButtonCanBePressedAgain) {
   abre();
   ASSERT_EQ(script("mic off\npress btAudioVoz\nframes 2\n"), 0);
   EXPECT_TRUE(run->logged("I StopRecording_Alt2"));
   EXPECT_EQ(voz->recordingRoutine(), 0);
   EXPECT_TRUE(painel->activeSelf());
-  EXPECT_FALSE(voz->btAudioVoz->interactable);
+  EXPECT_TRUE(voz->btAudioVoz->interactable);
   EXPECT_EQ(resultado(), "Aguarde...");
+  ASSERT_EQ(script("mic on\npress btAudioVoz\nframes 2\n"), 0) << run->err();
+  EXPECT_NE(voz->recordingRoutine(), 0);
+  EXPECT_EQ(resultado(), "Fale agora...");
+}
+
+TEST_F(Voz, PressingTheButtonAgainWhileListeningLeavesItUsableOnceTheRecordingEnds) {
+  abre();
+  ASSERT_EQ(script("press btAudioVoz\nframes 2\npress btAudioVoz\n"), 0) << run->err();
+  EXPECT_FALSE(voz->btAudioVoz->interactable);
+  ASSERT_EQ(script("transcript final dor nas costas\n"), 0) << run->err();
+  EXPECT_EQ(voz->recordingRoutine(), 0);
+  EXPECT_TRUE(voz->btAudioVoz->interactable);
+  ASSERT_EQ(script("press btAudioVoz\nframes 2\n"), 0) << run->err();
+  EXPECT_NE(voz->recordingRoutine(), 0);
 }
 
 TEST_F(Voz, ALostMicrophoneStopsTheRecording) {
