@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -32,13 +33,24 @@ class LeitorDocumento : public nlohmann::json_sax<Json> {
 
   bool null() override { return escalar(Tipo::Nulo); }
   bool boolean(bool) override { return escalar(Tipo::Outro); }
-  bool number_integer(number_integer_t valor) override { return inteiro(valor); }
+  bool number_integer(number_integer_t valor) override {
+    if (emMedida()) return medida(std::to_string(valor));
+    return inteiro(valor);
+  }
   bool number_unsigned(number_unsigned_t valor) override {
+    if (emMedida()) return medida(std::to_string(valor));
     if (valor > static_cast<number_unsigned_t>(std::numeric_limits<std::int32_t>::max()))
       return inteiro(std::numeric_limits<std::int64_t>::max());
     return inteiro(static_cast<std::int64_t>(valor));
   }
-  bool number_float(number_float_t, const string_t&) override { return escalar(Tipo::Fracao); }
+  // Another writer may put 1.0 for an id, or a number for a value: they mean the same entry.
+  bool number_float(number_float_t valor, const string_t& texto) override {
+    if (emMedida()) return medida(texto);
+    if (!std::isfinite(valor) || std::trunc(valor) != valor) return escalar(Tipo::Fracao);
+    if (std::fabs(valor) > static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+      return inteiro(std::numeric_limits<std::int64_t>::max());
+    return inteiro(static_cast<std::int64_t>(valor));
+  }
   bool string(string_t& valor) override {
     if (pulando()) return true;
     if (estado_ == Estado::ValorEntrada && campo_ != Campo::Nenhum && campo_ != Campo::Id) {
@@ -123,6 +135,14 @@ class LeitorDocumento : public nlohmann::json_sax<Json> {
   enum class Tipo { Nulo, Texto, Fracao, Outro };
 
   bool pulando() const { return pular_ > 0; }
+  bool emMedida() const {
+    return !pulando() && estado_ == Estado::ValorEntrada && campo_ == Campo::Medida;
+  }
+  bool medida(std::string texto) {
+    documento_.data->back().medida = std::move(texto);
+    estado_ = Estado::ChaveEntrada;
+    return true;
+  }
   // Values of keys it does not know, at the top or in an entry, are skipped.
   bool comecaAPular() const {
     return (estado_ == Estado::ValorRaiz && chave_ != "data" && chave_ != "status") ||

@@ -82,6 +82,23 @@ TEST(StoreFormat, ReadsWhatItWritesAndIgnoresUnknownKeys) {
             R"({"data":[{"id":3,"datahora":"05/03/2026 14:07","medida":"72,5"}],"status":200})");
 }
 
+TEST(StoreFormat, ReadsWholeNumbersWrittenAsFractionsAndValuesWrittenAsNumbers) {
+  auto doc = ArquivoMedidas::interpreta(
+      R"({"data":[{"id":0.0,"datahora":"05/03/2026","medida":3},)"
+      R"({"id":1.0,"datahora":"06/03/2026 08:30","medida":72.5},)"
+      R"({"id":2,"datahora":"07/03/2026","medida":-4}],"status":200.0})");
+  ASSERT_TRUE(doc) << doc.error().message;
+  ASSERT_EQ(doc->data->size(), 3u);
+  EXPECT_EQ((*doc->data)[1].id, 1);
+  EXPECT_EQ((*doc->data)[0].medida, "3");
+  EXPECT_EQ((*doc->data)[1].medida, "72.5");
+  EXPECT_EQ((*doc->data)[2].medida, "-4");
+  EXPECT_EQ(doc->status, 200);
+  // Written back in the app's own form.
+  EXPECT_EQ(ArquivoMedidas::serializa(*doc).substr(0, 58),
+            R"({"data":[{"id":0,"datahora":"05/03/2026","medida":"3"},{"i)");
+}
+
 TEST(StoreFormat, ADocumentWithoutDataHasNoEntries) {
   for (const char* text : {R"({"status":200})", R"({"data":null,"status":7})", "{}"}) {
     auto doc = ArquivoMedidas::interpreta(text);
@@ -106,7 +123,8 @@ TEST(StoreFormat, RefusesTextsThatAreNotADocumentOfThisShape) {
       {"id a text", R"({"data":[{"id":"0","datahora":"a","medida":"1"}]})"},
       {"id a fraction", R"({"data":[{"id":0.5,"datahora":"a","medida":"1"}]})"},
       {"id too large", R"({"data":[{"id":2147483648,"datahora":"a","medida":"1"}]})"},
-      {"medida a number", R"({"data":[{"id":0,"datahora":"a","medida":1}]})"},
+      {"id a huge whole number", R"({"data":[{"id":1e300,"datahora":"a","medida":"1"}]})"},
+      {"medida a list", R"({"data":[{"id":0,"datahora":"a","medida":[1]}]})"},
       {"entry not an object", R"({"data":[1]})"},
       {"status a text", R"({"data":[],"status":"200"})"},
       {"invalid UTF-8", "{\"data\":[{\"id\":0,\"datahora\":\"\xC3\x28\",\"medida\":\"1\"}]}"},
@@ -221,6 +239,28 @@ TEST(RegionalFormat, NumbersFollowTheLocale) {
     EXPECT_EQ(formato.umaDecimal(c.value), c.oneDecimal) << c.tag << " " << c.value;
     EXPECT_EQ(formato.ateDuasDecimais(c.value), c.upToTwo) << c.tag << " " << c.value;
   }
+}
+
+TEST(RegionalFormat, LogNumbersUseTheRegionalDecimalSign) {
+  struct Case {
+    const char* tag;
+    double value;
+    const char* twoDecimals;
+    const char* shortest;
+  };
+  const std::vector<Case> cases = {
+      {"pt-BR", 0.92, "0,92", "0,92"},   {"en-US", 0.92, "0.92", "0.92"},
+      {"pt-BR", 0.875, "0,88", "0,875"}, {"pt-BR", 3.0625, "3,06", "3,0625"},
+      {"pt-BR", 70, "70,00", "70"},      {"xx-YY", 22.86, "22,86", "22,86"}};
+  for (const auto& c : cases) {
+    FormatoRegional formato(c.tag);
+    EXPECT_EQ(formato.duasDecimais(c.value), c.twoDecimals) << c.tag << " " << c.value;
+    EXPECT_EQ(formato.curto(c.value), c.shortest) << c.tag << " " << c.value;
+  }
+  EXPECT_TRUE(FormatoRegional::conhecido("pt-BR"));
+  EXPECT_TRUE(FormatoRegional::conhecido("en-GB"));
+  EXPECT_FALSE(FormatoRegional::conhecido("xx-YY"));
+  EXPECT_FALSE(FormatoRegional::conhecido("not a tag!"));
 }
 
 TEST(RegionalFormat, DatesAreTheLocalClockAsItReads) {
