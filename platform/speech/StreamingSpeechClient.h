@@ -1,0 +1,95 @@
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/speech/SpeechClient.h"
+#include "platform/speech/SpeechProtocol.h"
+
+struct lws;
+struct _SDL_AudioStream;
+
+namespace speech {
+
+class StreamingSpeechService;
+
+// A listening session with the speech service over one WebSocket: sends the start message,
+// the microphone's blocks as 16 kHz PCM, and the stop message; turns the service's messages
+// into result, speaker and error callbacks, delivered from StreamingSpeechService::poll().
+class StreamingSpeechClient : public SpeechClient {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr int kSampleRate = 16000;
+  static constexpr std::size_t kMaxMessage = 65536;
+  static constexpr std::chrono::seconds kCloseTime{5};
+  // Audio kept while the connection opens: 20 s.
+  static constexpr std::size_t kMaxQueuedAudio = 20 * kSampleRate * 2;
+
+  StreamingSpeechClient(StreamingSpeechService& service, std::string apiKey);
+  ~StreamingSpeechClient() override;
+  StreamingSpeechClient(const StreamingSpeechClient&) = delete;
+  StreamingSpeechClient& operator=(const StreamingSpeechClient&) = delete;
+
+  void setServiceUrl(std::string url) override { url_ = std::move(url); }
+  void setStreamMultipart(bool) override {}
+  void setOptions(RecognitionOptions options) override { options_ = std::move(options); }
+  bool startListening(ResultCallback onResult, SpeakerCallback onSpeaker) override;
+  void stopListening() override;
+  bool isListening() const override { return listening_; }
+  void onListen(const AudioData& data) override;
+
+  // Used by the service.
+  void deliver();
+  void checkDeadlines(Clock::time_point now);
+  bool busy(Clock::time_point now, Clock::duration quiet) const;
+  // Used by the connection callback.
+  int onConnectionEvent(lws* wsi, int reason, void* in, std::size_t length);
+
+ private:
+  enum class State { Closed, Connecting, Open, Stopping };
+  struct Outgoing {
+    bool text = false;
+    std::string bytes;
+  };
+  using Event = std::variant<SpeechRecognitionEvent, SpeakerLabelsEvent, ErrorMessage>;
+
+  void connect();
+  void fail(std::string message);
+  void drop();
+  void queue(Outgoing message);
+  void received(std::string message);
+  std::string convert(const engine::AudioClip& block);
+  int writable(lws* wsi);
+  int closedByService(const std::string& why);
+
+  StreamingSpeechService& service_;
+  std::string apiKey_;
+  std::string url_;
+  RecognitionOptions options_;
+  bool listening_ = false;
+  ResultCallback onResult_;
+  SpeakerCallback onSpeaker_;
+
+  State state_ = State::Closed;
+  std::optional<ServiceAddress> address_;
+  lws* wsi_ = nullptr;
+  bool heardListening_ = false;
+  Clock::time_point deadline_{};
+  Clock::time_point lastTraffic_{};
+  std::deque<Outgoing> outgoing_;
+  std::size_t queuedAudio_ = 0;
+  bool warnedQueue_ = false;
+  std::string incoming_;
+  std::string closeReason_;
+  std::vector<Event> events_;
+  _SDL_AudioStream* resampler_ = nullptr;
+  int resamplerRate_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace speech

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/speech/SpeechClient.h"
+
+struct lws_context;
+
+namespace engine {
+class Engine;
+}
+
+namespace speech {
+
+class StreamingSpeechClient;
+
+// The speech service reached over the network (docs/speech-protocol.md): makes the streaming
+// clients and drives their connections once per frame on the main thread, so that every
+// callback arrives there.
+//
+//   StreamingSpeechService speech(engine);
+//   engine.provide<SpeechService>(speech);
+class StreamingSpeechService : public SpeechService {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  explicit StreamingSpeechService(engine::Engine& engine);
+  ~StreamingSpeechService() override;
+  StreamingSpeechService(const StreamingSpeechService&) = delete;
+  StreamingSpeechService& operator=(const StreamingSpeechService&) = delete;
+
+  void logTo(engine::Log& log) override { log_ = &log; }
+  // Where clients connect when they are given no address of their own.
+  void setDefaultUrl(std::string url) { defaultUrl_ = std::move(url); }
+  const std::string& defaultUrl() const { return defaultUrl_; }
+  // How long a service may take to accept a connection and confirm the start (10 s).
+  void setAnswerTime(Clock::duration time) { answerTime_ = time; }
+  Clock::duration answerTime() const { return answerTime_; }
+  std::unique_ptr<SpeechAuthenticator> createTokenAuthenticator(std::string apiKey) override;
+  std::unique_ptr<SpeechClient> createClient(SpeechAuthenticator& authenticator) override;
+
+  // Sends and receives what is pending and delivers what arrived; the engine calls it every
+  // frame.
+  void poll();
+  // True while a connection opens, has something to send or closes, or until `quiet` of real
+  // time has passed since it last sent or received a message.
+  bool busy(Clock::duration quiet) const;
+
+  // Used by the clients.
+  lws_context* context() const { return context_; }
+  void attach(StreamingSpeechClient* client) { clients_.insert(client); }
+  void detach(StreamingSpeechClient* client) { clients_.erase(client); }
+  void note(const std::string& text) const;
+  void warn(const std::string& text) const;
+  void error(const std::string& text) const;
+
+ private:
+  lws_context* context_ = nullptr;
+  std::set<StreamingSpeechClient*> clients_;
+  engine::Log* log_ = nullptr;
+  std::string defaultUrl_;
+  Clock::duration answerTime_ = std::chrono::seconds(10);
+};
+
+}  // namespace speech

@@ -1,0 +1,338 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "SpeechServer.h"
+#include "platform/engine/AudioClip.h"
+#include "platform/engine/Engine.h"
+#include "platform/speech/StreamingSpeechClient.h"
+#include "platform/speech/StreamingSpeechService.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using speech::SpeechRecognitionEvent;
+using testing::HasSubstr;
+
+constexpr const char* kKey = "chave-de-teste-7f3a";
+const std::filesystem::path kFixtures = SAUDE_SPEECH_FIXTURES;
+
+engine::AudioClipPtr fixture(const std::string& file) {
+  auto clip = engine::decodeAudioFile(kFixtures / file, file);
+  EXPECT_TRUE(clip.ok()) << file;
+  return clip.ok() ? *clip : nullptr;
+}
+
+// Samples [from, from + count) of a clip as a block of its own, as the microphone hands them.
+engine::AudioClipPtr slice(const engine::AudioClip& clip, std::size_t from, std::size_t count) {
+  auto block = std::make_shared<engine::AudioClip>();
+  block->name = "Recording";
+  block->sampleRate = clip.sampleRate;
+  block->channels = 1;
+  for (std::size_t i = from; i < from + count; ++i)
+    block->samples.push_back(i < clip.frames() ? clip.samples[i * clip.channels] : 0.0f);
+  return block;
+}
+
+// The same sound at another rate, by linear interpolation (the test's own microphone).
+engine::AudioClipPtr atRate(const engine::AudioClip& clip, int rate) {
+  auto out = std::make_shared<engine::AudioClip>();
+  out->sampleRate = rate;
+  out->channels = 1;
+  std::size_t frames = clip.frames() * rate / clip.sampleRate;
+  for (std::size_t i = 0; i < frames; ++i) {
+    double at = static_cast<double>(i) * clip.sampleRate / rate;
+    std::size_t j = static_cast<std::size_t>(at);
+    double t = at - j;
+    float a = clip.samples[j];
+    float b = j + 1 < clip.frames() ? clip.samples[j + 1] : a;
+    out->samples.push_back(static_cast<float>(a + (b - a) * t));
+  }
+  return out;
+}
+
+// A client of a real speech server on 127.0.0.1, driven by engine frames.
+class SpeechSession {
+ public:
+  explicit SpeechSession(std::string url, std::string key = kKey,
+                         speech::RecognitionOptions options = defaults())
+      : service_(engine_) {
+    engine_.log().addSink(
+        [this](engine::LogLevel, std::string_view line) { log_.emplace_back(line); });
+    service_.logTo(engine_.log());
+    service_.setAnswerTime(600ms);
+    auto authenticator = service_.createTokenAuthenticator(std::move(key));
+    client_ = service_.createClient(*authenticator);
+    client_->setServiceUrl(std::move(url));
+    options.onError = [this](const std::string& message) { errors_.push_back(message); };
+    client_->setOptions(std::move(options));
+    EXPECT_TRUE(client_->startListening(
+        [this](const SpeechRecognitionEvent& e) {
+          for (const auto& r : e.results)
+            for (const auto& a : r.alternatives)
+              (r.final ? finals_ : interims_).push_back(a.transcript);
+        },
+        [this](const speech::SpeakerLabelsEvent& e) { speakers_ += e.labels.size(); }));
+  }
+
+  static speech::RecognitionOptions defaults() {
+    speech::RecognitionOptions options;
+    options.model = "pt-BR-padrao";
+    options.interimResults = true;
+    options.detectSilence = true;
+    options.silenceThreshold = 0.01f;
+    options.inactivityTimeout = -1;
+    return options;
+  }
+
+  // Runs frames until done() or the real-time limit.
+  bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms) {
+    auto until = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      engine_.frame(1.0 / 60);
+      std::this_thread::sleep_for(1ms);
+    }
+    return true;
+  }
+
+  // The clip in blocks of half a second, as the voice input sends them.
+  void speak(const engine::AudioClip& clip) {
+    std::size_t half = static_cast<std::size_t>(clip.sampleRate) / 2;
+    for (std::size_t at = 0; at < clip.frames(); at += half) {
+      auto block = slice(clip, at, half);
+      client_->onListen({block, 0.5f});
+      engine_.frame(1.0 / 60);
+    }
+  }
+
+  speech::SpeechClient& client() { return *client_; }
+  speech::StreamingSpeechService& service() { return service_; }
+  const std::vector<std::string>& finals() const { return finals_; }
+  const std::vector<std::string>& interims() const { return interims_; }
+  const std::vector<std::string>& errors() const { return errors_; }
+  const std::vector<std::string>& log() const { return log_; }
+  int speakers() const { return speakers_; }
+
+ private:
+  engine::Engine engine_;
+  speech::StreamingSpeechService service_;
+  std::unique_ptr<speech::SpeechClient> client_;
+  std::vector<std::string> finals_, interims_, errors_, log_;
+  int speakers_ = 0;
+};
+
+class SpeechServerFixture {
+ public:
+  explicit SpeechServerFixture(SpeechServer::Faults faults = {})
+      : server_(kFixtures, kKey, faults) {
+    EXPECT_TRUE(server_.listen("127.0.0.1", 0));
+  }
+  std::string url() const {
+    return "http://127.0.0.1:" + std::to_string(server_.boundPort()) + "/fala";
+  }
+  SpeechServer& server() { return server_; }
+
+ private:
+  SpeechServer server_;
+};
+
+std::string transcriptOf(const std::string& file) {
+  std::ifstream in(kFixtures / "catalogue.json");
+  for (const auto& entry : nlohmann::json::parse(in))
+    if (entry["file"] == file) return entry["transcript"];
+  return {};
+}
+
+TEST(StreamingSpeechClient, HearsEveryPhraseOfTheCatalogueWithInterimsFirst) {
+  SpeechServerFixture server;
+  for (const char* file : {"febre.wav", "dor-de-cabeca.wav", "tosse.wav", "dor-nas-costas.wav",
+                           "dor-abdominal.wav", "tontura.wav"}) {
+    SCOPED_TRACE(file);
+    SpeechSession session(server.url());
+    auto clip = fixture(file);
+    ASSERT_TRUE(clip);
+    session.speak(*clip);
+    ASSERT_TRUE(session.runUntil([&] { return !session.finals().empty(); }));
+    EXPECT_THAT(session.finals(), testing::ElementsAre(transcriptOf(file)));
+    ASSERT_FALSE(session.interims().empty());
+    EXPECT_THAT(transcriptOf(file), testing::StartsWith(session.interims().front()));
+    EXPECT_TRUE(session.errors().empty());
+    EXPECT_TRUE(session.client().isListening());
+  }
+}
+
+TEST(StreamingSpeechClient, ResamplesWhatTheMicrophoneRecordsAtAndLabelsSpeakers) {
+  SpeechServerFixture server;
+  auto options = SpeechSession::defaults();
+  options.speakerLabels = true;
+  SpeechSession session(server.url(), kKey, options);
+  auto clip = atRate(*fixture("tosse.wav"), 22050);
+  session.speak(*clip);
+  ASSERT_TRUE(session.runUntil([&] { return !session.finals().empty(); }));
+  EXPECT_THAT(session.finals(), testing::ElementsAre(transcriptOf("tosse.wav")));
+  EXPECT_EQ(session.speakers(), 1);
+  // 16-bit samples at 16 kHz, whatever went in (whole blocks of half a second).
+  double sent = std::ceil(clip->frames() / 11025.0) * 11025;
+  double bytes = sent * 16000 / 22050 * 2;
+  EXPECT_NEAR(static_cast<double>(server.server().audioBytes()), bytes, bytes * 0.01);
+}
+
+TEST(StreamingSpeechClient, NoiseIsNotAPhraseAndSilenceNothing) {
+  SpeechServerFixture server;
+  SpeechSession session(server.url());
+  auto noise = std::make_shared<engine::AudioClip>();
+  noise->sampleRate = 16000;
+  noise->channels = 1;
+  for (int i = 0; i < 16000 * 3; ++i)
+    noise->samples.push_back(i < 16000 * 2 ? ((i * 7919) % 200 - 100) / 250.0f : 0.0f);
+  session.speak(*noise);
+  EXPECT_FALSE(session.runUntil([&] { return !session.finals().empty(); }, 700ms));
+  EXPECT_TRUE(session.errors().empty());
+}
+
+TEST(StreamingSpeechClient, StopGetsTheLastResultsAndACleanClose) {
+  SpeechServerFixture server;
+  auto options = SpeechSession::defaults();
+  options.endOfPhraseSilenceTime = 5.0f;  // the utterance ends only with the stop
+  SpeechSession session(server.url(), kKey, options);
+  session.speak(*fixture("febre.wav"));
+  ASSERT_TRUE(session.runUntil([&] { return !session.service().busy(100ms); }));
+  EXPECT_TRUE(session.finals().empty());
+  session.client().stopListening();
+  EXPECT_FALSE(session.client().isListening());
+  ASSERT_TRUE(session.runUntil([&] { return !session.service().busy(0ms); }));
+  // After the stop, results no longer reach the callbacks; the close is not an error.
+  EXPECT_TRUE(session.finals().empty());
+  EXPECT_TRUE(session.errors().empty());
+}
+
+// A listening socket that accepts and never says a word.
+class SilentListener {
+ public:
+  SilentListener() {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(fd_, 4);
+    socklen_t size = sizeof address;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+  }
+  ~SilentListener() { close(fd_); }
+  int port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+int freePort() {
+  SilentListener taken;
+  return taken.port();
+}
+
+struct FaultCase {
+  const char* name;
+  SpeechServer::Faults faults;
+  const char* error;
+};
+
+TEST(StreamingSpeechClient, EachFaultOfTheServiceIsOneErrorAndListeningStops) {
+  const FaultCase cases[] = {
+      {"close mid-stream",
+       {.closeAfterBlocks = 2},
+       "closed the connection (code 1011: closing mid-stream)"},
+      {"broken message", {.brokenMessage = true}, "sent a broken message (not JSON)"},
+      {"huge message", {.hugeMessage = true}, "sent a message over 65536 bytes"},
+      {"never answers the start", {.neverListen = true}, "did not answer within 0.6 s"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SpeechServerFixture server(c.faults);
+    SpeechSession session(server.url());
+    session.speak(*fixture("febre.wav"));
+    ASSERT_TRUE(session.runUntil([&] { return !session.errors().empty(); }));
+    session.runUntil([] { return false; }, 200ms);
+    ASSERT_EQ(session.errors().size(), 1u);
+    EXPECT_THAT(session.errors()[0], HasSubstr(c.error));
+    EXPECT_FALSE(session.client().isListening());
+    EXPECT_FALSE(session.service().busy(0ms));
+  }
+}
+
+TEST(StreamingSpeechClient, UnreachableWrongKeyAndSilentPeerEachSayWhy) {
+  SpeechServerFixture server;
+  SilentListener silent;
+  struct Case {
+    std::string url;
+    std::string key;
+    std::string error;
+  } cases[] = {
+      {"http://127.0.0.1:" + std::to_string(freePort()) + "/fala", kKey,
+       "cannot reach the speech service at ws://127.0.0.1:"},
+      {server.url(), "outra-chave", "refused the API key (401)"},
+      {server.url(), "", "refused the API key (401)"},
+      {"http://127.0.0.1:" + std::to_string(silent.port()) + "/fala", kKey,
+       "did not answer within 0.6 s"},
+      {"ftp://127.0.0.1/fala", kKey, "speech service address is not http(s)://host[:port][/path]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url + " " + c.key);
+    SpeechSession session(c.url, c.key);
+    ASSERT_TRUE(session.runUntil([&] { return !session.errors().empty(); }));
+    session.runUntil([] { return false; }, 100ms);
+    ASSERT_EQ(session.errors().size(), 1u);
+    EXPECT_THAT(session.errors()[0], HasSubstr(c.error));
+    EXPECT_FALSE(session.client().isListening());
+  }
+}
+
+TEST(StreamingSpeechClient, SlowServiceIsStillHeard) {
+  SpeechServerFixture server({.delayMilliseconds = 150});
+  SpeechSession session(server.url());
+  session.speak(*fixture("dor-nas-costas.wav"));
+  ASSERT_TRUE(session.runUntil([&] { return !session.finals().empty(); }));
+  EXPECT_THAT(session.finals(), testing::ElementsAre(transcriptOf("dor-nas-costas.wav")));
+  EXPECT_TRUE(session.errors().empty());
+}
+
+TEST(StreamingSpeechClient, InactivityTimeOutEndsTheSession) {
+  SpeechServerFixture server;
+  auto options = SpeechSession::defaults();
+  options.inactivityTimeout = 1;
+  SpeechSession session(server.url(), kKey, options);
+  auto silence = std::make_shared<engine::AudioClip>();
+  silence->sampleRate = 16000;
+  silence->channels = 1;
+  silence->samples.assign(16000 * 2, 0.0f);
+  session.speak(*silence);
+  ASSERT_TRUE(session.runUntil([&] { return !session.errors().empty(); }));
+  EXPECT_THAT(session.errors()[0], HasSubstr("reported: inactivity time-out"));
+}
+
+TEST(StreamingSpeechClient, TheKeyIsInNoLogLine) {
+  SpeechServerFixture server;
+  SpeechSession session(server.url());
+  session.speak(*fixture("febre.wav"));
+  ASSERT_TRUE(session.runUntil([&] { return !session.finals().empty(); }));
+  SpeechSession refused(server.url(), std::string(kKey) + "-errada");
+  ASSERT_TRUE(refused.runUntil([&] { return !refused.errors().empty(); }));
+  ASSERT_FALSE(session.log().empty());
+  for (const auto* lines : {&session.log(), &refused.log(), &refused.errors()})
+    for (const auto& line : *lines)
+      EXPECT_THAT(line, testing::Not(HasSubstr(kKey)));
+}
+
+}  // namespace

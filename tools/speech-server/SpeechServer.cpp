@@ -1,0 +1,297 @@
+#include "SpeechServer.h"
+
+#include <libwebsockets.h>
+
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "Listener.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kMaxText = 8192;
+constexpr std::size_t kMaxBinary = 65536;
+constexpr const char* kBearer = "Bearer ";
+
+void note(const std::string& text) {
+  std::fprintf(stderr, "saude-speech-server: %s\n", text.c_str());
+}
+
+struct Outgoing {
+  std::string text;
+  Clock::time_point due;
+};
+
+struct Session {
+  std::string incoming;
+  std::optional<Listener> listener;
+  std::deque<Outgoing> outgoing;
+  std::optional<int> closeCode;  // once the outgoing messages are sent
+  std::string closeReason;
+  int blocks = 0;
+};
+
+// Same time whatever the first differing byte: the key is compared without telling how much
+// of it was right.
+bool sameText(const std::string& a, const std::string& b) {
+  unsigned char differ = a.size() == b.size() ? 0 : 1;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    differ |= static_cast<unsigned char>(a[i] ^ (i < b.size() ? b[i] : 0));
+  return differ == 0;
+}
+
+}  // namespace
+
+// The connection callback, with access to the server it belongs to.
+struct SpeechServerConnection {
+  lws* wsi;
+  SpeechServer& server;
+  Session& session;
+
+  void send(const Json& message) { sendText(message.dump()); }
+  void sendText(std::string text) {
+    session.outgoing.push_back(
+        {std::move(text),
+         Clock::now() + std::chrono::milliseconds(server.faults_.delayMilliseconds)});
+    lws_callback_on_writable(wsi);
+  }
+  void close(int code, std::string reason) {
+    if (session.closeCode) return;
+    session.closeCode = code;
+    session.closeReason = std::move(reason);
+    lws_callback_on_writable(wsi);
+  }
+  void fail(int code, const std::string& message) {
+    note("session failed: " + message);
+    send({{"type", "error"}, {"message", message}});
+    close(code, message);
+  }
+
+  void text(const std::string& message) {
+    auto json = Json::parse(message, nullptr, false);
+    if (!json.is_object() || !json.contains("type") || !json["type"].is_string())
+      return fail(1008, "a text message must be a JSON object with a text type");
+    const std::string type = json["type"];
+    if (type == "start") return start(json);
+    if (type == "stop") return stop();
+  }
+
+  void start(const Json& json) {
+    if (session.listener) return fail(1008, "second start message");
+    if (json.value("sampleRate", 0) != Catalogue::kRate || json.value("encoding", "") != "pcm16le")
+      return fail(1008, "audio must be pcm16le at 16000 Hz");
+    Json options =
+        json.contains("options") && json["options"].is_object() ? json["options"] : Json::object();
+    session.listener.emplace(server.catalogue_, options);
+    note("listening, model " + json.value("model", std::string("(none)")));
+    if (server.faults_.neverListen) return;
+    send({{"type", "listening"}});
+    if (server.faults_.brokenMessage) sendText("{\"type\": \"result\", \"final\": tr");
+    if (server.faults_.hugeMessage)
+      send({{"type", "result"}, {"padding", std::string(100 * 1024, 'x')}});
+  }
+
+  void stop() {
+    if (session.listener)
+      for (const auto& message : session.listener->finish())
+        send(message);
+    close(1000, "stopped");
+  }
+
+  void audio(const std::string& bytes) {
+    if (!session.listener) return fail(1008, "audio before the start message");
+    server.audioBytes_ += bytes.size();
+    if (++session.blocks == server.faults_.closeAfterBlocks) {
+      note("closing mid-stream, as asked");
+      session.outgoing.clear();
+      return close(1011, "closing mid-stream");
+    }
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      auto lo = static_cast<unsigned char>(bytes[2 * i]);
+      auto hi = static_cast<unsigned char>(bytes[2 * i + 1]);
+      samples[i] = static_cast<std::int16_t>(lo | (hi << 8));
+    }
+    for (const auto& message : session.listener->hear(samples)) {
+      if (message["type"] == "result" && message["final"])
+        note("heard \"" + message["alternatives"][0]["transcript"].get<std::string>() + "\"");
+      send(message);
+    }
+    if (session.listener->timedOut()) fail(1000, "inactivity time-out: no speech heard");
+  }
+
+  // One message per call, as the library wants; the close once they are all out.
+  int writable() {
+    if (!session.outgoing.empty()) {
+      auto now = Clock::now();
+      Outgoing& next = session.outgoing.front();
+      if (next.due > now) {
+        auto wait = std::chrono::duration_cast<std::chrono::microseconds>(next.due - now);
+        lws_set_timer_usecs(wsi, wait.count());
+        return 0;
+      }
+      std::vector<unsigned char> buffer(LWS_PRE + next.text.size());
+      std::copy(next.text.begin(), next.text.end(), buffer.begin() + LWS_PRE);
+      if (lws_write(wsi, buffer.data() + LWS_PRE, next.text.size(), LWS_WRITE_TEXT) <
+          static_cast<int>(next.text.size()))
+        return -1;
+      session.outgoing.pop_front();
+      if (!session.outgoing.empty() || session.closeCode) lws_callback_on_writable(wsi);
+      return 0;
+    }
+    if (!session.closeCode) return 0;
+    lws_close_reason(wsi, static_cast<lws_close_status>(*session.closeCode),
+                     reinterpret_cast<unsigned char*>(session.closeReason.data()),
+                     session.closeReason.size());
+    return -1;
+  }
+
+  int receive(const char* data, std::size_t length) {
+    if (session.closeCode) return 0;
+    const bool binary = lws_frame_is_binary(wsi);
+    session.incoming.append(data, length);
+    if (session.incoming.size() > (binary ? kMaxBinary : kMaxText)) {
+      session.incoming.clear();
+      note("message over the limit, closing");
+      close(1009, "message too big");
+      return 0;
+    }
+    if (!lws_is_final_fragment(wsi) || lws_remaining_packet_payload(wsi) > 0) return 0;
+    std::string message = std::move(session.incoming);
+    session.incoming.clear();
+    binary ? audio(message) : text(message);
+    return 0;
+  }
+
+  static int dispatch(lws* wsi, lws_callback_reasons reason, void* user, void* in,
+                      std::size_t length);
+};
+
+namespace {
+
+int serveHttp(lws* wsi, const std::string& identity, const char* uri) {
+  if (std::string(uri) != "/identity" || identity.empty()) {
+    lws_return_http_status(wsi, HTTP_STATUS_NOT_FOUND, nullptr);
+    return lws_http_transaction_completed(wsi) ? -1 : 0;
+  }
+  unsigned char buffer[LWS_PRE + 2048];
+  unsigned char* start = buffer + LWS_PRE;
+  unsigned char* p = start;
+  unsigned char* end = buffer + sizeof buffer;
+  if (lws_add_http_common_headers(wsi, HTTP_STATUS_OK, "text/plain", identity.size(), &p, end) ||
+      lws_finalize_write_http_header(wsi, start, &p, end))
+    return -1;
+  std::string body = identity;
+  std::vector<unsigned char> out(LWS_PRE + body.size());
+  std::copy(body.begin(), body.end(), out.begin() + LWS_PRE);
+  lws_write(wsi, out.data() + LWS_PRE, body.size(), LWS_WRITE_HTTP_FINAL);
+  return lws_http_transaction_completed(wsi) ? -1 : 0;
+}
+
+}  // namespace
+
+int SpeechServerConnection::dispatch(lws* wsi, lws_callback_reasons reason, void* user, void* in,
+                                     std::size_t length) {
+  auto* server = static_cast<SpeechServer*>(lws_context_user(lws_get_context(wsi)));
+  auto** slot = static_cast<Session**>(user);
+  switch (reason) {
+    case LWS_CALLBACK_FILTER_PROTOCOL_CONNECTION:
+      if (server->keyAccepted(wsi)) return 0;
+      note("refused a connection: wrong or missing key (401)");
+      lws_return_http_status(wsi, HTTP_STATUS_UNAUTHORIZED, nullptr);
+      return 1;
+    case LWS_CALLBACK_ESTABLISHED:
+      *slot = new Session;
+      note("connected");
+      return 0;
+    case LWS_CALLBACK_CLOSED:
+      delete *slot;
+      *slot = nullptr;
+      note("disconnected");
+      return 0;
+    case LWS_CALLBACK_RECEIVE:
+      if (!*slot) return -1;
+      return SpeechServerConnection{wsi, *server, **slot}.receive(static_cast<const char*>(in),
+                                                                  length);
+    case LWS_CALLBACK_SERVER_WRITEABLE:
+    case LWS_CALLBACK_TIMER:
+      if (!*slot) return 0;
+      if (reason == LWS_CALLBACK_TIMER) {
+        lws_callback_on_writable(wsi);
+        return 0;
+      }
+      return SpeechServerConnection{wsi, *server, **slot}.writable();
+    case LWS_CALLBACK_HTTP:
+      return serveHttp(wsi, server->identity_, static_cast<const char*>(in));
+    default:
+      return lws_callback_http_dummy(wsi, reason, user, in, length);
+  }
+}
+
+namespace {
+
+const lws_protocols kProtocols[] = {
+    {"saude-speech", SpeechServerConnection::dispatch, sizeof(Session*), 4096, 0, nullptr, 0},
+    {nullptr, nullptr, 0, 0, 0, nullptr, 0},
+};
+
+}  // namespace
+
+SpeechServer::SpeechServer(const std::filesystem::path& fixtures, std::string apiKey, Faults faults)
+    : catalogue_(Catalogue::load(fixtures)), apiKey_(std::move(apiKey)), faults_(faults) {}
+
+SpeechServer::~SpeechServer() {
+  stop();
+}
+
+bool SpeechServer::keyAccepted(lws* wsi) const {
+  int length = lws_hdr_total_length(wsi, WSI_TOKEN_HTTP_AUTHORIZATION);
+  if (length <= 0 || length > 1024 || apiKey_.empty()) return false;
+  std::string header(static_cast<std::size_t>(length) + 1, '\0');
+  if (lws_hdr_copy(wsi, header.data(), length + 1, WSI_TOKEN_HTTP_AUTHORIZATION) != length)
+    return false;
+  header.resize(static_cast<std::size_t>(length));
+  return sameText(header, kBearer + apiKey_);
+}
+
+bool SpeechServer::listen(const std::string& host, int port) {
+  if (context_) return false;
+  lws_set_log_level(0, nullptr);
+  lws_context_creation_info info{};
+  info.port = port;
+  info.iface = host.c_str();
+  info.protocols = kProtocols;
+  info.user = this;
+  info.options = LWS_SERVER_OPTION_DISABLE_IPV6;
+  context_ = lws_create_context(&info);
+  if (!context_) return false;
+  lws_vhost* vhost = lws_get_vhost_by_name(context_, "default");
+  port_ = vhost ? lws_get_vhost_listen_port(vhost) : 0;
+  if (port_ <= 0) {
+    lws_context_destroy(context_);
+    context_ = nullptr;
+    return false;
+  }
+  stopping_ = false;
+  thread_ = std::thread([this] {
+    while (!stopping_ && lws_service(context_, 0) >= 0) {
+    }
+  });
+  return true;
+}
+
+void SpeechServer::stop() {
+  if (!context_) return;
+  stopping_ = true;
+  lws_cancel_service(context_);
+  thread_.join();
+  lws_context_destroy(context_);
+  context_ = nullptr;
+  port_ = 0;
+}

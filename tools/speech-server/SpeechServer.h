@@ -1,0 +1,63 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "Catalogue.h"
+
+struct lws;
+struct lws_context;
+
+// The reference speech service for local use: speaks docs/speech-protocol.md over WebSocket,
+// refuses a wrong key with 401 and "hears" only the phrases of its catalogue.
+//
+//   SpeechServer server("tools/speech-server/fixtures", key);   // throws on a bad catalogue
+//   if (!server.listen("127.0.0.1", 0)) ...                      // 0 picks a free port
+//   server.stop();
+//
+// Connections are served on a background thread from the moment listen() returns; each is
+// logged in a few lines on standard error (never the key).
+class SpeechServer {
+ public:
+  // Ways to misbehave, for the client's tests.
+  struct Faults {
+    int delayMilliseconds = 0;   // before every message sent
+    bool neverListen = false;    // takes the start message and never answers
+    bool brokenMessage = false;  // after "listening", a message that is not JSON
+    bool hugeMessage = false;    // after "listening", a message of 100 kB
+    int closeAfterBlocks = -1;   // closes with 1011 once this many audio messages arrived
+  };
+
+  SpeechServer(const std::filesystem::path& fixtures, std::string apiKey, Faults faults);
+  SpeechServer(const std::filesystem::path& fixtures, std::string apiKey)
+      : SpeechServer(fixtures, std::move(apiKey), Faults{}) {}
+  ~SpeechServer();
+  SpeechServer(const SpeechServer&) = delete;
+  SpeechServer& operator=(const SpeechServer&) = delete;
+
+  // Binds and starts serving; false when the address cannot be bound or it already listens.
+  bool listen(const std::string& host, int port);
+  void stop();
+  int boundPort() const { return port_; }
+  // Served at GET /identity, so that a script can tell its own server from another.
+  void setIdentity(std::string identity) { identity_ = std::move(identity); }
+
+  // Audio bytes received over every connection so far.
+  std::size_t audioBytes() const { return audioBytes_; }
+
+ private:
+  friend struct SpeechServerConnection;
+  bool keyAccepted(lws* wsi) const;
+
+  Catalogue catalogue_;
+  std::string apiKey_;
+  Faults faults_;
+  std::string identity_;
+  lws_context* context_ = nullptr;
+  std::thread thread_;
+  std::atomic<bool> stopping_ = false;
+  std::atomic<std::size_t> audioBytes_ = 0;
+  int port_ = 0;
+};
