@@ -246,10 +246,8 @@ int StreamingSpeechClient::writable(lws* wsi) {
   std::copy(next.bytes.begin(), next.bytes.end(), buffer.begin() + LWS_PRE);
   int sent = lws_write(wsi, buffer.data() + LWS_PRE, next.bytes.size(),
                        next.text ? LWS_WRITE_TEXT : LWS_WRITE_BINARY);
-  if (sent < static_cast<int>(next.bytes.size())) {
-    fail("could not send to the speech service at " + address_->url());
-    return -1;
-  }
+  // A failed write means the connection is going; its close says why.
+  if (sent < static_cast<int>(next.bytes.size())) return -1;
   if (!next.text) queuedAudio_ -= next.bytes.size();
   outgoing_.pop_front();
   lastTraffic_ = Clock::now();

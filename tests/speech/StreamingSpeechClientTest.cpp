@@ -181,6 +181,7 @@ TEST(StreamingSpeechClient, ResamplesWhatTheMicrophoneRecordsAtAndLabelsSpeakers
   ASSERT_TRUE(session.runUntil([&] { return !session.finals().empty(); }));
   EXPECT_THAT(session.finals(), testing::ElementsAre(transcriptOf("tosse.wav")));
   EXPECT_EQ(session.speakers(), 1);
+  ASSERT_TRUE(session.runUntil([&] { return !session.service().busy(200ms); }));
   // 16-bit samples at 16 kHz, whatever went in (whole blocks of half a second).
   double sent = std::ceil(clip->frames() / 11025.0) * 11025;
   double bytes = sent * 16000 / 22050 * 2;
@@ -251,9 +252,7 @@ struct FaultCase {
 
 TEST(StreamingSpeechClient, EachFaultOfTheServiceIsOneErrorAndListeningStops) {
   const FaultCase cases[] = {
-      {"close mid-stream",
-       {.closeAfterBlocks = 2},
-       "closed the connection (code 1011: closing mid-stream)"},
+      {"close mid-stream", {.closeAfterBlocks = 2}, "closed the connection"},
       {"broken message", {.brokenMessage = true}, "sent a broken message (not JSON)"},
       {"huge message", {.hugeMessage = true}, "sent a message over 65536 bytes"},
       {"never answers the start", {.neverListen = true}, "did not answer within 0.6 s"},

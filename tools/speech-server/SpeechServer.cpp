@@ -34,6 +34,7 @@ struct Session {
   std::deque<Outgoing> outgoing;
   std::optional<int> closeCode;  // once the outgoing messages are sent
   std::string closeReason;
+  Clock::time_point closeDue;
   int blocks = 0;
 };
 
@@ -61,16 +62,20 @@ struct SpeechServerConnection {
          Clock::now() + std::chrono::milliseconds(server.faults_.delayMilliseconds)});
     lws_callback_on_writable(wsi);
   }
-  void close(int code, std::string reason) {
+  void close(int code, std::string reason, Clock::duration grace = Clock::duration::zero()) {
     if (session.closeCode) return;
     session.closeCode = code;
     session.closeReason = std::move(reason);
+    session.closeDue = Clock::now() + grace;
     lws_callback_on_writable(wsi);
   }
+  // The client is given a moment to read the error and close first: a client still sending
+  // audio would otherwise meet a closed socket before it reads why.
   void fail(int code, const std::string& message) {
     note("session failed: " + message);
     send({{"type", "error"}, {"message", message}});
-    close(code, message);
+    close(code, message,
+          std::chrono::milliseconds(server.faults_.delayMilliseconds) + std::chrono::seconds(1));
   }
 
   void text(const std::string& message) {
@@ -146,6 +151,11 @@ struct SpeechServerConnection {
       return 0;
     }
     if (!session.closeCode) return 0;
+    if (auto now = Clock::now(); session.closeDue > now) {
+      auto wait = std::chrono::duration_cast<std::chrono::microseconds>(session.closeDue - now);
+      lws_set_timer_usecs(wsi, wait.count());
+      return 0;
+    }
     lws_close_reason(wsi, static_cast<lws_close_status>(*session.closeCode),
                      reinterpret_cast<unsigned char*>(session.closeReason.data()),
                      session.closeReason.size());
@@ -153,7 +163,7 @@ struct SpeechServerConnection {
   }
 
   int receive(const char* data, std::size_t length) {
-    if (session.closeCode) return 0;
+    if (session.closeCode) return 0;  // closing: nothing more is heard
     const bool binary = lws_frame_is_binary(wsi);
     session.incoming.append(data, length);
     if (session.incoming.size() > (binary ? kMaxBinary : kMaxText)) {
