@@ -1,0 +1,63 @@
+#pragma once
+
+#include <GLES3/gl3.h>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Result.h"
+#include "platform/render/Image.h"
+
+namespace render {
+
+// Geometry ready to draw: primitives with their materials, and the position offsets of each
+// morph target (blend shape), applied on the CPU before drawing. Loaded from glTF 2.0 (binary
+// or text) with tinygltf; z is flipped so that a model facing glTF's +z faces our camera.
+// Needs a current GL context.
+//
+//   auto mesh = Mesh::load("assets/Modelos/Avatar.glb");
+//   (*mesh)->morph(0, weights);  // positions of primitive 0 with the weights applied
+class Mesh {
+ public:
+  struct Primitive {
+    std::string materialName;
+    std::array<float, 4> baseColor{1, 1, 1, 1};
+    Image baseTexture;
+    GLuint texture = 0;
+    std::vector<float> positions;  // x, y, z per vertex
+    std::vector<std::vector<float>> targets;
+    GLuint positionBuffer = 0;
+    GLuint attributeBuffer = 0;  // normal, colour, uv
+    GLuint indexBuffer = 0;
+    GLuint vertexArray = 0;
+    GLsizei indexCount = 0;
+  };
+
+  static engine::Result<std::unique_ptr<Mesh>> load(const std::filesystem::path& file);
+  // A cube of side 1 about its centre, its front face (towards the camera) mapped with the
+  // whole texture: panels, buttons and placeholders.
+  static std::unique_ptr<Mesh> box();
+  ~Mesh();
+  Mesh(const Mesh&) = delete;
+  Mesh& operator=(const Mesh&) = delete;
+
+  std::vector<Primitive>& primitives() { return primitives_; }
+  int targetCount() const;
+  // Writes the primitive's positions with the weights (0 to 100 each) into its position
+  // buffer; weights of zero cost nothing.
+  void morph(Primitive& primitive, const std::vector<float>& weights);
+  // The smallest box holding the mesh, as min and max corners.
+  std::array<float, 6> bounds() const;
+
+ private:
+  Mesh() = default;
+  void upload(Primitive& primitive, const std::vector<float>& attributes,
+              const std::vector<std::uint32_t>& indices);
+  std::vector<Primitive> primitives_;
+  std::vector<float> scratch_;
+};
+
+}  // namespace render

@@ -1,0 +1,117 @@
+#include "platform/render/WorldPass.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/render/Gl.h"
+
+namespace render {
+
+namespace {
+
+constexpr const char* kVertexShader = R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+layout(location = 2) in vec4 color;
+layout(location = 3) in vec2 uv;
+uniform mat4 viewProjection;
+uniform vec3 offset;
+uniform vec3 scale;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+  vNormal = normalize(normal / scale);
+  vColor = color;
+  vUv = uv;
+  gl_Position = viewProjection * vec4(position * scale + offset, 1.0);
+}
+)";
+
+constexpr const char* kFragmentShader = R"(#version 300 es
+precision highp float;
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUv;
+uniform vec4 baseColor;
+uniform sampler2D image;
+out vec4 fragColor;
+void main() {
+  vec3 light = normalize(vec3(-0.4, 0.6, -0.7));
+  float diffuse = max(dot(normalize(vNormal), light), 0.0);
+  vec4 albedo = baseColor * vColor * texture(image, vUv);
+  fragColor = vec4(albedo.rgb * (0.5 + 0.55 * diffuse), albedo.a);
+}
+)";
+
+}  // namespace
+
+std::array<float, 16> CameraView::viewProjection() const {
+  const float t = std::tan(fieldOfView * std::numbers::pi_v<float> / 360.0f);
+  const float n = nearPlane;
+  const float f = farPlane;
+  const float sx = 1.0f / (t * aspect);
+  const float sy = 1.0f / t;
+  const float a = (f + n) / (f - n);
+  const float b = -2 * f * n / (f - n);
+  // clip = (sx (x - ex), sy (y - ey), a (z - ez) + b, z - ez)
+  return {sx, 0, 0, 0, 0, sy, 0, 0, 0, 0, a, 1, -sx * eye.x, -sy * eye.y, -a * eye.z + b, -eye.z};
+}
+
+engine::Result<std::unique_ptr<WorldPass>> WorldPass::create() {
+  std::unique_ptr<WorldPass> pass(new WorldPass());
+  auto program = buildProgram(kVertexShader, kFragmentShader);
+  if (!program) return program.error();
+  pass->program_ = *program;
+  pass->viewProjection_ = glGetUniformLocation(pass->program_, "viewProjection");
+  pass->offset_ = glGetUniformLocation(pass->program_, "offset");
+  pass->scale_ = glGetUniformLocation(pass->program_, "scale");
+  pass->color_ = glGetUniformLocation(pass->program_, "baseColor");
+  const std::uint8_t whitePixel[4] = {255, 255, 255, 255};
+  glGenTextures(1, &pass->white_);
+  glBindTexture(GL_TEXTURE_2D, pass->white_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  return pass;
+}
+
+WorldPass::~WorldPass() {
+  glDeleteTextures(1, &white_);
+  glDeleteProgram(program_);
+}
+
+void WorldPass::draw(const CameraView& camera, std::vector<MeshDraw>& meshes) {
+  if (meshes.empty()) return;
+  glUseProgram(program_);
+  const auto matrix = camera.viewProjection();
+  glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, matrix.data());
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glActiveTexture(GL_TEXTURE0);
+  for (MeshDraw& draw : meshes) {
+    if (!draw.mesh) continue;
+    glUniform3f(offset_, draw.position.x, draw.position.y, draw.position.z);
+    glUniform3f(scale_, draw.scale.x, draw.scale.y, draw.scale.z);
+    for (Mesh::Primitive& primitive : draw.mesh->primitives()) {
+      if (!draw.weights.empty()) draw.mesh->morph(primitive, draw.weights);
+      const bool takesPicture = primitive.materialName == "face" || primitive.materialName == "box";
+      GLuint texture = takesPicture && draw.texture ? draw.texture
+                       : primitive.texture          ? primitive.texture
+                                                    : white_;
+      glBindTexture(GL_TEXTURE_2D, texture);
+      const auto& c = primitive.baseColor;
+      glUniform4f(color_, c[0] * draw.tint.r, c[1] * draw.tint.g, c[2] * draw.tint.b,
+                  c[3] * draw.tint.a);
+      glBindVertexArray(primitive.vertexArray);
+      glDrawElements(GL_TRIANGLES, primitive.indexCount, GL_UNSIGNED_INT, nullptr);
+    }
+  }
+  glBindVertexArray(0);
+  glDisable(GL_DEPTH_TEST);
+}
+
+}  // namespace render

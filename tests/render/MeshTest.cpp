@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/render/Mesh.h"
+#include "platform/render/WorldPass.h"
+#include "tests/render/RenderFixture.h"
+
+namespace {
+
+using render::Mesh;
+
+const std::filesystem::path kModels = SAUDE_SOURCE_DIR "/assets/Modelos";
+
+class MeshTest : public RenderFixture {};
+
+TEST_F(MeshTest, EveryGeneratedModelLoads) {
+  for (const char* name : {"Avatar", "Virus", "Verrugas", "ModeloAnatomico", "Personagem",
+                           "OndasDeVoz", "BalaoDeFala"}) {
+    auto mesh = Mesh::load(kModels / (std::string(name) + ".glb"));
+    ASSERT_TRUE(mesh) << mesh.error().message;
+    EXPECT_FALSE((*mesh)->primitives().empty()) << name;
+  }
+  // Figures stand on the ground at their origin.
+  for (const char* name : {"Avatar", "Personagem", "ModeloAnatomico"}) {
+    auto b = (*Mesh::load(kModels / (std::string(name) + ".glb")))->bounds();
+    EXPECT_NEAR(b[1], 0.0f, 0.05f) << name;
+    EXPECT_GT(b[4], 0.5f) << name;
+  }
+}
+
+TEST_F(MeshTest, TheAvatarFacesTheCameraAndHasSixteenBlendShapes) {
+  auto mesh = Mesh::load(kModels / "Avatar.glb");
+  ASSERT_TRUE(mesh);
+  EXPECT_EQ((*mesh)->targetCount(), 16);
+  // Its face (glTF's +z) is turned to -z, where the camera looks from.
+  auto& primitive = (*mesh)->primitives()[0];
+  float nearest = 0;
+  for (std::size_t i = 2; i < primitive.positions.size(); i += 3)
+    nearest = std::min(nearest, primitive.positions[i]);
+  EXPECT_LT(nearest, -0.3f);
+  // The jaw, the lips and the eyelids move; weights act on the 0 to 100 scale.
+  for (int shape : {0, 2, 8, 15}) {
+    float moved = 0;
+    for (float d : primitive.targets[static_cast<std::size_t>(shape)])
+      moved = std::max(moved, std::abs(d));
+    EXPECT_GT(moved, 0.01f) << "shape " << shape;
+  }
+}
+
+TEST_F(MeshTest, AMeshIsDrawnWhereTheCameraProjectsIt) {
+  auto mesh = Mesh::load(kModels / "Virus.glb");
+  ASSERT_TRUE(mesh);
+  auto pass = render::WorldPass::create();
+  ASSERT_TRUE(pass) << (pass ? "" : pass.error().message);
+  render::CameraView camera{.eye = {0, 0, 0}, .fieldOfView = 60, .aspect = 320.0f / 240.0f};
+  // The virus's centre is 0.5 above its origin; at (1, -0.5, 5) it sits right of the middle.
+  std::vector<render::MeshDraw> draws(1);
+  draws[0].mesh = mesh->get();
+  draws[0].position = {1, -0.5f, 5};
+  render::Image picture = draw([&](render::Painter&) { (*pass)->draw(camera, draws); });
+  const float t = std::tan(30.0f * 3.14159265f / 180.0f);
+  const float sx = (1.0f / 5 / (t * camera.aspect) + 1) / 2 * 320;
+  const int centreX = static_cast<int>(sx);
+  const unsigned char white[3] = {255, 255, 255};
+  EXPECT_GT(inkIn(picture, centreX - 3, 117, centreX + 3, 123, white), 30);
+  EXPECT_EQ(inkIn(picture, 0, 0, 100, 240, white), 0);
+}
+
+TEST_F(MeshTest, BrokenFilesAreRefusedWithTheirName) {
+  auto file = std::filesystem::temp_directory_path() / "saude-broken.glb";
+  std::ofstream(file) << "glTF but not really";
+  auto mesh = Mesh::load(file);
+  std::filesystem::remove(file);
+  ASSERT_FALSE(mesh);
+  EXPECT_NE(mesh.error().message.find("saude-broken.glb"), std::string::npos);
+  EXPECT_FALSE(Mesh::load("/nonexistent/Avatar.glb"));
+}
+
+}  // namespace
