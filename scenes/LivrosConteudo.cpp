@@ -66,6 +66,17 @@ SceneObject& peca(SceneObject& parent, std::string nome, Vector3 posicao, Vector
   return objeto;
 }
 
+// Drawn with a packaged model instead of a box.
+void modelo3d(SceneObject& objeto, engine::MaterialPtr mat, std::string modelo) {
+  auto& renderer = objeto.addComponent<engine::Renderer>();
+  renderer.material = std::move(mat);
+  renderer.mesh = std::move(modelo);
+}
+
+void ondasDeVoz(SceneObject& voz) {
+  modelo3d(voz, material("Ondas de voz"), "Modelos/OndasDeVoz");
+}
+
 // A 3D button: its object's name is the key that the picking components look up; the
 // material's name is the caption printed on it.
 SceneObject& botao3d(SceneObject& parent, std::string nome, std::string legenda, Vector3 posicao,
@@ -88,7 +99,9 @@ engine::AudioSource& clique(SceneObject& parent) {
 engine::AudioSource& corpo(SceneObject& objeto, const std::string& aparencia, Vector3 centro,
                            Vector3 tamanho) {
   objeto.addComponent<engine::SkinnedMesh>();
-  objeto.addComponent<engine::Renderer>().material = material(aparencia);
+  auto& desenho = objeto.addComponent<engine::Renderer>();
+  desenho.material = material(aparencia);
+  desenho.mesh = "Modelos/Avatar";
   auto& colisor = objeto.addComponent<engine::Collider>();
   colisor.center = centro;
   colisor.size = tamanho;
@@ -157,7 +170,7 @@ Quiz buildQuiz(SceneObject& alvo, const std::string& pasta) {
 
 SceneObject& buildVozQuiz(SceneObject& parent) {
   SceneObject& voz = oculto(parent, "voz", {1.6f, 2.8f, kZQuiz});
-  voz.addComponent<engine::Renderer>().material = material("Ondas de voz");
+  ondasDeVoz(voz);
   escondeComoPagina(voz);
   return voz;
 }
@@ -227,7 +240,7 @@ Guia buildGuiaSeguranca(SceneObject& alvo) {
   manager.gruopBtsBioseguranca = &bio;
 
   SceneObject& voz = oculto(alvo, "voz", {1.6f, 3.2f, kZGuia});
-  voz.addComponent<engine::Renderer>().material = material("Ondas de voz");
+  ondasDeVoz(voz);
   escondeComoPagina(guia);
   escondeComoPagina(voz);
   return {&guia, &voz, &manager};
@@ -262,12 +275,13 @@ ModeloHpv buildModeloHpv(SceneObject& alvo, SceneObject& sliderParent, int numer
   scene_kit::label(canvas, "Texto", "Deslize o controle para ver o tamanho das verrugas.");
   viewer.canvas = &canvas;
   SceneObject& hpv = oculto(modelo, "hpv", {-0.8f, -2.3f, 0});
-  hpv.addComponent<engine::Renderer>().material = material("Vírus HPV");
+  modelo3d(hpv, material("Vírus HPV"), "Modelos/Virus");
   SceneObject& verrugas = peca(hpv, "hpvVerrugas" + std::to_string(numero), {0, 0.3f, 0}, {1, 1, 1},
                                material("Verrugas"));
+  verrugas.getComponent<engine::Renderer>()->mesh = "Modelos/Verrugas";
   viewer.hpv = &hpv;
   SceneObject& penis = oculto(modelo, "penis", {0.8f, -2.3f, 0});
-  penis.addComponent<engine::Renderer>().material = material("Modelo anatômico");
+  modelo3d(penis, material("Modelo anatômico"), "Modelos/ModeloAnatomico");
   viewer.penis = &penis;
 
   auto& slider =
@@ -319,7 +333,7 @@ FalaSpcetro& buildPersonagem(SceneObject& alvo) {
   for (const auto& [campo, nome] : rostos)
     *campo = scene_kit::texture(engine, std::string("Personagem/Faces/") + nome);
   fala.textura = material("Rosto do personagem", fala.idle);
-  personagem.addComponent<engine::Renderer>().material = fala.textura;
+  modelo3d(personagem, fala.textura, "Modelos/Personagem");
   auto& colisor = personagem.addComponent<engine::Collider>();
   colisor.center = {0, 1.2f, 0};
   colisor.size = {1.2f, 1.6f, 0.5f};
@@ -344,7 +358,7 @@ FalaSpcetro& buildPersonagem(SceneObject& alvo) {
   fala.objVideo->localScale = {1.6f, 0.9f, 0.05f};
   fala.objVideo->addComponent<engine::Renderer>().material = material("Vídeo da história");
   fala.flu = &oculto(personagem, "flu", {1.1f, 2.2f, 0});
-  fala.flu->addComponent<engine::Renderer>().material = material("Balão de fala");
+  modelo3d(*fala.flu, material("Balão de fala"), "Modelos/BalaoDeFala");
 
   // Stays hidden, and so silent, until its page is found.
   escondeComoPagina(personagem);

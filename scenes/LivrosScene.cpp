@@ -166,7 +166,7 @@ void grupoCapa(engine::Engine& engine, ManagerLinks& hub, const Capa& capa, cons
   anim.addTransition("Entrada", "Waving", 1);
   anim.addTransition("Waving", "Idle", 3);
   avatar.addComponent<engine::SkinnedMesh>();
-  desenho(avatar, "Doutor Saúde");
+  desenho(avatar, "Doutor Saúde").mesh = "Modelos/Avatar";
 
   SceneObject& fundo = oculto(*objeto, "fundo" + sufixo, {0, 1, kZCapa + 0.5f});
   fundo.localScale = {4, 3, 0.05f};
@@ -174,7 +174,7 @@ void grupoCapa(engine::Engine& engine, ManagerLinks& hub, const Capa& capa, cons
 
   SceneObject& voz = oculto(*objeto, "voz" + sufixo, {1.6f, 2.5f, kZCapa});
   auto& fonte = voz.addComponent<engine::AudioSource>();
-  desenho(voz, "Ondas de voz");
+  desenho(voz, "Ondas de voz").mesh = "Modelos/OndasDeVoz";
 
   auto& labios = avatar.addComponent<FalaBlendshapes>();
   labios.anim = &anim;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Material.h"
 
@@ -11,6 +13,9 @@ class Renderer : public ComponentOf<Renderer> {
   static constexpr std::string_view kTypeName = "Renderer";
 
   MaterialPtr material;
+  // The packaged model it draws ("Modelos/Avatar", a .glb or .gltf file); empty: a box of its
+  // object's size (panels, 3D buttons).
+  std::string mesh;
 
   void dump(Json& out) const override {
     out = {{"enabled", enabled()}, {"material", material ? Json(material->name) : Json(nullptr)}};

@@ -4,9 +4,10 @@
 
 namespace render {
 
-engine::Result<std::unique_ptr<Painter>> Painter::create(const std::filesystem::path& fontFolder) {
+engine::Result<std::unique_ptr<Painter>> Painter::create(const std::filesystem::path& fontFolder,
+                                                         const std::string& family) {
   std::unique_ptr<Painter> painter(new Painter());
-  auto fonts = FontSet::open(fontFolder, "NotoSans");
+  auto fonts = FontSet::open(fontFolder, family);
   if (!fonts) return fonts.error();
   painter->fonts_ = std::move(*fonts);
   auto batch = QuadBatch::create();
@@ -28,12 +29,14 @@ void Painter::end() {
 
 const ShapedText& Painter::text(const Rect& box, std::string_view text, TextStyle style,
                                 VerticalAlign align) {
-  style.wrapWidth = box.width;
   const ShapedText& shaped = shaper_->shape(text, style);
+  float x = box.x;
+  if (style.wrapWidth <= 0 && style.align == TextAlign::Center) x += (box.width - shaped.width) / 2;
+  if (style.wrapWidth <= 0 && style.align == TextAlign::Right) x += box.width - shaped.width;
   float y = box.y;
   if (align == VerticalAlign::Middle) y += (box.height - shaped.height) / 2;
   if (align == VerticalAlign::Bottom) y += box.height - shaped.height;
-  drawShaped(shaped, box.x, y);
+  drawShaped(shaped, x, y);
   return shaped;
 }
 

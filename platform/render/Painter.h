@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/engine/Result.h"
@@ -24,15 +25,17 @@ enum class VerticalAlign { Top, Middle, Bottom };
 class Painter {
  public:
   // Fails with one line when a font file is missing or GL refuses the shaders.
-  static engine::Result<std::unique_ptr<Painter>> create(const std::filesystem::path& fontFolder);
+  static engine::Result<std::unique_ptr<Painter>> create(const std::filesystem::path& fontFolder,
+                                                         const std::string& family = "NotoSans");
 
   void begin(int width, int height);
   void end();
   QuadBatch& batch() { return *batch_; }
   TextShaper& shaper() { return *shaper_; }
 
-  // Lays the text out inside the rectangle (wrapped at its width) and draws it; returns how it
-  // was laid out, so that callers can see its size and missing glyphs.
+  // Lays the text out (wrapped at the style's width, if any) and draws it in the rectangle,
+  // the block aligned as the style and align say; returns how it was laid out, so that callers
+  // can see its size and missing glyphs.
   const ShapedText& text(const Rect& box, std::string_view text, TextStyle style,
                          VerticalAlign align);
   // Draws already shaped text with its top left at (x, y).

@@ -142,9 +142,22 @@ void QuadBatch::add(const Quad& quad) {
   const float ys[2] = {r.y, r.bottom()};
   const float us[2] = {quad.uv.x, quad.uv.right()};
   const float vs[2] = {quad.uv.y, quad.uv.bottom()};
+  const float pivotX = r.x + quad.pivot.x * r.width;
+  const float pivotY = r.y + quad.pivot.y * r.height;
+  const float angle = -quad.rotation * 3.14159265f / 180.0f;  // y grows down on the screen
+  const float cosA = std::cos(angle);
+  const float sinA = std::sin(angle);
   for (int j = 0; j < 2; ++j) {
     for (int i = 0; i < 2; ++i) {
-      vertices_.push_back({xs[i], ys[j], us[i], vs[j], channel(quad.color.r), channel(quad.color.g),
+      float x = xs[i];
+      float y = ys[j];
+      if (quad.rotation != 0) {
+        const float dx = x - pivotX;
+        const float dy = y - pivotY;
+        x = pivotX + dx * cosA - dy * sinA;
+        y = pivotY + dx * sinA + dy * cosA;
+      }
+      vertices_.push_back({x, y, us[i], vs[j], channel(quad.color.r), channel(quad.color.g),
                            channel(quad.color.b), channel(quad.color.a), i ? halfW : -halfW,
                            j ? halfH : -halfH, halfW, halfH, radius, softness,
                            quad.alphaTexture ? 1.0f : 0.0f});
@@ -161,6 +174,19 @@ void QuadBatch::fill(const Rect& rect, engine::Color color, float radius) {
 
 void QuadBatch::image(const Rect& rect, GLuint texture, engine::Color tint, float radius) {
   add({.rect = rect, .color = tint, .radius = radius, .texture = texture});
+}
+
+std::uint64_t QuadBatch::digest() const {
+  std::uint64_t hash = 1469598103934665603ull;
+  auto mix = [&hash](const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i)
+      hash = (hash ^ bytes[i]) * 1099511628211ull;
+  };
+  mix(vertices_.data(), vertices_.size() * sizeof(Vertex));
+  for (const Run& run : runs_)
+    mix(&run.texture, sizeof run.texture);
+  return hash;
 }
 
 void QuadBatch::end() {

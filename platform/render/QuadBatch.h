@@ -33,6 +33,10 @@ class QuadBatch {
     GLuint texture = 0;
     // The texture holds coverage in its red channel (a glyph atlas), not colours.
     bool alphaTexture = false;
+    // Degrees counter-clockwise on the screen about the pivot (fractions of the rectangle from
+    // its top left).
+    float rotation = 0;
+    engine::Vector2 pivot{0.5f, 0.5f};
   };
 
   static engine::Result<std::unique_ptr<QuadBatch>> create();
@@ -48,6 +52,8 @@ class QuadBatch {
   void setClip(std::optional<Rect> clip);
   void end();
 
+  // A digest of what was added since begin(): equal digests, equal pictures.
+  std::uint64_t digest() const;
   // Draw calls issued by the last end(), for benchmarks and tests.
   int drawCalls() const { return drawCalls_; }
   GLuint whiteTexture() const { return white_; }

@@ -173,13 +173,16 @@ std::unique_ptr<ShapedText> TextShaper::layOut(std::string_view text, const Text
     if (word.breakAfter) newLine();
   }
 
+  float widest = 0;
+  for (const Line& line : lines)
+    widest = std::max(widest, line.width);
   float top = 0;
   for (Line& line : lines) {
     if (line.ascent == 0) {
       line.ascent = baseAscent;
       line.descent = baseDescent;
     }
-    const float box = limit > 0 ? limit : line.width;
+    const float box = limit > 0 ? limit : widest;
     float shift = 0;
     if (style.align == TextAlign::Center) shift = (box - line.width) / 2;
     if (style.align == TextAlign::Right) shift = box - line.width;
@@ -190,8 +193,9 @@ std::unique_ptr<ShapedText> TextShaper::layOut(std::string_view text, const Text
       result->glyphs.push_back(g);
     }
     top = baseline + line.descent;
-    result->width = std::max(result->width, line.width);
   }
+  result->width = widest;
+  result->lastLineWidth = lines.back().width;
   result->height = top;
   result->lines = static_cast<int>(lines.size());
   return result;

@@ -28,6 +28,7 @@ struct ShapedText {
   std::vector<Glyph> glyphs;
   float width = 0;
   float height = 0;
+  float lastLineWidth = 0;
   int lines = 0;
   // Characters that the font has no glyph for.
   int missingGlyphs = 0;
@@ -41,7 +42,8 @@ struct TextStyle {
   bool rich = false;
   bool bold = false;
   TextAlign align = TextAlign::Left;
-  // Lines break at spaces to stay inside this width; 0 keeps every paragraph on one line.
+  // Lines break at spaces to stay inside this width; 0 keeps every paragraph on one line (and
+  // aligns the lines within the widest).
   float wrapWidth = 0;
 };
 
