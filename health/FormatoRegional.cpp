@@ -2,6 +2,7 @@
 
 #include <unicode/dcfmtsym.h>
 #include <unicode/decimfmt.h>
+#include <unicode/dtptngen.h>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
@@ -111,6 +112,16 @@ std::string FormatoRegional::dataHora(double segundosLocais) const {
 
 std::string FormatoRegional::data(double segundosLocais) const {
   return momento(tag_, segundosLocais, "dd/MM/yyyy");
+}
+
+std::string FormatoRegional::diaMes(double segundosLocais) const {
+  UErrorCode estado = U_ZERO_ERROR;
+  std::unique_ptr<icu::DateTimePatternGenerator> gerador(
+      icu::DateTimePatternGenerator::createInstance(localDe(tag_), estado));
+  if (U_FAILURE(estado)) return momento(tag_, segundosLocais, "dd/MM");
+  icu::UnicodeString padrao = gerador->getBestPattern(icu::UnicodeString("ddMM"), estado);
+  if (U_FAILURE(estado)) return momento(tag_, segundosLocais, "dd/MM");
+  return momento(tag_, segundosLocais, utf8(padrao).c_str());
 }
 
 double FormatoRegional::comoDecimal(float valor) {

@@ -25,6 +25,8 @@ class FormatoRegional {
   // "dd/MM/yyyy HH:mm" and "dd/MM/yyyy".
   std::string dataHora(double segundosLocais) const;
   std::string data(double segundosLocais) const;
+  // Day and month in the region's order, two digits each ("05/03" under pt-BR, "03/05" en-US).
+  std::string diaMes(double segundosLocais) const;
 
   const std::string& tag() const { return tag_; }
 

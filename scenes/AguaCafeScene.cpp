@@ -1,5 +1,7 @@
 #include "health/GerenciadorAguaCafe.h"
+#include "health/GraficoMedidas.h"
 #include "platform/engine/Engine.h"
+#include "scenes/PaineisMedidas.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
 
@@ -27,6 +29,10 @@ void buildAguaCafe(engine::Engine& engine) {
                     [&contador] { contador.apagarXml(); });
   scene_kit::button(canvas, "btVoltar", "Voltar", "GerenciadorAguaCafe.btVoltar()",
                     [&contador] { contador.btVoltar(); });
+
+  auto& grafico = canvas.addComponent<GraficoMedidas>();
+  grafico.contador = &contador;
+  grafico.grafico = &painelGrafico(canvas);
 
   auto& historico = scene_kit::panel(canvas, "Historico");
   scene_kit::label(historico, "Titulo", "Histórico por dia", 18);

@@ -3,10 +3,11 @@
 
 #include "health/ClassificacaoLeitura.h"
 #include "health/GerenciadorMedidas.h"
+#include "health/GraficoMedidas.h"
 #include "health/ManagerParans.h"
 #include "health/PainelParametros.h"
 #include "platform/engine/Engine.h"
-#include "scenes/PainelExportacao.h"
+#include "scenes/PaineisMedidas.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
 
@@ -101,6 +102,9 @@ void buildBatimentos(engine::Engine& engine) {
                            .object();
   scene_kit::button(canvas, "btVoltar", "Voltar", "GerenciadorMedidas.btVoltar()",
                     [&diario] { diario.btVoltar(); });
+  auto& grafico = canvas.addComponent<GraficoMedidas>();
+  grafico.diario = &diario;
+  grafico.grafico = &painelGrafico(canvas);
   diario.contentH = &listaDeHistorico(canvas);
   painelExportacao(canvas);
 

@@ -2,7 +2,7 @@
 
 #include "core/Configuracao.h"
 #include "platform/engine/Engine.h"
-#include "scenes/PainelExportacao.h"
+#include "scenes/PaineisMedidas.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
 
