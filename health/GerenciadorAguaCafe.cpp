@@ -12,10 +12,12 @@ namespace {
 struct Tipo {
   const char* arquivo;
   const char* unidade;
+  const char* mais;
+  const char* menos;
 };
 
-constexpr Tipo kAgua = {"/dataagua.json", " Copos"};
-constexpr Tipo kCafe = {"/datacafe.json", " Xícaras"};
+constexpr Tipo kAgua = {"/dataagua.json", " Copos", "Adicionar um copo", "Retirar um copo"};
+constexpr Tipo kCafe = {"/datacafe.json", " Xícaras", "Adicionar uma xícara", "Retirar uma xícara"};
 
 // A whole number as a person would type it: surrounding spaces and a sign allowed.
 engine::Result<long long> inteiro(std::string_view texto) {
@@ -42,6 +44,8 @@ void GerenciadorAguaCafe::start() {
   }
   gameDataProjectFilePath = tipo->arquivo;
   unidade = tipo->unidade;
+  if (txMais) txMais->text = tipo->mais;
+  if (txMenos) txMenos->text = tipo->menos;
   auto indice = static_cast<std::size_t>(tipoParamscene);
   if (indice < imagensMap.size() && imagensMap[indice]) imagensMap[indice]->setActive(true);
   LoadGameData();

@@ -27,6 +27,9 @@ class GerenciadorAguaCafe : public engine::ComponentOf<GerenciadorAguaCafe> {
   std::string unidade;
   std::vector<engine::SceneObject*> imagensMap;
   engine::Label* tx_valor = nullptr;
+  // The captions of the buttons that add and take away one (optional): a glass or a cup.
+  engine::Label* txMais = nullptr;
+  engine::Label* txMenos = nullptr;
   engine::SceneObject* contentH = nullptr;
   engine::SceneObject* textoprefab = nullptr;
   GameData gameData;

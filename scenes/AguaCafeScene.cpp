@@ -21,10 +21,12 @@ void buildAguaCafe(engine::Engine& engine) {
   // Stays as it is when the day's count cannot be read.
   contador.tx_valor = &scene_kit::label(canvas, "tx_valor", "--", 40);
 
-  scene_kit::button(canvas, "btMenos", "Retirar um", "GerenciadorAguaCafe.btGravar(-1)",
-                    [&contador] { contador.btGravar(-1); });
-  scene_kit::button(canvas, "btMais", "Adicionar um", "GerenciadorAguaCafe.btGravar(1)",
-                    [&contador] { contador.btGravar(1); });
+  auto& menos = scene_kit::button(canvas, "btMenos", "Retirar", "GerenciadorAguaCafe.btGravar(-1)",
+                                  [&contador] { contador.btGravar(-1); });
+  auto& mais = scene_kit::button(canvas, "btMais", "Adicionar", "GerenciadorAguaCafe.btGravar(1)",
+                                 [&contador] { contador.btGravar(1); });
+  contador.txMenos = &scene_kit::caption(menos, "txMenos");
+  contador.txMais = &scene_kit::caption(mais, "txMais");
   scene_kit::button(canvas, "apagarXml", "Apagar histórico", "GerenciadorAguaCafe.apagarXml()",
                     [&contador] { contador.apagarXml(); });
   scene_kit::button(canvas, "btVoltar", "Voltar", "GerenciadorAguaCafe.btVoltar()",

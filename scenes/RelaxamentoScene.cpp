@@ -35,7 +35,7 @@ void buildRelaxamento(engine::Engine& engine) {
   auto& iniciar =
       scene_kit::button(canvas, "btIniciar", "INICIAR", "GerenciaRelaxamento.iniciarRelaxamento()",
                         [&relax] { relax.iniciarRelaxamento(); });
-  relax.txBt = iniciar.object().find("Text")->getComponent<engine::Label>();
+  relax.txBt = &scene_kit::caption(iniciar, "txBt");
   scene_kit::button(canvas, "btVoltar", "Voltar", "GerenciaRelaxamento.btVoltar()",
                     [&relax] { relax.btVoltar(); });
   relax.audioSource = &canvas.createChild("audioSource").addComponent<engine::AudioSource>();

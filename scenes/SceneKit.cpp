@@ -33,6 +33,12 @@ engine::Button& button(SceneObject& parent, std::string name, std::string captio
   return b;
 }
 
+engine::Label& caption(engine::Button& button, std::string name) {
+  SceneObject& text = *button.object().find("Text");
+  text.setName(std::move(name));
+  return *text.getComponent<engine::Label>();
+}
+
 engine::Slider& slider(SceneObject& parent, std::string name, float min, float max, float value,
                        bool wholeNumbers) {
   SceneObject& object = parent.createChild(std::move(name));

@@ -28,6 +28,8 @@ engine::Label& label(SceneObject& parent, std::string name, std::string text, in
 // A button object with a child "Text" label showing caption, and one binding.
 engine::Button& button(SceneObject& parent, std::string name, std::string caption,
                        std::string binding, std::function<void()> call);
+// The caption label of a button, renamed for the component field that changes it.
+engine::Label& caption(engine::Button& button, std::string name);
 engine::Slider& slider(SceneObject& parent, std::string name, float min, float max, float value,
                        bool wholeNumbers);
 // An input field with a child "Text" label that draws its text.

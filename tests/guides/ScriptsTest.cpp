@@ -64,7 +64,7 @@ TEST_F(GuideScript, Relaxamento) {
   const auto& expirando = dumps[0];
   EXPECT_EQ(expirando["scene"], "Relaxamento");
   EXPECT_EQ(texto(expirando, "Canvas/txIndicador"), "Expirar");
-  EXPECT_EQ(texto(expirando, "Canvas/btIniciar/Text"), "PARAR");
+  EXPECT_EQ(texto(expirando, "Canvas/btIniciar/txBt"), "PARAR");
   EXPECT_EQ(objeto(expirando, "Canvas")["components"]["GerenciaRelaxamento"]["crescente"], false);
   EXPECT_EQ(objeto(expirando, "Canvas/audioSource")["components"]["AudioSource"]["clip"],
             "Relaxamento/Expira");
@@ -75,7 +75,7 @@ TEST_F(GuideScript, Relaxamento) {
             "Relaxamento/Inspira");
   const auto& parado = dumps[2];
   EXPECT_EQ(texto(parado, "Canvas/txIndicador"), "Pronto");
-  EXPECT_EQ(texto(parado, "Canvas/btIniciar/Text"), "INICIAR");
+  EXPECT_EQ(texto(parado, "Canvas/btIniciar/txBt"), "INICIAR");
   EXPECT_EQ(objeto(parado, "Canvas/relaxImg")["components"]["Transform"]["localScale"],
             engine::Json::parse("[1.0,1.0,1.0]"));
   EXPECT_EQ(dumps[3]["scene"], "principal");

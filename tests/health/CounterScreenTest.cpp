@@ -21,6 +21,21 @@ std::string today(const std::string& count) {
          count + R"("}],"status":200})";
 }
 
+TEST(CounterScreen, TheButtonsNameAGlassOrACup) {
+  struct Case {
+    std::string open;
+    const char* add;
+    const char* takeAway;
+  };
+  for (const auto& c : {Case{kWater, "Adicionar um copo", "Retirar um copo"},
+                        Case{kCoffee, "Adicionar uma xícara", "Retirar uma xícara"}}) {
+    ConsoleHarness run;
+    ASSERT_EQ(run.script(c.open), 0) << run.err();
+    EXPECT_EQ(text(run, "Canvas/btMais/txMais"), c.add);
+    EXPECT_EQ(text(run, "Canvas/btMenos/txMenos"), c.takeAway);
+  }
+}
+
 TEST(CounterScreen, TheFirstAddCreatesTodaysEntry) {
   ConsoleHarness run;
   ASSERT_EQ(run.script(kWater), 0) << run.err();
