@@ -117,5 +117,5 @@ std::string ControleChecdkup::ReadString(const std::string& arq_texto) {
   auto texto = engine().resources().loadText(caminho);
   if (texto) return *texto;
   engine().log().warning("ControleChecdkup: " + texto.error().message);
-  return "Erro ao carregar o texto (" + caminho + "): " + texto.error().message;
+  return std::string(kTextoIndisponivel);
 }

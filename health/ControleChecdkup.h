@@ -13,6 +13,8 @@
 class ControleChecdkup : public engine::ComponentOf<ControleChecdkup> {
  public:
   static constexpr std::string_view kTypeName = "ControleChecdkup";
+  static constexpr std::string_view kTextoIndisponivel =
+      "Este texto não está disponível no momento. Tente novamente mais tarde.";
 
   std::int32_t tipo_pessoa = 0;
   std::int32_t filtro_pessoa = 0;
@@ -45,7 +47,8 @@ class ControleChecdkup : public engine::ComponentOf<ControleChecdkup> {
 
   void DesabilitaTotosPaineis();
   void AnimaPainel(engine::SceneObject* obj);
-  // The text of "checkup/<arq_texto>", or the error's description when it cannot be read.
+  // The text of "checkup/<arq_texto>"; when it cannot be read, a notice for the user (the error
+  // goes to the log).
   std::string ReadString(const std::string& arq_texto);
 
   // The resource path below "checkup/" for a kind of person, kind of information and filter;

@@ -36,7 +36,8 @@ void entradas(engine::Engine& engine, SceneObject& painel, const std::string& re
   auto texto = engine.resources().loadText(recurso);
   if (!texto) {
     engine.log().warning("scene calendar missing: " + texto.error().message);
-    scene_kit::label(painel, "Erro", "Calendário indisponível: " + texto.error().message);
+    scene_kit::label(painel, "Erro",
+                     "Calendário indisponível no momento. Consulte a unidade de saúde.");
     return;
   }
   int numero = 0;

@@ -121,16 +121,20 @@ TEST_F(CheckUpScreen, TheGuideStartResetsTheChoiceFromEveryLevel) {
   EXPECT_EQ(mostrados(), std::vector<std::string>{"NavGeral"});
 }
 
-TEST_F(CheckUpScreen, AMissingTextShowsTheErrorsDescription) {
+TEST_F(CheckUpScreen, AMissingTextShowsANoticeInPortugueseAndLogsTheError) {
   guia->SelecionaTipoPessoa(1);
   guia->SelecionaFiltroPessoa(7);
   guia->SelecuinaTipoInfo(0);
-  EXPECT_NE(texto().find("checkup/Consultas/Adolecente_7"), std::string::npos) << texto();
-  EXPECT_NE(texto().find("resource not found"), std::string::npos) << texto();
+  EXPECT_EQ(texto(), ControleChecdkup::kTextoIndisponivel);
+  bool logged = false;
+  for (const auto& line : run.logLines())
+    logged |= line.find("W ControleChecdkup: ") == 0 &&
+              line.find("checkup/Consultas/Adolecente_7") != std::string::npos;
+  EXPECT_TRUE(logged);
   EXPECT_EQ(guia->ReadString("Dicas/Criancas_0"), recurso("Dicas/Criancas_0"));
 }
 
-TEST(CheckUpReading, ATextThatIsNotUtf8ShowsTheErrorsDescription) {
+TEST(CheckUpReading, ATextThatIsNotUtf8ShowsTheNotice) {
   const auto pasta =
       std::filesystem::temp_directory_path() / ("saude-checkup-" + std::to_string(getpid()));
   std::filesystem::create_directories(pasta / "checkup/Dicas");
@@ -141,9 +145,7 @@ TEST(CheckUpReading, ATextThatIsNotUtf8ShowsTheErrorsDescription) {
   auto& guia = canvas.addComponent<ControleChecdkup>();
   guia.ConteudoResp = &canvas.createChild("ConteudoResp").addComponent<engine::Label>("antes");
   guia.SelecuinaTipoInfo(3);
-  EXPECT_NE(guia.ConteudoResp->text.find("not UTF-8"), std::string::npos)
-      << guia.ConteudoResp->text;
-  EXPECT_NE(guia.ConteudoResp->text.find("checkup/Dicas/Criancas_0"), std::string::npos);
+  EXPECT_EQ(guia.ConteudoResp->text, ControleChecdkup::kTextoIndisponivel);
   std::filesystem::remove_all(pasta);
 }
 

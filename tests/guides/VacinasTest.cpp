@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -127,6 +130,36 @@ TEST_F(VacinasScreen, EachPanelHoldsItsCalendarLineByLine) {
 TEST_F(VacinasScreen, TheBackKeyLeadsHome) {
   roda("press btIdosos\nback\nframes 1\n");
   EXPECT_EQ(run.dump()["scene"], "principal_2");
+}
+
+TEST(VacinasCalendar, AMissingCalendarShowsANoticeInPortugueseAndLogsTheError) {
+  const auto assets =
+      std::filesystem::temp_directory_path() / ("saude-vacinas-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(assets);
+  std::filesystem::create_directories(assets / "Vacinas");
+  std::filesystem::copy_file(ConsoleHarness::assets() / "settings.json", assets / "settings.json");
+  for (const auto& painel : kPaineis) {
+    if (painel == "NavIdosos") continue;
+    std::filesystem::copy_file(ConsoleHarness::assets() / "Vacinas" / (painel + ".txt"),
+                               assets / "Vacinas" / (painel + ".txt"));
+  }
+  AppOptions options = ConsoleHarness::defaults();
+  options.assets = assets;
+  options.scene = "Vacinas2";
+  {
+    ConsoleHarness run(options);
+    auto erro = run.object("Canvas/NavRoot/NavIdosos/Erro");
+    ASSERT_FALSE(erro.is_null());
+    EXPECT_EQ(erro["components"]["Label"]["text"],
+              "Calendário indisponível no momento. Consulte a unidade de saúde.");
+    EXPECT_TRUE(run.object("Canvas/NavRoot/NavHomens/Erro").is_null());
+    bool logged = false;
+    for (const auto& line : run.logLines())
+      logged |= line.find("W scene calendar missing: ") == 0 &&
+                line.find("Vacinas/NavIdosos") != std::string::npos;
+    EXPECT_TRUE(logged);
+  }
+  std::filesystem::remove_all(assets);
 }
 
 }  // namespace
