@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "tests/support/ConsoleHarness.h"
+
+// Statements the guides once got wrong; each case is read from the shipped text.
+namespace {
+
+std::string read(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  EXPECT_TRUE(in.good() || in.eof()) << file;
+  return text.str();
+}
+
+std::string asset(const std::string& path) {
+  return read(ConsoleHarness::assets() / path);
+}
+
+bool has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::string lineWith(const std::string& text, const std::string& start) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(start, 0) == 0) return line;
+  }
+  return {};
+}
+
+TEST(MedicalContent, ASuddenWorstEverHeadacheIsAnEmergencyNow) {
+  auto quizzes = engine::Json::parse(
+      read(std::filesystem::path(SAUDE_SOURCE_DIR) / "tools/book-content/quizzes.json"));
+  for (const auto& quiz : quizzes["quizzes"]) {
+    if (quiz["pasta"] != "DorDeCabeca") continue;
+    // Sudden and worst ever, with no other warning sign and no blow to the head.
+    const std::string answer = quiz["nos"]["P100"];
+    EXPECT_TRUE(has(answer, "192")) << answer;
+    EXPECT_TRUE(has(answer, "agora")) << answer;
+    EXPECT_FALSE(has(answer, "hoje")) << answer;
+    return;
+  }
+  FAIL() << "no headache quiz";
+}
+
+TEST(MedicalContent, VaccinationCalendars) {
+  const auto rsv = lineWith(asset("Vacinas/NavGestantes.txt"), "Vírus sincicial respiratório");
+  ASSERT_FALSE(rsv.empty());
+  EXPECT_FALSE(has(rsv, "em cada gestação")) << rsv;
+
+  const auto flu = lineWith(asset("Vacinas/NavIdosos.txt"), "Influenza");
+  EXPECT_TRUE(has(flu, "Norte")) << flu;
+
+  // The children's calendar runs to 14 years, so it holds the ACWY dose of 11 to 14.
+  const auto children = asset("Vacinas/NavCriancas.txt");
+  EXPECT_EQ(lineWith(children, "Meningocócica ACWY — 1 dose"),
+            "Meningocócica ACWY — 1 dose — 11 a 14 anos");
+}
+
+TEST(MedicalContent, CheckUpGuide) {
+  EXPECT_FALSE(has(asset("checkup/Outros/Idosos_0.txt"), "melhora a memória"));
+  for (const char* file : {"checkup/Dicas/Criancas_3.txt", "checkup/Dicas/Criancas_4.txt"}) {
+    const auto text = asset(file);
+    EXPECT_FALSE(has(text, "por noite")) << file;
+    EXPECT_TRUE(has(text, "a cada 24 horas")) << file;
+  }
+  // No organised national screening: the stool test is a talk with the doctor.
+  for (const char* file : {"checkup/Exames/Homens_1.txt", "checkup/Exames/Mulheres_2.txt",
+                           "checkup/Exames/Idosos_0.txt", "checkup/Exames/Idosos_1.txt"}) {
+    const auto line = lineWith(asset(file), "<b>Câncer de intestino:</b>");
+    EXPECT_TRUE(has(line, "converse com o médico")) << file;
+    EXPECT_TRUE(has(line, "não há um programa nacional organizado")) << file;
+  }
+  EXPECT_FALSE(has(asset("checkup/Consultas/Mulheres_2.txt"), "começa o rastreamento"));
+}
+
+}  // namespace
