@@ -114,14 +114,23 @@ std::string FormatoRegional::data(double segundosLocais) const {
   return momento(tag_, segundosLocais, "dd/MM/yyyy");
 }
 
-std::string FormatoRegional::diaMes(double segundosLocais) const {
+FormatoRegional::DiaMes::DiaMes(const FormatoRegional& formato) : padrao_("dd/MM") {
   UErrorCode estado = U_ZERO_ERROR;
   std::unique_ptr<icu::DateTimePatternGenerator> gerador(
-      icu::DateTimePatternGenerator::createInstance(localDe(tag_), estado));
-  if (U_FAILURE(estado)) return momento(tag_, segundosLocais, "dd/MM");
+      icu::DateTimePatternGenerator::createInstance(localDe(formato.tag()), estado));
+  if (U_FAILURE(estado)) return;
   icu::UnicodeString padrao = gerador->getBestPattern(icu::UnicodeString("ddMM"), estado);
-  if (U_FAILURE(estado)) return momento(tag_, segundosLocais, "dd/MM");
-  return momento(tag_, segundosLocais, utf8(padrao).c_str());
+  if (U_SUCCESS(estado)) padrao_ = utf8(padrao);
+}
+
+std::string FormatoRegional::DiaMes::operator()(int dia, int mes) const {
+  auto doisDigitos = [](int n) { return std::string{char('0' + n / 10 % 10), char('0' + n % 10)}; };
+  std::string texto = padrao_;
+  if (auto pos = texto.find("dd"); pos != std::string::npos)
+    texto.replace(pos, 2, doisDigitos(dia));
+  if (auto pos = texto.find("MM"); pos != std::string::npos)
+    texto.replace(pos, 2, doisDigitos(mes));
+  return texto;
 }
 
 double FormatoRegional::comoDecimal(float valor) {

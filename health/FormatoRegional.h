@@ -26,7 +26,15 @@ class FormatoRegional {
   std::string dataHora(double segundosLocais) const;
   std::string data(double segundosLocais) const;
   // Day and month in the region's order, two digits each ("05/03" under pt-BR, "03/05" en-US).
-  std::string diaMes(double segundosLocais) const;
+  // The pattern is looked up once, so that a long history labels quickly.
+  class DiaMes {
+   public:
+    explicit DiaMes(const FormatoRegional& formato);
+    std::string operator()(int dia, int mes) const;
+
+   private:
+    std::string padrao_;
+  };
 
   const std::string& tag() const { return tag_; }
 

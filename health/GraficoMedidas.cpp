@@ -50,6 +50,7 @@ void GraficoMedidas::preencheDiario() {
   chave_ = chave;
 
   FormatoRegional formato(engine().locale());
+  const FormatoRegional::DiaMes diaMes(formato);
   engine::Chart& g = *grafico;
   g.kind = engine::Chart::Kind::Line;
   g.visiblePoints = kPontosVisiveis;
@@ -65,7 +66,7 @@ void GraficoMedidas::preencheDiario() {
       if (!valor || !quando) continue;
       g.series[0].values.push_back(static_cast<float>(valor->primeiro));
       if (tipo == 0) g.series[1].values.push_back(static_cast<float>(*valor->segundo));
-      g.pointLabels.push_back(formato.diaMes(LeituraMedida::segundosLocais(*quando)));
+      g.pointLabels.push_back(diaMes(quando->dia, quando->mes));
     }
   }
   g.fitValueAxis(false, [&formato](float v) { return formato.ateDuasDecimais(v); });
@@ -76,10 +77,11 @@ void GraficoMedidas::preencheContador() {
   FormatoRegional formato(engine().locale());
   const double hoje = std::floor(engine().clock().localNow() / 86400) * 86400;
   const std::string chave =
-      chaveDe(entradas, GerenciadorAguaCafe::tipoParamscene) + "|" + formato.data(hoje);
+      chaveDe(entradas, GerenciadorAguaCafe::tipoParamscene) + "|" + std::to_string(hoje);
   if (chave == chave_) return;
   chave_ = chave;
 
+  const FormatoRegional::DiaMes diaMes(formato);
   engine::Chart& g = *grafico;
   g.kind = engine::Chart::Kind::Bars;
   g.visiblePoints = kDiasContador;
@@ -98,7 +100,8 @@ void GraficoMedidas::preencheContador() {
     const double quando = hoje - dia * 86400.0;
     auto achado = porDia.find(quando);
     g.series[0].values.push_back(achado == porDia.end() ? kSemValor : achado->second);
-    g.pointLabels.push_back(formato.diaMes(quando));
+    const LeituraMedida::Momento data = LeituraMedida::deSegundosLocais(quando);
+    g.pointLabels.push_back(diaMes(data.dia, data.mes));
   }
   g.fitValueAxis(true, [&formato](float v) { return formato.ateDuasDecimais(v); });
 }
