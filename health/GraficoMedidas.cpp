@@ -70,6 +70,15 @@ void GraficoMedidas::preencheDiario() {
     }
   }
   g.fitValueAxis(false, [&formato](float v) { return formato.ateDuasDecimais(v); });
+  g.scrollToEnd();
+}
+
+void GraficoMedidas::btAnteriores() {
+  if (grafico) grafico->scrollBy(-grafico->visiblePoints);
+}
+
+void GraficoMedidas::btRecentes() {
+  if (grafico) grafico->scrollBy(grafico->visiblePoints);
 }
 
 void GraficoMedidas::preencheContador() {

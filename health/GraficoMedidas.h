@@ -23,6 +23,9 @@ class GraficoMedidas : public engine::ComponentOf<GraficoMedidas> {
   engine::Chart* grafico = nullptr;
 
   void update() override;
+  // The chart's buttons: the previous and the next thirty entries.
+  void btAnteriores();
+  void btRecentes();
 
  private:
   void preencheDiario();

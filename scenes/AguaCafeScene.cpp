@@ -1,5 +1,4 @@
 #include "health/GerenciadorAguaCafe.h"
-#include "health/GraficoMedidas.h"
 #include "platform/engine/Engine.h"
 #include "scenes/PaineisMedidas.h"
 #include "scenes/SceneKit.h"
@@ -32,9 +31,7 @@ void buildAguaCafe(engine::Engine& engine) {
   scene_kit::button(canvas, "btVoltar", "Voltar", "GerenciadorAguaCafe.btVoltar()",
                     [&contador] { contador.btVoltar(); });
 
-  auto& grafico = canvas.addComponent<GraficoMedidas>();
-  grafico.contador = &contador;
-  grafico.grafico = &painelGrafico(canvas);
+  painelGrafico(canvas, false).contador = &contador;
 
   auto& historico = scene_kit::panel(canvas, "Historico");
   scene_kit::label(historico, "Titulo", "Histórico por dia", 18);

@@ -3,7 +3,6 @@
 
 #include "health/ClassificacaoLeitura.h"
 #include "health/GerenciadorMedidas.h"
-#include "health/GraficoMedidas.h"
 #include "health/ManagerParans.h"
 #include "health/PainelParametros.h"
 #include "platform/engine/Engine.h"
@@ -102,9 +101,7 @@ void buildBatimentos(engine::Engine& engine) {
                            .object();
   scene_kit::button(canvas, "btVoltar", "Voltar", "GerenciadorMedidas.btVoltar()",
                     [&diario] { diario.btVoltar(); });
-  auto& grafico = canvas.addComponent<GraficoMedidas>();
-  grafico.diario = &diario;
-  grafico.grafico = &painelGrafico(canvas);
+  painelGrafico(canvas, true).diario = &diario;
   diario.contentH = &listaDeHistorico(canvas);
   painelExportacao(canvas);
 

@@ -14,12 +14,19 @@ engine::SceneObject& painelExportacao(engine::SceneObject& parent) {
   return painel;
 }
 
-engine::Chart& painelGrafico(engine::SceneObject& parent) {
+GraficoMedidas& painelGrafico(engine::SceneObject& parent, bool paged) {
   auto& painel = scene_kit::panel(parent, "Grafico");
+  auto& filler = painel.addComponent<GraficoMedidas>();
   scene_kit::label(painel, "Titulo", "Gráfico", 18);
   auto& grafico = scene_kit::panel(painel, "grafico");
   grafico.addComponent<engine::RectTransform>().size = {0, 480};
-  return grafico.addComponent<engine::Chart>();
+  filler.grafico = &grafico.addComponent<engine::Chart>();
+  if (!paged) return filler;
+  scene_kit::button(painel, "btAnteriores", "‹ Anteriores", "GraficoMedidas.btAnteriores()",
+                    [&filler] { filler.btAnteriores(); });
+  scene_kit::button(painel, "btRecentes", "Recentes ›", "GraficoMedidas.btRecentes()",
+                    [&filler] { filler.btRecentes(); });
+  return filler;
 }
 
 }  // namespace scenes

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/engine/Chart.h"
+#include "health/GraficoMedidas.h"
 #include "platform/engine/SceneObject.h"
 
 // Panels that the measurement screens share.
@@ -9,7 +9,8 @@ namespace scenes {
 // The "Exportar" button with the label that says where the files went; the diary and the
 // settings screen both have it.
 engine::SceneObject& painelExportacao(engine::SceneObject& parent);
-// The "Gráfico" panel and its chart, which the screen's GraficoMedidas fills.
-engine::Chart& painelGrafico(engine::SceneObject& parent);
+// The "Gráfico" panel: the chart that the screen's GraficoMedidas fills, with buttons to the
+// older and newer entries when paged is set.
+GraficoMedidas& painelGrafico(engine::SceneObject& parent, bool paged);
 
 }  // namespace scenes

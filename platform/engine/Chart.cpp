@@ -12,6 +12,22 @@ bool Chart::empty() const {
   return true;
 }
 
+int Chart::pointCount() const {
+  std::size_t count = pointLabels.size();
+  for (const Series& s : series)
+    count = std::max(count, s.values.size());
+  return static_cast<int>(count);
+}
+
+void Chart::scrollBy(int points) {
+  const int last = std::max(0, pointCount() - visiblePoints);
+  firstVisible = std::clamp(firstVisible + points, 0, last);
+}
+
+void Chart::scrollToEnd() {
+  firstVisible = std::max(0, pointCount() - visiblePoints);
+}
+
 void Chart::fitValueAxis(bool fromZero, const std::function<std::string(float)>& label) {
   float low = INFINITY;
   float high = -INFINITY;
@@ -59,6 +75,8 @@ void Chart::dump(Json& out) const {
          {"yMax", yMax},
          {"yTicks", std::move(ticks)},
          {"empty", empty()},
+         {"visiblePoints", visiblePoints},
+         {"firstVisible", firstVisible},
          {"emptyText", emptyText}};
 }
 

@@ -41,10 +41,17 @@ class Chart : public ComponentOf<Chart> {
   std::vector<Tick> yTicks;
   // Shown instead of the chart when there is no value at all.
   std::string emptyText;
-  // How many points the rectangle shows at once; more are reached by scrolling its parent.
+  // The rectangle shows visiblePoints points from firstVisible on; the others are reached by
+  // scrolling (scrollBy).
   int visiblePoints = 30;
+  int firstVisible = 0;
 
   bool empty() const;
+  int pointCount() const;
+  // Moves the window by points, staying within the chart.
+  void scrollBy(int points);
+  // The window at the newest points.
+  void scrollToEnd();
   // Sets the value axis to round numbers around every value (from zero when fromZero), with
   // about five ticks labelled by label.
   void fitValueAxis(bool fromZero, const std::function<std::string(float)>& label);

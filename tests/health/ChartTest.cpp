@@ -39,6 +39,19 @@ TEST(Chart, TheDiaryDrawsTheKindsWholeHistoryOldestFirstWithRegionalLabels) {
   EXPECT_LE(g["yTicks"].size(), 8u);
 }
 
+TEST(Chart, ShowsTheLastThirtyEntriesAndPagesToTheOlderOnes) {
+  ConsoleHarness run;
+  writeFile(run.dataDir() / "datapeso.json", readFile(fixture("datapeso.json")));
+  ASSERT_EQ(run.script("press ManagerLinks.btBatimentos(3)\nframes 2\n"), 0) << run.err();
+  EXPECT_EQ(chart(run)["visiblePoints"], 30);
+  EXPECT_EQ(chart(run)["firstVisible"], 10);
+  ASSERT_EQ(run.script("press btAnteriores\n"), 0) << run.err();
+  EXPECT_EQ(chart(run)["firstVisible"], 0);
+  ASSERT_EQ(run.script("press btAnteriores\npress btRecentes\npress btRecentes\n"), 0)
+      << run.err();
+  EXPECT_EQ(chart(run)["firstVisible"], 10);
+}
+
 TEST(Chart, BloodPressureHasTwoLinesAndSkipsAnEntryWithoutItsSystolicValue) {
   ConsoleHarness run;
   writeFile(run.dataDir() / "datapressao.json", readFile(fixture("datapressao.json")));
