@@ -10,6 +10,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "ContentIdentity.h"
 #include "TopicCatalog.h"
 
 namespace {
@@ -264,6 +265,33 @@ TEST(AppServerContent, ServesATopicFromItsOwnFolder) {
   EXPECT_EQ(served.get("/app_tlv/audio/42_.wav")->body, "RIFF-opening");
   // The step exists but nobody made its clip.
   EXPECT_EQ(served.get("/app_tlv/audio/42_1.wav")->status, 404);
+}
+
+TEST(AppServerHealth, NamesItsContentByPathAndBytes) {
+  TempContent content;
+  writeFile(content.dir / "topics" / "42.json", R"({
+    "id": 42, "titulo": "Alergia", "palavrasChave": [],
+    "inicio": {"texto": "Tem inchaço na boca?",
+               "sim": {"texto": "Procure atendimento."},
+               "nao": {"texto": "Observe em casa."}}})");
+  writeFile(content.dir / "audio" / "42_.wav", "RIFF-opening");
+  const std::string first = contentIdentity(content.dir);
+  {
+    Served served(content.dir);
+    auto health = served.get("/health");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200);
+    EXPECT_EQ(json::parse(health->body),
+              (json{{"server", "saude-app-server"}, {"content", first}}));
+  }
+  EXPECT_EQ(first.size(), 16u);
+  EXPECT_EQ(contentIdentity(content.dir / "." / "audio" / ".."), first) << "the same folder";
+  EXPECT_NE(contentIdentity(kContent), first);
+  writeFile(content.dir / "audio" / "42_.wav", "RIFF-openinG");
+  const std::string changed = contentIdentity(content.dir);
+  EXPECT_NE(changed, first) << "a changed clip";
+  writeFile(content.dir / "audio" / "42_1.wav", "");
+  EXPECT_NE(contentIdentity(content.dir), changed) << "a new, empty clip";
 }
 
 struct BadTopic {

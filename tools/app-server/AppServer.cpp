@@ -1,5 +1,7 @@
 #include "AppServer.h"
 
+#include "ContentIdentity.h"
+
 #include <sys/socket.h>
 
 #include <chrono>
@@ -66,7 +68,9 @@ std::optional<std::string> readFile(const std::filesystem::path& file) {
 }  // namespace
 
 AppServer::AppServer(const std::filesystem::path& contentDir)
-    : audioDir_(contentDir / "audio"), catalog_(TopicCatalog::load(contentDir / "topics")) {
+    : audioDir_(contentDir / "audio"),
+      identity_(contentIdentity(contentDir)),
+      catalog_(TopicCatalog::load(contentDir / "topics")) {
   server_.set_logger(logRequest);
   // Without the library's default SO_REUSEPORT, a second server on a taken port fails to bind
   // instead of silently sharing the port.
@@ -84,6 +88,7 @@ AppServer::AppServer(const std::filesystem::path& contentDir)
               [this](const auto& req, auto& res) { sendStep(req, res); });
   server_.Get(R"(/app_tlv/audio/([^/]+))",
               [this](const auto& req, auto& res) { sendAudio(req, res); });
+  server_.Get("/health", [this](const auto&, auto& res) { sendHealth(res); });
   server_.set_error_handler([](const auto&, auto& res) {
     if (res.body.empty()) {
       errorText(res);
@@ -169,4 +174,9 @@ void AppServer::sendAudio(const httplib::Request& req, httplib::Response& res) c
     return;
   }
   res.set_content(std::move(*body), "audio/wav");
+}
+
+void AppServer::sendHealth(httplib::Response& res) const {
+  const json health = {{"server", "saude-app-server"}, {"content", identity_}};
+  res.set_content(health.dump(), "application/json; charset=utf-8");
 }

@@ -18,8 +18,8 @@
 //   httplib::Client client("127.0.0.1", server.boundPort());
 //   server.stop();
 //
-// Requests are served on a background thread pool from the moment listen() returns; each is
-// logged as one line on standard error.
+// Requests are served on background threads from the moment listen() returns; each is logged
+// as one line on standard error. GET /health names the server and its content's identity.
 class AppServer {
  public:
   explicit AppServer(const std::filesystem::path& contentDir);
@@ -38,8 +38,10 @@ class AppServer {
   void searchTopics(const httplib::Request& req, httplib::Response& res) const;
   void sendStep(const httplib::Request& req, httplib::Response& res) const;
   void sendAudio(const httplib::Request& req, httplib::Response& res) const;
+  void sendHealth(httplib::Response& res) const;
 
   std::filesystem::path audioDir_;
+  std::string identity_;
   TopicCatalog catalog_;
   httplib::Server server_;
   std::thread thread_;

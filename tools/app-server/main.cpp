@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "AppServer.h"
+#include "ContentIdentity.h"
 
 namespace {
 
@@ -22,10 +23,11 @@ struct Options {
 };
 
 constexpr const char* kUsage =
-    "usage: saude-app-server [--host ADDRESS] [--port N] [--content DIR]\n"
+    "usage: saude-app-server [--host ADDRESS] [--port N] [--content DIR] [--identity]\n"
     "  --host     address to listen on (default 127.0.0.1)\n"
     "  --port     port to listen on, 0 for any free port (default 8099)\n"
-    "  --content  folder holding topics/ and audio/ (default: the bundled content)\n";
+    "  --content  folder holding topics/ and audio/ (default: the bundled content)\n"
+    "  --identity print the identity that GET /health reports for the content, and exit\n";
 
 std::optional<int> parsePort(std::string_view text) {
   int port = -1;
@@ -80,10 +82,15 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  const auto options = parseOptions(argc, argv);
+  const bool identity = argc > 1 && std::string_view(argv[argc - 1]) == "--identity";
+  const auto options = parseOptions(identity ? argc - 1 : argc, argv);
   if (!options) {
     std::fputs(kUsage, stderr);
     return 2;
+  }
+  if (identity) {
+    std::printf("%s\n", contentIdentity(options->content).c_str());
+    return 0;
   }
   const sigset_t stopSignals = blockStopSignals();
   try {
