@@ -232,6 +232,10 @@ void CapturaVoz::OnRecognizeSpeaker(const speech::SpeakerLabelsEvent& event) {
 
 void CapturaVoz::OnError(const std::string& error) {
   Active(false);
+  // Nobody listens any more: the microphone is released and the voice button stays usable,
+  // also when the error came while the microphone was still starting.
+  encerraGravacao();
+  if (btAudioVoz) btAudioVoz->interactable = true;
   engine().log().error("Error! " + error);
 }
 

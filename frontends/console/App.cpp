@@ -85,6 +85,9 @@ engine::Result<void> App::setUp(EventSink systemEvents, engine::Log::Sink logSin
   if (options_.platform != "android" && options_.platform != "desktop") {
     return engine::Error{"--platform: expected android or desktop, got " + options_.platform};
   }
+  if (options_.speech != "scripted" && options_.speech != "service") {
+    return engine::Error{"--speech: expected scripted or service, got " + options_.speech};
+  }
   if (options_.screenWidth <= 0 || options_.screenHeight <= 0) {
     return engine::Error{"--screen: width and height must be positive"};
   }
@@ -125,7 +128,13 @@ engine::Result<void> App::setUp(EventSink systemEvents, engine::Log::Sink logSin
   http_ = std::make_unique<engine::HttpClient>(e);
   e.provide<engine::HttpClient>(*http_);
   speech_ = std::make_unique<speech::ScriptedSpeechService>();
-  e.provide<speech::SpeechService>(*speech_);
+  if (options_.speech == "service") {
+    streaming_ = std::make_unique<speech::StreamingSpeechService>(e);
+    streaming_->setDefaultUrl(e.settings().get(app_settings::kSpeechServiceUrl));
+    e.provide<speech::SpeechService>(*streaming_);
+  } else {
+    e.provide<speech::SpeechService>(*speech_);
+  }
   microphone_ = std::make_unique<speech::ScriptedMicrophone>(e);
   e.provide<speech::Microphone>(*microphone_);
 

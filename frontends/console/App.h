@@ -11,6 +11,7 @@
 #include "platform/engine/Result.h"
 #include "platform/speech/ScriptedMicrophone.h"
 #include "platform/speech/ScriptedSpeechService.h"
+#include "platform/speech/StreamingSpeechService.h"
 
 // One run of the app on the desktop: the engine with its backends and scenes, set up from the
 // options, with the first scene loaded. The console drives it; so do the tests.
@@ -27,6 +28,8 @@ class App {
   android::DesktopAndroid& android() { return *android_; }
   engine::HttpClient& http() { return *http_; }
   speech::ScriptedSpeechService& speech() { return *speech_; }
+  // The streaming client's service with --speech service, else nullptr.
+  speech::StreamingSpeechService* streamingSpeech() { return streaming_.get(); }
   speech::ScriptedMicrophone& microphone() { return *microphone_; }
   double frameSeconds() const { return 1.0 / options_.fps; }
   const AppOptions& options() const { return options_; }
@@ -39,6 +42,7 @@ class App {
   // The backends outlive the engine: its components hold clients of them until it goes.
   std::unique_ptr<engine::HttpClient> http_;
   std::unique_ptr<speech::ScriptedSpeechService> speech_;
+  std::unique_ptr<speech::StreamingSpeechService> streaming_;
   std::unique_ptr<speech::ScriptedMicrophone> microphone_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<android::DesktopAndroid> android_;

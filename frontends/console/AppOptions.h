@@ -19,4 +19,5 @@ struct AppOptions {
   int screenWidth = 1080;
   int screenHeight = 1920;
   bool openUrls = false;
+  std::string speech = "scripted";  // or "service": the streaming client
 };

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "frontends/console/App.h"
 #include "frontends/console/Console.h"
@@ -30,13 +31,22 @@ Result<void> micFileUsable(const std::string& file) {
   return {};
 }
 
+// The speech service has answered what it was sent once it has said nothing for this long.
+constexpr auto kSpeechQuiet = std::chrono::milliseconds(250);
+
 Result<void> settle(App& app, const std::function<void(int)>& runFrames) {
   auto& http = app.http();
+  auto* speech = app.streamingSpeech();
   auto until = std::chrono::steady_clock::now() + kSettleLimit;
   int frameMilliseconds = std::max(1, static_cast<int>(app.frameSeconds() * 1000));
-  while (http.inFlight() > 0 && !app.engine().quitRequested() &&
+  auto speechBusy = [speech] { return speech && speech->busy(kSpeechQuiet); };
+  while ((http.inFlight() > 0 || speechBusy()) && !app.engine().quitRequested() &&
          std::chrono::steady_clock::now() < until) {
-    http.waitForActivity(frameMilliseconds);
+    if (http.inFlight() > 0) {
+      http.waitForActivity(frameMilliseconds);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     runFrames(1);
   }
   return {};
@@ -47,6 +57,8 @@ Result<void> transcript(App& app, std::string_view arguments,
   auto [kind, text] = splitWord(arguments);
   if (kind != "interim" && kind != "final")
     return Error{"transcript: expected interim or final, then the text"};
+  if (app.streamingSpeech())
+    return Error{"transcript: the speech service is real (--speech service); speak with mic on"};
   if (app.speech().deliver(kind == "final", std::string(text)) == 0)
     return Error{"transcript: no speech client is listening"};
   runFrames(1);

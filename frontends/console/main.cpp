@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
   cli.add_option("--screen", screen, "screen size in pixels, WxH");
   cli.add_option("--log", logFile, "log file (default: standard error)");
   cli.add_flag("--open-urls", options.openUrls, "hand opened URLs to xdg-open");
+  cli.add_option("--speech", options.speech,
+                 "scripted, or service: the streaming client against the settings' address");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

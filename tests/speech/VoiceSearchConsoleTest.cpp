@@ -1,0 +1,141 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "AppServer.h"
+#include "SpeechServer.h"
+#include "online/CapturaVoz.h"
+#include "tests/support/ConsoleHarness.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+constexpr const char* kKey = "chave-do-console-51d2";
+const std::filesystem::path kFixtures = SAUDE_SPEECH_FIXTURES;
+
+// The console with --speech service against a reference speech server and the app server, both
+// real, on 127.0.0.1.
+class VoiceSearch : public testing::Test {
+ protected:
+  void open(const std::string& key = kKey, SpeechServer::Faults faults = {}) {
+    speech_ = std::make_unique<SpeechServer>(kFixtures, kKey, faults);
+    ASSERT_TRUE(speech_->listen("127.0.0.1", 0));
+    open("http://127.0.0.1:" + std::to_string(speech_->boundPort()) + "/fala", key);
+  }
+  void open(const std::string& speechUrl, const std::string& key) {
+    ASSERT_TRUE(app_.listen("127.0.0.1", 0));
+    auto folder = std::filesystem::temp_directory_path() /
+                  ("saude-voz-" + std::to_string(getpid()) + "-" +
+                   testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder);
+    std::ifstream in(ConsoleHarness::assets() / "settings.json");
+    auto settings = nlohmann::ordered_json::parse(in);
+    settings["appServerBaseUrl"] = "http://127.0.0.1:" + std::to_string(app_.boundPort());
+    settings["speechServiceUrl"] = speechUrl;
+    std::ofstream(folder / "settings.json") << settings.dump();
+    AppOptions options = ConsoleHarness::defaults();
+    options.settings = folder / "settings.json";
+    options.speech = "service";
+    setenv("SAUDE_SPEECH_APIKEY", key.c_str(), 1);
+    // The voice scene reads the key when it is built, later in the script.
+    run_ = std::make_unique<ConsoleHarness>(options);
+  }
+  void TearDown() override {
+    unsetenv("SAUDE_SPEECH_APIKEY");
+    run_.reset();
+    if (speech_) speech_->stop();
+    app_.stop();
+  }
+
+  std::string label(const std::string& path) {
+    return run_->object(path)["components"]["Label"]["text"];
+  }
+  int errorLines() const {
+    int count = 0;
+    for (const auto& line : run_->logLines())
+      count += line.starts_with("E Error! ");
+    return count;
+  }
+
+  AppServer app_{std::filesystem::path(SAUDE_SOURCE_DIR) / "tools/app-server/content"};
+  std::unique_ptr<SpeechServer> speech_;
+  std::unique_ptr<ConsoleHarness> run_;
+};
+
+const std::string kSpeak = "press btInteligenciaArtificial\npress btAudioVoz\nframes 2\nmic on " +
+                           (kFixtures / "dor-de-cabeca.wav").string() + "\nwait 3\nsettle\n";
+
+TEST_F(VoiceSearch, ASpokenComplaintListsItsTopicThroughTheRealProtocol) {
+  open();
+  ASSERT_EQ(run_->script(kSpeak), 0) << run_->err();
+  auto* voz = run_->engine().find("Canvas/CapturaVoz")->getComponent<CapturaVoz>();
+  EXPECT_EQ(voz->ifield->text(), "estou com dor de cabeça");
+  EXPECT_EQ(voz->ResultsField->text, "estou com dor de cabeça");
+  EXPECT_EQ(voz->recordingRoutine(), 0);
+  EXPECT_TRUE(voz->Active());
+  ASSERT_EQ(run_->script("show\n"), 0);
+  EXPECT_THAT(run_->out(), HasSubstr("Dor de cabeça"));
+  EXPECT_TRUE(run_->logged("I estou com dor de (Interim, 0,50)\\n"));
+  EXPECT_TRUE(run_->logged("I estou com dor de cabeça (Final, 0,99)\\n"));
+  for (const auto& line : run_->logLines())
+    EXPECT_THAT(line, testing::Not(HasSubstr(kKey)));
+  EXPECT_THAT(run_->dump().dump(), testing::Not(HasSubstr(kKey)));
+}
+
+TEST_F(VoiceSearch, TranscriptIsRefusedWhenTheServiceIsReal) {
+  open();
+  ASSERT_EQ(run_->script("press btInteligenciaArtificial\n"), 0);
+  EXPECT_NE(run_->script("transcript final dor\n"), 0);
+  EXPECT_THAT(run_->err(), HasSubstr("--speech service"));
+}
+
+struct Fault {
+  const char* name;
+  std::string key;
+  SpeechServer::Faults faults;
+  const char* line;
+};
+
+TEST_F(VoiceSearch, AFailingServiceIsOneLineAndLeavesTheButtonAndPanelUsable) {
+  const Fault faults[] = {
+      {"wrong key", "outra", {}, "refused the API key (401)"},
+      {"close mid-stream", kKey, {.closeAfterBlocks = 2}, "closed the connection"},
+      {"broken message", kKey, {.brokenMessage = true}, "broken message"},
+  };
+  for (const auto& f : faults) {
+    SCOPED_TRACE(f.name);
+    TearDown();
+    app_.stop();
+    open(f.key, f.faults);
+    ASSERT_EQ(run_->script(kSpeak), 0) << run_->err();
+    EXPECT_EQ(errorLines(), 1);
+    bool said = false;
+    for (const auto& line : run_->logLines())
+      said |= line.find(f.line) != std::string::npos;
+    EXPECT_TRUE(said);
+    auto* voz = run_->engine().find("Canvas/CapturaVoz")->getComponent<CapturaVoz>();
+    EXPECT_FALSE(voz->Active());
+    EXPECT_EQ(voz->recordingRoutine(), 0);
+    EXPECT_FALSE(run_->app().microphone().isRecording(""));
+    EXPECT_TRUE(voz->btAudioVoz->interactable);
+    // The panel still closes, and the button still opens it.
+    ASSERT_EQ(run_->script("press btFechar\npress btAudioVoz\nframes 2\n"), 0) << run_->err();
+    EXPECT_TRUE(run_->engine().find("Canvas/PainelVozGoogle")->activeSelf());
+  }
+}
+
+TEST_F(VoiceSearch, AnUnreachableServiceIsOneLine) {
+  open("http://127.0.0.1:9/fala", kKey);
+  ASSERT_EQ(run_->script("press btInteligenciaArtificial\nsettle\n"), 0) << run_->err();
+  EXPECT_EQ(errorLines(), 1);
+  bool said = false;
+  for (const auto& line : run_->logLines())
+    said |= line.starts_with("E Error! cannot reach the speech service at ws://127.0.0.1:9/fala");
+  EXPECT_TRUE(said);
+}
+
+}  // namespace
