@@ -137,6 +137,13 @@ engine::Result<void> App::setUp(EventSink systemEvents, engine::Log::Sink logSin
   }
   microphone_ = std::make_unique<speech::ScriptedMicrophone>(e);
   e.provide<speech::Microphone>(*microphone_);
+  tracking_ = std::make_unique<tracking::ScriptedTracking>(e);
+  camera_ = std::make_unique<camera::ScriptedCamera>();
+  e.provide<camera::CameraSource>(*camera_);
+  audio_ = std::make_unique<audio::SilentAudioOutput>();
+  e.provide<audio::AudioOutput>(*audio_);
+  video_ = std::make_unique<video::ProbeVideoDecoder>(http_.get());
+  e.provide<video::VideoDecoder>(*video_);
 
   scenes::registerScenes(e);
   if (!e.sceneKnown(options_.scene))

@@ -3,7 +3,6 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Collider.h"
 #include "platform/engine/Engine.h"
-#include "platform/tracking/ScriptedTracking.h"
 
 namespace {
 
@@ -81,7 +80,7 @@ void addTrackCommand(Console& console, App& app, std::function<void(int)> runFra
     if (target.empty() || status.empty()) return Error{"track: expected TARGET STATUS [INFO]"};
     if (!extra.empty())
       return Error{"track: unexpected text after the status information: " + std::string(extra)};
-    auto reported = tracking::ScriptedTracking(app.engine()).report(target, status, info);
+    auto reported = app.tracking().report(target, status, info);
     if (!reported) return reported;
     runFrames(1);
     return {};

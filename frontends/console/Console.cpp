@@ -16,7 +16,7 @@
 #include "platform/engine/InputField.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/RawImage.h"
-#include "platform/engine/SceneDump.h"
+#include "platform/engine/SceneView.h"
 #include "platform/engine/Slider.h"
 
 namespace {
@@ -303,21 +303,19 @@ int Console::runInteractive(std::istream& in) {
 }
 
 std::string Console::dumpLine() {
-  engine::Json dump = {{"scene", app_.engine().activeSceneName()},
-                       {"shared", shared_state::toJson()},
-                       {"objects", engine::dumpObjects(app_.engine())}};
   // Typed text may hold any bytes: invalid UTF-8 is shown replaced rather than refused.
-  return dump.dump(-1, ' ', false, engine::Json::error_handler_t::replace);
+  return engine::SceneView(app_.engine())
+      .dump(shared_state::toJson())
+      .dump(-1, ' ', false, engine::Json::error_handler_t::replace);
 }
 
 std::string Console::screen() {
-  auto& engine = app_.engine();
+  engine::SceneView view(app_.engine());
   std::ostringstream text;
-  text << "== " << engine.activeSceneName() << " ==\n";
+  text << "== " << view.sceneName() << " ==\n";
   std::set<const SceneObject*> drawn;
   int number = 0;
-  std::function<void(const SceneObject&, int)> walk = [&](const SceneObject& object, int depth) {
-    if (!object.activeInHierarchy() || object.pendingDestroy()) return;
+  view.forEachShown([&](const SceneObject& object, int depth) {
     std::string indent(2 * depth, ' ');
     if (auto* button = object.getComponent<engine::Button>()) {
       auto* caption = object.getComponentInChildren<engine::Label>();
@@ -346,12 +344,6 @@ std::string Console::screen() {
     } else if (auto* image = object.getComponent<engine::RawImage>(); image && image->texture) {
       text << indent << "picture " << object.name() << ": " << image->texture->name << "\n";
     }
-    for (const auto& child : object.children())
-      walk(*child, depth + 1);
-  };
-  for (const auto& root : engine.sceneRoots())
-    walk(*root, 0);
-  for (const auto& root : engine.survivorRoots())
-    walk(*root, 0);
+  });
   return text.str();
 }

@@ -109,7 +109,7 @@ class DesktopObject : public JavaObject, public std::enable_shared_from_this<Des
 }  // namespace
 
 DesktopAndroid::DesktopAndroid(engine::Engine& engine) : engine_(engine) {
-  engine_.addFramePoller([this] { reapChildren(); });
+  reaper_ = engine_.addFramePoller([this] { reapChildren(); });
 }
 
 JavaHandle DesktopAndroid::playerClass() {

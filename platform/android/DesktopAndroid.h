@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/android/AndroidSystem.h"
+#include "platform/engine/FramePoller.h"
 
 namespace engine {
 class Engine;
@@ -60,6 +61,7 @@ class DesktopAndroid : public AndroidSystem {
   std::map<std::string, std::string, std::less<>> extras_;
   int liveHandles_ = 0;
   std::vector<pid_t> children_;
+  engine::FramePollerToken reaper_;
 
   void reapChildren();
 };

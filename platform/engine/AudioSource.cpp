@@ -70,12 +70,18 @@ float bandMagnitude(const float* samples512, int band) {
 }
 
 void AudioSource::play() {
+  stop();
   playing_ = clip;
   startedAt_ = engine().clock().now();
+  auto* output = engine().service<audio::AudioOutput>();
+  if (output && clip) sound_.id = output->play({clip, loop});
 }
 
 void AudioSource::stop() {
   playing_.reset();
+  if (sound_.id == 0) return;
+  if (auto* output = engine().service<audio::AudioOutput>()) output->stop(sound_.id);
+  sound_.id = 0;
 }
 
 // A clip assigned after play() has not been started: only the one that play() started sounds.

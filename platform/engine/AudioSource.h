@@ -3,13 +3,15 @@
 #include <array>
 #include <span>
 
+#include "platform/audio/AudioOutput.h"
 #include "platform/engine/AudioClip.h"
 #include "platform/engine/Component.h"
 
 namespace engine {
 
-// Plays a clip along the engine clock. Headless, nothing is heard: the play position is what
-// the clock says, and the spectrum is computed from the clip's samples at that position.
+// Plays a clip along the engine clock: the play position is what the clock says, and the
+// spectrum is computed from the clip's samples at that position. It is heard through the
+// engine's audio::AudioOutput when there is one.
 class AudioSource : public ComponentOf<AudioSource> {
  public:
   static constexpr std::string_view kTypeName = "AudioSource";
@@ -37,6 +39,7 @@ class AudioSource : public ComponentOf<AudioSource> {
 
   // A source whose object is hidden falls silent, as a hidden speaker should.
   void onDisable() override { stop(); }
+  void onDestroy() override { stop(); }
   void dump(Json& out) const override;
 
  private:
@@ -45,6 +48,15 @@ class AudioSource : public ComponentOf<AudioSource> {
 
   AudioClipPtr playing_;
   double startedAt_ = 0;
+  // What the output plays for this source. A copy of the source is not heard: it has not
+  // been played yet.
+  struct Heard {
+    audio::SoundId id = 0;
+    Heard() = default;
+    Heard(const Heard&) {}
+    Heard& operator=(const Heard&) = delete;
+  };
+  Heard sound_;
 };
 
 // The 256-band magnitude spectrum of 512 samples, |X_k| / 512: a full-scale sine centred on a

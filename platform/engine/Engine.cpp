@@ -18,6 +18,7 @@ constexpr double kTimeEpsilon = 1e-9;
 Engine::Engine() = default;
 
 Engine::~Engine() {
+  posted_->close();
   clearScene();
   for (auto& survivor : survivors_)
     tearDown(*survivor);
@@ -182,14 +183,18 @@ SceneObject* Engine::find(std::string_view pathOrName) const {
 void Engine::frame(double deltaSeconds) {
   clock_.advance(deltaSeconds);
   input_.beginFrame();
+  posted_->run();
   runStarts();
   dispatchPointerPress(*this);
   runUpdates();
   runTimedCalls();
-  for (std::size_t i = 0; i < pollers_.size(); ++i)
-    pollers_[i]();
+  pollers_->run();
   resumeRoutines();
   endFrame();
+}
+
+FramePollerToken Engine::addFramePoller(std::function<void()> poller) {
+  return FramePollerToken(pollers_, pollers_->add(std::move(poller)));
 }
 
 void Engine::runFrames(int count, double deltaSeconds) {

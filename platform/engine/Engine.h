@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "platform/engine/Clock.h"
+#include "platform/engine/FramePoller.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Poster.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Result.h"
@@ -25,10 +27,13 @@ namespace engine {
 // The engine context: the scene, the frame loop, time, input, the log and the services that
 // backends provide. One per run; components reach it through Component::engine().
 //
-// A frame: input; pending start steps; the press callback of the object under a pointer that
-// went down (Picking.h); update of every active component in hierarchy order;
-// due timed calls; frame pollers (network); routines whose wait is over; end of frame
-// (destroyed objects removed, then a requested scene load applied).
+// A frame: input; work posted from other threads (Poster.h); pending start steps; the press
+// callback of the object under a pointer that went down (Picking.h); update of every active
+// component in hierarchy order; due timed calls; frame pollers (network); routines whose wait
+// is over; end of frame (destroyed objects removed, then a requested scene load applied).
+//
+// Backends that keep a pointer to the engine must outlive it: the components torn down by its
+// destructor may still call them. Their pollers and posters may outlive it in turn.
 class Engine {
  public:
   using SceneBuilder = std::function<void(Engine&)>;
@@ -102,8 +107,15 @@ class Engine {
   void runFrames(int count, double deltaSeconds);
   void runFor(double seconds, double deltaSeconds);
 
-  // Called every frame before routines resume: a network client completes its transfers here.
-  void addFramePoller(std::function<void()> poller) { pollers_.push_back(std::move(poller)); }
+  // Called every frame before routines resume, until the token goes: a network client
+  // completes its transfers here.
+  [[nodiscard]] FramePollerToken addFramePoller(std::function<void()> poller);
+
+  // A channel for another thread to hand work to this one (Poster.h):
+  //
+  //   engine::Poster poster = engine.poster();
+  //   std::thread worker([&poster] { poster.post([] { /* runs on the main thread */ }); });
+  Poster poster() { return Poster(posted_); }
 
   void requestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
@@ -180,7 +192,8 @@ class Engine {
   bool updateListDirty_ = true;
   std::vector<RoutineEntry> routines_;
   std::vector<TimedCall> timedCalls_;
-  std::vector<std::function<void()>> pollers_;
+  std::shared_ptr<FramePollers> pollers_ = std::make_shared<FramePollers>();
+  std::shared_ptr<PostQueue> posted_ = std::make_shared<PostQueue>();
   SceneObject* selected_ = nullptr;
   bool quitRequested_ = false;
 };

@@ -52,7 +52,7 @@ HttpClient::HttpClient() {
 }
 
 HttpClient::HttpClient(Engine& engine) : HttpClient() {
-  engine.addFramePoller([this] { poll(); });
+  poller_ = engine.addFramePoller([this] { poll(); });
 }
 
 HttpClient::~HttpClient() {

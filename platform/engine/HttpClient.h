@@ -13,6 +13,7 @@
 #include <curl/curl.h>
 
 #include "platform/engine/AudioClip.h"
+#include "platform/engine/FramePoller.h"
 #include "platform/engine/Result.h"
 #include "platform/engine/Routine.h"
 
@@ -57,7 +58,7 @@ class HttpClient {
  public:
   using FormFields = std::vector<std::pair<std::string, std::string>>;
 
-  // Registers poll() with the engine's frame; the client must outlive the engine's frames.
+  // Registers poll() with the engine's frame while the client lives.
   explicit HttpClient(Engine& engine);
   // Unregistered: the owner calls poll() itself (benchmarks, tools).
   HttpClient();
@@ -99,6 +100,7 @@ class HttpClient {
   int epoll_ = -1;
   std::optional<std::chrono::steady_clock::time_point> timerDue_;
   std::unordered_map<CURL*, std::unique_ptr<Active>> active_;
+  FramePollerToken poller_;
 };
 
 // co_await untilDone(transfer): resume in the first frame after the transfer has finished.

@@ -1,29 +1,13 @@
 #include "platform/engine/VideoPlayer.h"
 
-#include <filesystem>
-
 #include "platform/engine/Engine.h"
-#include "platform/engine/HttpClient.h"
 
 namespace engine {
-
-namespace {
-
-bool isWebAddress(const std::string& url) {
-  return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-}
-
-std::filesystem::path localPath(const std::string& url) {
-  constexpr std::string_view kFile = "file://";
-  if (url.rfind(kFile, 0) == 0) return url.substr(kFile.size());
-  return url;
-}
-
-}  // namespace
 
 void VideoPlayer::setUrl(std::string url) {
   if (url == url_) return;
   url_ = std::move(url);
+  stream_.reset();
   prepared_ = preparing_ = failed_ = playing_ = false;
   ++attempt_;
 }
@@ -51,22 +35,21 @@ double VideoPlayer::time() const {
 }
 
 Routine VideoPlayer::prepare(std::uint64_t attempt) {
-  if (!isWebAddress(url_)) {
-    std::error_code error;
-    bool exists = !url_.empty() && std::filesystem::is_regular_file(localPath(url_), error);
-    co_await NextFrame{};
-    prepared(attempt, exists);
-    co_return;
-  }
-  auto* http = engine().service<HttpClient>();
-  if (!http) {
+  auto* decoder = engine().service<video::VideoDecoder>();
+  if (!decoder) {
     prepared(attempt, false);
     co_return;
   }
-  auto transfer = http->head(url_);
-  co_await untilDone(transfer);
-  const auto& result = transfer->result();
-  prepared(attempt, result.ok() && result->status > 0 && result->status < 400);
+  std::shared_ptr<video::VideoStream> stream = decoder->open(url_);
+  using State = video::VideoStream::State;
+  // A stream that knows at once still answers in the next frame, as a real probe would.
+  if (stream->state() == State::Preparing) {
+    co_await Until{[raw = stream.get()] { return raw->state() != State::Preparing; }};
+  } else {
+    co_await NextFrame{};
+  }
+  if (attempt == attempt_) stream_ = stream;
+  prepared(attempt, stream->state() == State::Prepared);
 }
 
 void VideoPlayer::prepared(std::uint64_t attempt, bool ok) {
@@ -82,6 +65,10 @@ void VideoPlayer::prepared(std::uint64_t attempt, bool ok) {
     playing_ = true;
     startedAt_ = engine().clock().now();
   }
+}
+
+video::VideoFramePtr VideoPlayer::frame() const {
+  return playing_ && stream_ ? stream_->frameAt(time()) : nullptr;
 }
 
 void VideoPlayer::dump(Json& out) const {

@@ -1,14 +1,15 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/video/VideoDecoder.h"
 
 namespace engine {
 
-// A video player stand-in: nothing is drawn. Playing first prepares the URL, which succeeds for
-// an existing file (a path or a file:// URL) and for an http(s) address that answers below 400;
-// once prepared it plays along the engine clock. A URL that fails stays unprepared.
+// Plays a video along the engine clock. Playing first prepares the URL through the engine's
+// video::VideoDecoder; a URL that fails (or any URL, without a decoder) stays unprepared.
 class VideoPlayer : public ComponentOf<VideoPlayer> {
  public:
   static constexpr std::string_view kTypeName = "VideoPlayer";
@@ -27,6 +28,8 @@ class VideoPlayer : public ComponentOf<VideoPlayer> {
   bool failed() const { return failed_; }
   // Seconds since playing began (0 when stopped).
   double time() const;
+  // The picture to show now; nullptr while not playing or when the decoder draws none.
+  video::VideoFramePtr frame() const;
 
   void dump(Json& out) const override;
 
@@ -35,6 +38,7 @@ class VideoPlayer : public ComponentOf<VideoPlayer> {
   void prepared(std::uint64_t attempt, bool ok);
 
   std::string url_;
+  std::shared_ptr<video::VideoStream> stream_;
   bool playing_ = false;
   bool wantsPlay_ = false;
   bool prepared_ = false;

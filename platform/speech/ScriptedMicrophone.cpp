@@ -10,9 +10,8 @@ namespace {
 constexpr const char* kDeviceName = "Microfone do console";
 }
 
-ScriptedMicrophone::ScriptedMicrophone(engine::Engine& engine) : engine_(engine) {
-  engine_.addFramePoller([this] { write(); });
-}
+ScriptedMicrophone::ScriptedMicrophone(engine::Engine& engine)
+    : engine_(engine), poller_(engine.addFramePoller([this] { write(); })) {}
 
 void ScriptedMicrophone::setPresent(bool present) {
   present_ = present;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/AudioClip.h"
+#include "platform/engine/FramePoller.h"
 #include "platform/speech/Microphone.h"
 
 namespace engine {
@@ -48,6 +49,7 @@ class ScriptedMicrophone : public Microphone {
   std::size_t written_ = 0;
   std::shared_ptr<engine::AudioClip> clip_;
   engine::AudioClipPtr source_;
+  engine::FramePollerToken poller_;
 };
 
 }  // namespace speech

@@ -6,7 +6,8 @@
 
 namespace tracking {
 
-// The AR camera's settings: here only a one-shot autofocus, which the stand-in counts and logs.
+// The AR camera's settings: here only a one-shot autofocus, counted, logged and handed to the
+// camera source when there is one.
 class CameraFocus : public engine::ComponentOf<CameraFocus> {
  public:
   static constexpr std::string_view kTypeName = "CameraFocus";

@@ -10,7 +10,8 @@ ImageTarget::ImageTarget(const ImageTarget& other)
     : ComponentOf<ImageTarget>(other),
       targetName(other.targetName),
       status_(other.status_),
-      statusInfo_(other.statusInfo_) {}
+      statusInfo_(other.statusInfo_),
+      pose_(other.pose_) {}
 
 const std::string& ImageTarget::name() const {
   return targetName.empty() ? object().name() : targetName;
@@ -55,6 +56,7 @@ void ImageTarget::report(TrackingStatus status, std::optional<TrackingStatusInfo
   TrackingStatusInfo previousInfo = statusInfo_;
   bool infoChanged = info && *info != statusInfo_;
   status_ = status;
+  if (status == TrackingStatus::NO_POSE) pose_.reset();
   if (infoChanged) statusInfo_ = *info;
   notify(statusHandlers_, previous, status_);
   if (infoChanged) notify(infoHandlers_, previousInfo, statusInfo_);
@@ -64,6 +66,9 @@ void ImageTarget::dump(engine::Json& out) const {
   out = {{"targetName", name()},
          {"status", std::string(toString(status_))},
          {"statusInfo", std::string(toString(statusInfo_))}};
+  if (!pose_) return;
+  const auto& [p, e] = *pose_;
+  out["pose"] = {{"position", {p.x, p.y, p.z}}, {"euler", {e.x, e.y, e.z}}};
 }
 
 }  // namespace tracking

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/tracking/TargetReport.h"
 #include "platform/tracking/TrackingStatus.h"
 
 namespace tracking {
@@ -34,6 +35,9 @@ class ImageTarget : public engine::ComponentOf<ImageTarget> {
   const std::string& name() const;
   TrackingStatus status() const { return status_; }
   TrackingStatusInfo statusInfo() const { return statusInfo_; }
+  // Where the image was last seen; nothing before a source reported a pose or once it has
+  // lost the image (NO_POSE).
+  const std::optional<Pose>& pose() const { return pose_; }
 
   Registration addStatusChangedHandler(StatusHandler handler);
   void removeStatusChangedHandler(Registration registration);
@@ -44,6 +48,8 @@ class ImageTarget : public engine::ComponentOf<ImageTarget> {
   // from the current one, a status-information report. Both values are updated before either
   // notification goes out, so handlers read the reported state.
   void report(TrackingStatus status, std::optional<TrackingStatusInfo> info);
+  // Moves the pose without telling anybody.
+  void setPose(const Pose& pose) { pose_ = pose; }
 
   void dump(engine::Json& out) const override;
 
@@ -54,6 +60,7 @@ class ImageTarget : public engine::ComponentOf<ImageTarget> {
 
   TrackingStatus status_ = TrackingStatus::NO_POSE;
   TrackingStatusInfo statusInfo_ = TrackingStatusInfo::NORMAL;
+  std::optional<Pose> pose_;
   Registration next_ = 1;
   std::map<Registration, StatusHandler> statusHandlers_;
   std::map<Registration, StatusInfoHandler> infoHandlers_;

@@ -1,43 +1,27 @@
 #include "platform/tracking/ScriptedTracking.h"
 
 #include <string>
-#include <vector>
-
-#include "platform/tracking/ImageTarget.h"
 
 namespace tracking {
 
-namespace {
-
-std::vector<ImageTarget*> targetsNamed(engine::Engine& engine, std::string_view name) {
-  std::vector<ImageTarget*> found;
-  engine.forEachObject([&](engine::SceneObject& object) {
-    if (object.pendingDestroy()) return;
-    auto* target = object.getComponent<ImageTarget>();
-    if (target && target->isActiveAndEnabled() && target->name() == name) found.push_back(target);
-  });
-  return found;
+ScriptedTracking::ScriptedTracking(engine::Engine& engine) {
+  connect([&engine](const TargetReport& report) { return deliver(engine, report); });
 }
-
-}  // namespace
 
 engine::Result<void> ScriptedTracking::report(std::string_view target, std::string_view status,
                                               std::string_view info) {
-  auto parsed = parseTrackingStatus(status);
-  if (!parsed) {
+  TargetReport report{std::string(target), parseTrackingStatus(status), std::nullopt, {}};
+  if (!report.status) {
     return engine::Error{"track: unknown status " + std::string(status) +
                          " (NO_POSE, LIMITED, DETECTED, TRACKED or EXTENDED_TRACKED)"};
   }
-  std::optional<TrackingStatusInfo> parsedInfo;
   if (!info.empty()) {
-    parsedInfo = parseTrackingStatusInfo(info);
-    if (!parsedInfo) return engine::Error{"track: unknown status information " + std::string(info)};
+    report.info = parseTrackingStatusInfo(info);
+    if (!report.info)
+      return engine::Error{"track: unknown status information " + std::string(info)};
   }
-  auto targets = targetsNamed(engine_, target);
-  if (targets.empty())
+  if (!sink_ || sink_(report) == 0)
     return engine::Error{"track: no image target " + std::string(target) + " in the scene"};
-  for (ImageTarget* each : targets)
-    each->report(*parsed, parsedInfo);
   return {};
 }
 

@@ -2,26 +2,29 @@
 
 #include <string_view>
 
-#include "platform/engine/Engine.h"
 #include "platform/engine/Result.h"
+#include "platform/tracking/TrackingSource.h"
 
 namespace tracking {
 
-// The tracking backend of the desktop: no camera, the reports come from a script. A report
-// reaches every enabled image target on a shown object whose name is the given one.
+// The tracking source of the console: no camera, the reports come from a script.
 //
-//   ScriptedTracking(engine).report("Capalivro", "TRACKED", "NORMAL");
-class ScriptedTracking {
+//   ScriptedTracking tracking(engine);   // connected to the engine's image targets
+//   tracking.report("Capalivro", "TRACKED", "NORMAL");
+class ScriptedTracking : public TrackingSource {
  public:
-  explicit ScriptedTracking(engine::Engine& engine) : engine_(engine) {}
+  ScriptedTracking() = default;
+  explicit ScriptedTracking(engine::Engine& engine);
+
+  void connect(ReportSink sink) override { sink_ = std::move(sink); }
 
   // status and info are the tracking engine's value names; info may be empty. Fails, telling
-  // nobody, on an unknown name or when no such target is being looked for.
+  // nobody, on an unknown name; fails too when no such target is being looked for.
   engine::Result<void> report(std::string_view target, std::string_view status,
                               std::string_view info);
 
  private:
-  engine::Engine& engine_;
+  ReportSink sink_;
 };
 
 }  // namespace tracking

@@ -122,4 +122,36 @@ TEST(ScriptedTracking, RefusesUnknownNamesAndTellsNobody) {
   EXPECT_TRUE(t.seen.calls.empty());
 }
 
+TEST(ImageTarget, APoseMovesWithoutTellingAndGoesWithTheImage) {
+  Target t;
+  tracking::Pose seen{{0.1f, -0.2f, 0.5f}, {0, 30, 0}};
+  EXPECT_EQ(tracking::deliver(t.engine, {"Capalivro", TrackingStatus::TRACKED, std::nullopt, seen}),
+            1);
+  EXPECT_EQ(t.target.pose(), seen);
+  tracking::Pose moved{{0.1f, -0.1f, 0.4f}, {0, 35, 0}};
+  tracking::deliver(t.engine, {"Capalivro", std::nullopt, std::nullopt, moved});
+  EXPECT_EQ(t.target.pose(), moved);
+  EXPECT_EQ(t.seen.calls.size(), 1u) << "a pose alone notifies nobody";
+  engine::Json dump;
+  t.target.dump(dump);
+  EXPECT_EQ(dump["pose"]["euler"][1], 35);
+  t.target.report(TrackingStatus::NO_POSE, std::nullopt);
+  EXPECT_FALSE(t.target.pose());
+  t.target.dump(dump);
+  EXPECT_FALSE(dump.contains("pose"));
+}
+
+TEST(ScriptedTracking, AnUnconnectedSourceReachesNobody) {
+  Target t;
+  tracking::ScriptedTracking backend;
+  EXPECT_FALSE(backend.report("Capalivro", "TRACKED", ""));
+  int reached = 0;
+  backend.connect([&](const tracking::TargetReport& report) {
+    reached = tracking::deliver(t.engine, report);
+    return reached;
+  });
+  EXPECT_TRUE(backend.report("Capalivro", "TRACKED", ""));
+  EXPECT_EQ(reached, 1);
+}
+
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include "core/FullScreenVideo.h"
 #include "core/TapHandler.h"
+#include "platform/camera/ScriptedCamera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/HttpClient.h"
 #include "platform/tracking/CameraFocus.h"
+#include "platform/video/ProbeVideoDecoder.h"
 #include "tests/online/OnlineTestKit.h"
 
 namespace {
@@ -15,6 +17,7 @@ constexpr double kFrame = 1.0 / 60;
 struct Painel {
   engine::Engine engine;
   engine::HttpClient http{engine};
+  video::ProbeVideoDecoder decoder{&http};
   FullScreenVideo* video = nullptr;
   engine::VideoPlayer* fonte = nullptr;
   engine::VideoPlayer* player = nullptr;
@@ -23,6 +26,7 @@ struct Painel {
 
   explicit Painel(const std::string& url) {
     engine.provide<engine::HttpClient>(http);
+    engine.provide<video::VideoDecoder>(decoder);
     auto& root = engine.createObject("Camera");
     fonte = &root.createChild("Alvo").addComponent<engine::VideoPlayer>();
     fonte->setUrl(url);
@@ -97,6 +101,30 @@ TEST(TapHandler, EachReleaseTriggersOneAutofocus) {
   e.input().queue({Kind::PointerUp, {10, 10}});
   e.runFrames(3, kFrame);
   EXPECT_EQ(focus.autofocusCount(), 3);
+}
+
+TEST(TapHandler, TheFocusReachesTheCamera) {
+  engine::Engine e;
+  camera::ScriptedCamera source;
+  e.provide<camera::CameraSource>(source);
+  auto& camera = e.createObject("ARCamera");
+  camera.addComponent<TapHandler>();
+  camera.createChild("Foco").addComponent<tracking::CameraFocus>();
+  e.input().queue({engine::Input::EventKind::PointerDown, {10, 10}});
+  e.input().queue({engine::Input::EventKind::PointerUp, {10, 10}});
+  e.runFrames(3, kFrame);
+  ASSERT_EQ(source.focusRequests().size(), 1u);
+  EXPECT_FALSE(source.focusRequests()[0]) << "the whole picture";
+}
+
+TEST(VideoPlayer, WithoutADecoderNothingPrepares) {
+  engine::Engine e;
+  auto& player = e.createObject("v").addComponent<engine::VideoPlayer>();
+  player.setUrl((std::filesystem::path(SAUDE_SOURCE_DIR) / "assets/Sons/Click.wav").string());
+  player.play();
+  e.runFrames(3, kFrame);
+  EXPECT_TRUE(player.failed());
+  EXPECT_FALSE(player.frame());
 }
 
 }  // namespace

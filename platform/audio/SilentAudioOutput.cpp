@@ -1,0 +1,10 @@
+#include "platform/audio/SilentAudioOutput.h"
+
+namespace audio {
+
+SoundId SilentAudioOutput::play(const Sound& sound) {
+  sounds_[next_] = sound;
+  return next_++;
+}
+
+}  // namespace audio
