@@ -53,7 +53,7 @@ StreamingSpeechService::StreamingSpeechService(engine::Engine& engine) {
   info.timeout_secs = 30;
   info.connect_timeout_secs = 30;
   context_ = lws_create_context(&info);
-  engine.addFramePoller([this] { poll(); });
+  poller_ = engine.addFramePoller([this] { poll(); });
 }
 
 StreamingSpeechService::~StreamingSpeechService() {

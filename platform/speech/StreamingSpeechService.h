@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "platform/engine/FramePoller.h"
 #include "platform/speech/SpeechClient.h"
 
 struct lws_context;
@@ -63,6 +64,7 @@ class StreamingSpeechService : public SpeechService {
   engine::Log* log_ = nullptr;
   std::string defaultUrl_;
   Clock::duration answerTime_ = std::chrono::seconds(10);
+  engine::FramePollerToken poller_;
 };
 
 }  // namespace speech
