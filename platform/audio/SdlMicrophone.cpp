@@ -9,7 +9,7 @@ namespace audio {
 SdlMicrophone::SdlMicrophone(engine::Engine& engine) : engine_(engine) {
   audio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   if (!audio_) engine_.log().error(std::string("microphone: no audio: ") + SDL_GetError());
-  engine_.addFramePoller([this] { pump(); });
+  poller_ = engine_.addFramePoller([this] { pump(); });
 }
 
 SdlMicrophone::~SdlMicrophone() {

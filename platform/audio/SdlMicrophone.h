@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/AudioClip.h"
+#include "platform/engine/FramePoller.h"
 #include "platform/speech/Microphone.h"
 
 namespace engine {
@@ -49,6 +50,7 @@ class SdlMicrophone : public speech::Microphone {
   std::shared_ptr<engine::AudioClip> clip_;
   std::size_t written_ = 0;
   std::vector<float> buffer_;
+  engine::FramePollerToken poller_;
 };
 
 }  // namespace audio
