@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "ContentIdentity.h"
 #include "Listener.h"
 
 namespace {
@@ -186,18 +187,19 @@ struct SpeechServerConnection {
 namespace {
 
 int serveHttp(lws* wsi, const std::string& identity, const char* uri) {
-  if (std::string(uri) != "/identity" || identity.empty()) {
+  if (std::string(uri) != "/health") {
     lws_return_http_status(wsi, HTTP_STATUS_NOT_FOUND, nullptr);
     return lws_http_transaction_completed(wsi) ? -1 : 0;
   }
+  const std::string body = Json{{"server", "saude-speech-server"}, {"content", identity}}.dump();
   unsigned char buffer[LWS_PRE + 2048];
   unsigned char* start = buffer + LWS_PRE;
   unsigned char* p = start;
   unsigned char* end = buffer + sizeof buffer;
-  if (lws_add_http_common_headers(wsi, HTTP_STATUS_OK, "text/plain", identity.size(), &p, end) ||
+  if (lws_add_http_common_headers(wsi, HTTP_STATUS_OK, "application/json", body.size(), &p,
+                                  end) ||
       lws_finalize_write_http_header(wsi, start, &p, end))
     return -1;
-  std::string body = identity;
   std::vector<unsigned char> out(LWS_PRE + body.size());
   std::copy(body.begin(), body.end(), out.begin() + LWS_PRE);
   lws_write(wsi, out.data() + LWS_PRE, body.size(), LWS_WRITE_HTTP_FINAL);
@@ -254,7 +256,9 @@ const lws_protocols kProtocols[] = {
 }  // namespace
 
 SpeechServer::SpeechServer(const std::filesystem::path& fixtures, std::string apiKey, Faults faults)
-    : catalogue_(Catalogue::load(fixtures)), apiKey_(std::move(apiKey)), faults_(faults) {}
+    : catalogue_(Catalogue::load(fixtures)),
+      identity_(contentIdentity(fixtures)),
+      apiKey_(std::move(apiKey)), faults_(faults) {}
 
 SpeechServer::~SpeechServer() {
   stop();

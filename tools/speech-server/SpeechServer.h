@@ -41,8 +41,9 @@ class SpeechServer {
   bool listen(const std::string& host, int port);
   void stop();
   int boundPort() const { return port_; }
-  // Served at GET /identity, so that a script can tell its own server from another.
-  void setIdentity(std::string identity) { identity_ = std::move(identity); }
+  // What GET /health reports: the fixtures' identity, so that a start script can tell this
+  // checkout's server from any other program on the port.
+  const std::string& identity() const { return identity_; }
 
   // Audio bytes received over every connection so far.
   std::size_t audioBytes() const { return audioBytes_; }
@@ -52,9 +53,9 @@ class SpeechServer {
   bool keyAccepted(lws* wsi) const;
 
   Catalogue catalogue_;
+  std::string identity_;
   std::string apiKey_;
   Faults faults_;
-  std::string identity_;
   lws_context* context_ = nullptr;
   std::thread thread_;
   std::atomic<bool> stopping_ = false;

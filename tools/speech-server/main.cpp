@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "ContentIdentity.h"
 #include "SpeechServer.h"
 
 namespace {
@@ -22,17 +23,16 @@ struct Options {
   int port = 8097;
   std::string fixtures = SAUDE_SPEECH_SERVER_DEFAULT_FIXTURES;
   std::string keyFile;
-  std::string identity;
 };
 
 constexpr const char* kUsage =
     "usage: saude-speech-server --key-file FILE|- [--host ADDRESS] [--port N] [--fixtures DIR]\n"
-    "                           [--identity TEXT]\n"
+    "       saude-speech-server [--fixtures DIR] --identity\n"
     "  --key-file  file whose first line is the API key the clients must send (- for stdin)\n"
     "  --host      address to listen on (default 127.0.0.1)\n"
     "  --port      port to listen on, 0 for any free port (default 8097)\n"
     "  --fixtures  folder holding catalogue.json and its recordings (default: the bundled ones)\n"
-    "  --identity  text served at GET /identity\n";
+    "  --identity  print the identity that GET /health reports for the fixtures, and exit\n";
 
 std::optional<int> parsePort(std::string_view text) {
   int port = -1;
@@ -42,7 +42,7 @@ std::optional<int> parsePort(std::string_view text) {
   return port;
 }
 
-std::optional<Options> parseOptions(int argc, char** argv) {
+std::optional<Options> parseOptions(int argc, char** argv, bool identity) {
   Options options;
   for (int i = 1; i < argc; ++i) {
     const std::string_view name = argv[i];
@@ -54,8 +54,6 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       options.fixtures = value;
     } else if (name == "--key-file") {
       options.keyFile = value;
-    } else if (name == "--identity") {
-      options.identity = value;
     } else if (name == "--port") {
       auto port = parsePort(value);
       if (!port) return std::nullopt;
@@ -64,7 +62,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
       return std::nullopt;
     }
   }
-  if (options.keyFile.empty()) return std::nullopt;
+  if (options.keyFile.empty() && !identity) return std::nullopt;
   return options;
 }
 
@@ -98,10 +96,15 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  const auto options = parseOptions(argc, argv);
+  const bool identity = argc > 1 && std::string_view(argv[argc - 1]) == "--identity";
+  const auto options = parseOptions(identity ? argc - 1 : argc, argv, identity);
   if (!options) {
     std::fputs(kUsage, stderr);
     return 2;
+  }
+  if (identity) {
+    std::printf("%s\n", contentIdentity(options->fixtures).c_str());
+    return 0;
   }
   const auto key = readKey(options->keyFile);
   if (!key) {
@@ -111,7 +114,6 @@ int main(int argc, char** argv) {
   const sigset_t stopSignals = blockStopSignals();
   try {
     SpeechServer server(options->fixtures, *key);
-    server.setIdentity(options->identity);
     if (!server.listen(options->host, options->port)) {
       std::fprintf(stderr, "saude-speech-server: cannot listen on %s:%d\n", options->host.c_str(),
                    options->port);
