@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "ContentIdentity.h"
 #include "SpeechServer.h"
 #include "platform/engine/AudioClip.h"
 #include "platform/engine/Engine.h"
@@ -332,6 +334,20 @@ TEST(StreamingSpeechClient, TheKeyIsInNoLogLine) {
   for (const auto* lines : {&session.log(), &refused.log(), &refused.errors()})
     for (const auto& line : *lines)
       EXPECT_THAT(line, testing::Not(HasSubstr(kKey)));
+}
+
+TEST(SpeechServerHealth, ReportsTheIdentityOfItsFixturesAndNothingElseOverHttp) {
+  SpeechServerFixture server;
+  httplib::Client http("127.0.0.1", server.server().boundPort());
+  auto health = http.Get("/health");
+  ASSERT_TRUE(health);
+  EXPECT_EQ(health->status, 200);
+  auto record = nlohmann::json::parse(health->body);
+  EXPECT_EQ(record["server"], "saude-speech-server");
+  EXPECT_EQ(record["content"], contentIdentity(kFixtures));
+  auto other = http.Get("/fala");
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->status, 404);
 }
 
 }  // namespace

@@ -196,8 +196,7 @@ int serveHttp(lws* wsi, const std::string& identity, const char* uri) {
   unsigned char* start = buffer + LWS_PRE;
   unsigned char* p = start;
   unsigned char* end = buffer + sizeof buffer;
-  if (lws_add_http_common_headers(wsi, HTTP_STATUS_OK, "application/json", body.size(), &p,
-                                  end) ||
+  if (lws_add_http_common_headers(wsi, HTTP_STATUS_OK, "application/json", body.size(), &p, end) ||
       lws_finalize_write_http_header(wsi, start, &p, end))
     return -1;
   std::vector<unsigned char> out(LWS_PRE + body.size());
@@ -258,7 +257,8 @@ const lws_protocols kProtocols[] = {
 SpeechServer::SpeechServer(const std::filesystem::path& fixtures, std::string apiKey, Faults faults)
     : catalogue_(Catalogue::load(fixtures)),
       identity_(contentIdentity(fixtures)),
-      apiKey_(std::move(apiKey)), faults_(faults) {}
+      apiKey_(std::move(apiKey)),
+      faults_(faults) {}
 
 SpeechServer::~SpeechServer() {
   stop();
