@@ -1,0 +1,28 @@
+#include "platform/camera/FrameReader.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/camera/ImageFolderReader.h"
+#include "platform/camera/VideoFileReader.h"
+#include "platform/camera/WebcamReader.h"
+
+namespace camera {
+
+namespace {
+
+bool isNumber(const std::string& text) {
+  return !text.empty() && text.size() < 4 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+engine::Result<std::unique_ptr<FrameReader>> FrameReader::open(const std::string& where) {
+  if (isNumber(where) || where.rfind("/dev/video", 0) == 0) return WebcamReader::open(where);
+  std::error_code error;
+  if (std::filesystem::is_directory(where, error)) return ImageFolderReader::open(where);
+  return VideoFileReader::open(where);
+}
+
+}  // namespace camera

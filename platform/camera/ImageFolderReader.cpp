@@ -1,0 +1,40 @@
+#include "platform/camera/ImageFolderReader.h"
+
+#include <opencv2/imgcodecs.hpp>
+
+#include <algorithm>
+
+namespace camera {
+
+namespace {
+
+bool isImage(const std::filesystem::path& file) {
+  std::string extension = file.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
+  return extension == ".png" || extension == ".jpg" || extension == ".jpeg" || extension == ".bmp";
+}
+
+}  // namespace
+
+engine::Result<std::unique_ptr<FrameReader>> ImageFolderReader::open(const std::string& folder) {
+  std::vector<std::filesystem::path> files;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (entry.is_regular_file(error) && isImage(entry.path())) files.push_back(entry.path());
+  }
+  if (error) return engine::Error{"camera: cannot list folder " + folder};
+  if (files.empty()) return engine::Error{"camera: no images (PNG, JPEG, BMP) in folder " + folder};
+  std::sort(files.begin(), files.end());
+  return std::unique_ptr<FrameReader>(new ImageFolderReader(folder, std::move(files)));
+}
+
+cv::Mat ImageFolderReader::read() {
+  while (next_ < files_.size()) {
+    cv::Mat picture = cv::imread(files_[next_++].string(), cv::IMREAD_COLOR);
+    if (!picture.empty()) return picture;
+  }
+  return {};
+}
+
+}  // namespace camera

@@ -1,0 +1,40 @@
+#include "platform/camera/VideoFileReader.h"
+
+#include <filesystem>
+#include <utility>
+
+namespace camera {
+
+namespace {
+
+constexpr double kDefaultFps = 30;
+
+}  // namespace
+
+VideoFileReader::VideoFileReader(std::string file, cv::VideoCapture capture, cv::Mat first,
+                                 double fps)
+    : file_(std::move(file)), capture_(std::move(capture)), first_(std::move(first)), fps_(fps) {}
+
+engine::Result<std::unique_ptr<FrameReader>> VideoFileReader::open(const std::string& file) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error))
+    return engine::Error{"camera: no such video file " + file};
+  cv::VideoCapture capture(file, cv::CAP_FFMPEG);
+  cv::Mat first;
+  // A file that opens but gives no picture is as unreadable as one that does not open.
+  if (!capture.isOpened() || !capture.read(first) || first.empty())
+    return engine::Error{"camera: cannot decode video file " + file};
+  double fps = capture.get(cv::CAP_PROP_FPS);
+  if (!(fps > 0 && fps <= 240)) fps = kDefaultFps;
+  return std::unique_ptr<FrameReader>(
+      new VideoFileReader(file, std::move(capture), std::move(first), fps));
+}
+
+cv::Mat VideoFileReader::read() {
+  if (!first_.empty()) return std::exchange(first_, cv::Mat());
+  cv::Mat picture;
+  if (!capture_.read(picture)) return {};
+  return picture;
+}
+
+}  // namespace camera

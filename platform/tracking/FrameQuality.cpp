@@ -1,0 +1,21 @@
+#include "platform/tracking/FrameQuality.h"
+
+#include <opencv2/imgproc.hpp>
+
+namespace tracking {
+
+FrameQuality FrameQuality::measure(const cv::Mat& grey) {
+  FrameQuality quality;
+  if (grey.empty()) return quality;
+  cv::Mat half, laplacian;
+  cv::resize(grey, half, cv::Size(), 0.5, 0.5, cv::INTER_AREA);
+  quality.brightness = cv::mean(half)[0];
+  cv::Laplacian(half, laplacian, CV_16S);
+  cv::Scalar mean, deviation;
+  cv::meanStdDev(laplacian, mean, deviation);
+  quality.sharpness = deviation[0] * deviation[0];
+  quality.glare = double(cv::countNonZero(half >= 250)) / double(half.total());
+  return quality;
+}
+
+}  // namespace tracking

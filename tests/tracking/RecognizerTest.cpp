@@ -1,0 +1,298 @@
+// The recogniser on committed frames and a short video made by tools/make-eval-set.py, with the
+// printed covers of assets/Alvos.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/camera/FrameReader.h"
+#include "platform/tracking/CameraIntrinsics.h"
+#include "platform/tracking/FrameQuality.h"
+#include "platform/tracking/ImageRecognizer.h"
+#include "platform/tracking/TargetDatabase.h"
+#include "platform/tracking/TargetStatusTracker.h"
+
+namespace {
+
+using tracking::TrackingStatus;
+using tracking::TrackingStatusInfo;
+
+const std::string kData = std::string(SAUDE_SOURCE_DIR) + "/tests/tracking/data";
+
+nlohmann::json readJson(const std::string& file) {
+  std::ifstream in(file);
+  return nlohmann::json::parse(in);
+}
+
+class RecognizerTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    engine::Resources resources;
+    resources.setRoot(std::string(SAUDE_SOURCE_DIR) + "/assets");
+    auto loaded = tracking::TargetDatabase::load(resources);
+    ASSERT_TRUE(loaded) << loaded.error().message;
+    database_ = new tracking::TargetDatabase(std::move(*loaded));
+  }
+  static void TearDownTestSuite() {
+    delete database_;
+    database_ = nullptr;
+  }
+
+  int indexOf(const std::string& name) const {
+    const auto& targets = database_->targets();
+    for (std::size_t i = 0; i < targets.size(); ++i)
+      if (targets[i].name == name) return int(i);
+    return -1;
+  }
+
+  static tracking::TargetDatabase* database_;
+};
+
+tracking::TargetDatabase* RecognizerTest::database_ = nullptr;
+
+TEST_F(RecognizerTest, EveryTargetOfTheScenesHasItsPrintedPictureAndWidth) {
+  for (const char* name : {"Capalivro", "CAPA_SAUDE_BOCAL_2", "Q_DOR_SEXO", "295_2", "PortifolioQZ",
+                           "PersonagemLivro", "CartazFebre"}) {
+    int index = indexOf(name);
+    ASSERT_GE(index, 0) << name;
+    const auto& target = database_->targets()[std::size_t(index)];
+    EXPECT_GE(std::max(target.image.cols, target.image.rows), 600) << name;
+    EXPECT_GT(target.widthMetres, 0.05) << name;
+  }
+  EXPECT_EQ(database_->targets().size(), 28u);
+}
+
+TEST_F(RecognizerTest, FindsTheRightCoverWithItsCornersAndNothingOnNegatives) {
+  tracking::ImageRecognizer recognizer(*database_);
+  int positives = 0;
+  for (const auto& label : readJson(kData + "/labels.json")) {
+    const std::string file = label["file"];
+    cv::Mat grey = cv::imread(kData + "/" + file, cv::IMREAD_GRAYSCALE);
+    ASSERT_FALSE(grey.empty()) << file;
+    auto seen = recognizer.detect(grey);
+    if (label["target"].is_null()) {
+      EXPECT_TRUE(seen.empty()) << file << " shows no target, yet "
+                                << database_->targets()[std::size_t(seen[0].target)].name;
+      continue;
+    }
+    ++positives;
+    ASSERT_EQ(seen.size(), 1u) << file;
+    EXPECT_EQ(seen[0].target, indexOf(label["target"])) << file;
+    for (int c = 0; c < 4; ++c) {
+      cv::Point2f truth(label["corners"][c][0].get<float>(), label["corners"][c][1].get<float>());
+      EXPECT_LT(cv::norm(seen[0].corners[std::size_t(c)] - truth), 4.0) << file << " corner " << c;
+    }
+  }
+  EXPECT_EQ(positives, 6);
+}
+
+// The cover slides in, stays, and slides out: found within three frames of being fully in view,
+// reported detected, then tracked, then lost once it no longer is, at the latest three frames
+// after it has left the picture.
+TEST_F(RecognizerTest, FollowsACoverAcrossAVideoWithTheStatusesInOrder) {
+  const auto videos = readJson(kData + "/videos.json");
+  const auto& video = videos["v0"];
+  const int target = indexOf(video["target"]);
+  auto reader = camera::FrameReader::open(kData + "/videos/v0.mp4");
+  ASSERT_TRUE(reader) << reader.error().message;
+  const double fps = (*reader)->framesPerSecond();
+  EXPECT_DOUBLE_EQ(fps, 30);
+
+  tracking::ImageRecognizer recognizer(*database_);
+  tracking::TargetStatusTracker statuses(int(database_->targets().size()));
+  std::vector<std::pair<int, TrackingStatus>> changes;
+  int firstInView = -1, lastInView = -1, firstGone = -1, frames = 0;
+  for (cv::Mat picture = (*reader)->read(); !picture.empty(); picture = (*reader)->read()) {
+    const auto& record = video["frames"][std::size_t(frames)];
+    if (record["inView"] && firstInView < 0) firstInView = frames;
+    if (record["inView"]) lastInView = frames;
+    if (!record["partlyInView"] && lastInView >= 0 && firstGone < 0) firstGone = frames;
+    cv::Mat grey;
+    cv::cvtColor(picture, grey, cv::COLOR_BGR2GRAY);
+    auto seen = recognizer.process(grey);
+    for (const auto& s : seen)
+      EXPECT_EQ(s.target, target) << "frame " << frames;
+    for (const auto& change :
+         statuses.update(frames / fps, seen, tracking::FrameQuality::measure(grey), grey.size())) {
+      EXPECT_EQ(change.target, target);
+      changes.emplace_back(frames, change.status);
+    }
+    ++frames;
+  }
+  EXPECT_EQ(frames, int(video["frames"].size()));
+  ASSERT_GE(changes.size(), 3u);
+  EXPECT_EQ(changes.front().second, TrackingStatus::DETECTED);
+  EXPECT_LE(changes.front().first, firstInView + 3);
+  EXPECT_EQ(changes[1].second, TrackingStatus::TRACKED);
+  EXPECT_EQ(changes.back().second, TrackingStatus::NO_POSE);
+  EXPECT_GT(changes.back().first, lastInView);
+  EXPECT_LE(changes.back().first, firstGone + 3);
+  for (std::size_t i = 1; i + 1 < changes.size(); ++i)
+    EXPECT_NE(changes[i].second, TrackingStatus::NO_POSE)
+        << "lost in between at " << changes[i].first;
+}
+
+TEST(TargetStatusTrackerTest, HoldsACoveredPageBrieflyAndGuidesAfterALongLoss) {
+  tracking::TargetStatusTracker statuses(1);
+  const cv::Size picture(640, 480);
+  tracking::TargetSighting seen;
+  seen.target = 0;
+  seen.points = 60;
+  seen.corners = {cv::Point2f(200, 100), cv::Point2f(400, 100), cv::Point2f(400, 380),
+                  cv::Point2f(200, 380)};
+  tracking::FrameQuality fine{120, 300, 0};
+  double t = 0;
+  auto step = [&](bool visible, tracking::FrameQuality quality) {
+    t += 1.0 / 30;
+    auto changes = statuses.update(
+        t, visible ? std::vector{seen} : std::vector<tracking::TargetSighting>{}, quality, picture);
+    return changes.empty() ? std::optional<tracking::TargetStatusTracker::Change>{}
+                           : std::optional{changes.front()};
+  };
+  auto detected = step(true, fine);
+  ASSERT_TRUE(detected);
+  EXPECT_EQ(detected->status, TrackingStatus::DETECTED);
+  EXPECT_EQ(detected->info, TrackingStatusInfo::INITIALIZING);
+  EXPECT_EQ(step(true, fine)->status, TrackingStatus::TRACKED);
+  EXPECT_FALSE(step(true, fine));
+  auto normal = step(true, fine);
+  ASSERT_TRUE(normal);
+  EXPECT_EQ(normal->info, TrackingStatusInfo::NORMAL);
+
+  auto dim = step(true, {20, 300, 0});
+  ASSERT_TRUE(dim);
+  EXPECT_EQ(dim->status, TrackingStatus::LIMITED);
+  EXPECT_EQ(dim->info, TrackingStatusInfo::INSUFFICIENT_LIGHT);
+  seen.motion = 80;
+  EXPECT_EQ(step(true, fine)->info, TrackingStatusInfo::EXCESSIVE_MOTION);
+  seen.motion = 0;
+  seen.points = 9;
+  EXPECT_EQ(step(true, fine)->info, TrackingStatusInfo::INSUFFICIENT_FEATURES);
+  seen.points = 60;
+  EXPECT_EQ(step(true, fine)->status, TrackingStatus::TRACKED);
+
+  // Covered in the middle of the picture: held, then let go after half a second; a few seconds
+  // later, one report recommends guidance.
+  EXPECT_EQ(step(false, fine)->status, TrackingStatus::EXTENDED_TRACKED);
+  auto framesUntilChange = [&](std::optional<tracking::TargetStatusTracker::Change>& change) {
+    int frames = 1;
+    while (!(change = step(false, fine)) && frames < 1000)
+      ++frames;
+    return frames;
+  };
+  std::optional<tracking::TargetStatusTracker::Change> change;
+  EXPECT_NEAR(framesUntilChange(change), 15, 1);
+  EXPECT_EQ(change->status, TrackingStatus::NO_POSE);
+  EXPECT_EQ(change->info, TrackingStatusInfo::NORMAL);
+  EXPECT_NEAR(framesUntilChange(change), 3 * 30 - 16, 1);
+  EXPECT_EQ(change->status, TrackingStatus::NO_POSE);
+  EXPECT_EQ(change->info, TrackingStatusInfo::NO_DETECTION_RECOMMENDING_GUIDANCE);
+  for (int i = 0; i < 100; ++i)
+    EXPECT_FALSE(step(false, fine));
+
+  // Leaving at the edge of the picture is a loss at once, with no hold.
+  for (int i = 0; i < 5; ++i)
+    step(true, fine);
+  seen.corners = {cv::Point2f(560, 100), cv::Point2f(760, 100), cv::Point2f(760, 380),
+                  cv::Point2f(560, 380)};
+  step(true, fine);
+  EXPECT_EQ(step(false, fine)->status, TrackingStatus::NO_POSE);
+}
+
+TEST(CameraIntrinsicsTest, APageHeadOnAtHalfAMetreIsStraightAhead) {
+  tracking::CameraIntrinsics camera(cv::Size(640, 480));
+  const double f = camera.matrix()(0, 0);
+  // A 0.2 m wide page at 0.5 m, centred: its image is 0.2 / 0.5 * f pixels wide.
+  const float half = float(0.1 / 0.5 * f), halfHeight = half * 4 / 3;
+  std::array<cv::Point2f, 4> corners{
+      cv::Point2f(320 - half, 240 - halfHeight), cv::Point2f(320 + half, 240 - halfHeight),
+      cv::Point2f(320 + half, 240 + halfHeight), cv::Point2f(320 - half, 240 + halfHeight)};
+  auto pose = camera.pose(corners, cv::Size2f(300, 400), 0.2);
+  EXPECT_NEAR(pose.position[0], 0, 1e-3);
+  EXPECT_NEAR(pose.position[1], 0, 1e-3);
+  EXPECT_NEAR(pose.position[2], 0.5, 1e-3);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NEAR(std::remainder(pose.euler[i], 360.0), 0, 0.5) << i;
+
+  // Higher in the picture is up in the camera's space.
+  for (auto& c : corners)
+    c.y -= 50;
+  EXPECT_GT(camera.pose(corners, cv::Size2f(300, 400), 0.2).position[1], 0.02);
+}
+
+TEST(FrameReaderTest, BadSourcesSayWhatIsWrongInOneLine) {
+  const auto temp = std::filesystem::temp_directory_path() / "saude-frame-reader-test";
+  std::filesystem::remove_all(temp);
+  std::filesystem::create_directories(temp / "empty");
+  std::ofstream(temp / "empty" / "notes.txt") << "no pictures here";
+  std::ofstream(temp / "broken.mp4") << "this is not a video";
+  struct Case {
+    std::string where;
+    std::string message;
+  };
+  for (const Case& c : std::vector<Case>{
+           {(temp / "empty").string(), "camera: no images (PNG, JPEG, BMP) in folder "},
+           {(temp / "broken.mp4").string(), "camera: cannot decode video file "},
+           {(temp / "missing.mp4").string(), "camera: no such video file "},
+           {"/dev/video99", "camera: cannot open webcam /dev/video99"},
+       }) {
+    auto reader = camera::FrameReader::open(c.where);
+    ASSERT_FALSE(reader) << c.where;
+    EXPECT_EQ(reader.error().message.rfind(c.message, 0), 0u) << reader.error().message;
+    EXPECT_EQ(reader.error().message.find('\n'), std::string::npos);
+  }
+  std::filesystem::remove_all(temp);
+}
+
+TEST(FrameReaderTest, AFolderGivesItsImagesInNameOrderSkippingUnreadableOnes) {
+  const auto temp = std::filesystem::temp_directory_path() / "saude-frame-folder-test";
+  std::filesystem::remove_all(temp);
+  std::filesystem::create_directories(temp);
+  cv::imwrite((temp / "b.png").string(), cv::Mat(48, 64, CV_8UC3, cv::Scalar(0, 0, 200)));
+  cv::imwrite((temp / "a.jpg").string(), cv::Mat(48, 64, CV_8UC3, cv::Scalar(200, 0, 0)));
+  std::ofstream(temp / "c.png") << "not a picture";
+  auto reader = camera::FrameReader::open(temp.string());
+  ASSERT_TRUE(reader) << reader.error().message;
+  cv::Mat first = (*reader)->read(), second = (*reader)->read();
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  EXPECT_GT(first.at<cv::Vec3b>(10, 10)[0], 150);   // a.jpg: blue
+  EXPECT_GT(second.at<cv::Vec3b>(10, 10)[2], 150);  // b.png: red
+  EXPECT_TRUE((*reader)->read().empty());
+  std::filesystem::remove_all(temp);
+}
+
+TEST(TargetDatabaseTest, AMissingPictureOrABadListIsOneLineNamingIt) {
+  const auto temp = std::filesystem::temp_directory_path() / "saude-target-database-test";
+  std::filesystem::remove_all(temp);
+  std::filesystem::create_directories(temp / "Alvos");
+  engine::Resources resources;
+  resources.setRoot(temp);
+  auto none = tracking::TargetDatabase::load(resources);
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.error().message, "image targets: list not found: Alvos/targets.json");
+
+  std::ofstream(temp / "Alvos" / "targets.json")
+      << R"({"targets": [{"name": "Capalivro", "image": "Alvos/Capalivro", "width": 0.148}]})";
+  auto missing = tracking::TargetDatabase::load(resources);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().message,
+            "image targets: missing or unreadable picture Alvos/Capalivro for Capalivro");
+
+  std::ofstream(temp / "Alvos" / "targets.json") << R"({"targets": [{"name": "X", "width": -1}]})";
+  auto bad = tracking::TargetDatabase::load(resources);
+  ASSERT_FALSE(bad);
+  EXPECT_NE(bad.error().message.find("lacks a name, an image or a positive width"),
+            std::string::npos);
+  std::filesystem::remove_all(temp);
+}
+
+}  // namespace
