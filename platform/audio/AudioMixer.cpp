@@ -5,28 +5,6 @@
 
 namespace audio {
 
-float sampleAt(const engine::AudioClip& clip, double frame, int channel, bool loop) {
-  const std::size_t frames = clip.frames();
-  if (frames == 0 || frame < 0) return 0;
-  const int c = std::min(channel, clip.channels - 1);
-  double whole = std::floor(frame);
-  double t = frame - whole;
-  auto index = static_cast<std::size_t>(whole);
-  if (index >= frames) {
-    if (!loop) return 0;
-    index %= frames;
-  }
-  std::size_t next = index + 1;
-  float a = clip.samples[index * clip.channels + c];
-  float b = 0;
-  if (next < frames) {
-    b = clip.samples[next * clip.channels + c];
-  } else if (loop) {
-    b = clip.samples[c];
-  }
-  return static_cast<float>(a + (b - a) * t);
-}
-
 void AudioMixer::add(std::uint64_t id, engine::AudioClipPtr clip, bool loop, float volume,
                      std::int64_t startFrame) {
   if (!clip || clip->frames() == 0 || clip->sampleRate <= 0) return;
@@ -52,7 +30,7 @@ void AudioMixer::mix(std::int64_t from, std::span<float> out) {
       const double at = v.loop ? std::fmod(frame, length) : frame;
       for (int c = 0; c < channels_; ++c)
         out[static_cast<std::size_t>(i * channels_ + c)] +=
-            v.volume * sampleAt(*v.clip, at, c, v.loop);
+            v.volume * engine::sampleAt(*v.clip, at, c, v.loop);
     }
     it = ended ? voices_.erase(it) : std::next(it);
   }

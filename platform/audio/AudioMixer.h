@@ -18,6 +18,7 @@ namespace audio {
 class AudioMixer {
  public:
   AudioMixer(int rate, int channels) : rate_(rate), channels_(channels) {}
+  AudioMixer& operator=(AudioMixer&&) = default;
 
   int rate() const { return rate_; }
   int channels() const { return channels_; }
@@ -41,9 +42,5 @@ class AudioMixer {
   int channels_;
   std::map<std::uint64_t, Voice> voices_;
 };
-
-// Channel `channel` of the clip (its last channel when it has fewer) at a fractional frame,
-// interpolated linearly; silence past the end unless it loops.
-float sampleAt(const engine::AudioClip& clip, double frame, int channel, bool loop);
 
 }  // namespace audio

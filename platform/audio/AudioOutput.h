@@ -13,6 +13,7 @@ using SoundId = std::uint64_t;
 struct Sound {
   engine::AudioClipPtr clip;
   bool loop = false;
+  float volume = 1;
 };
 
 // Where the playing audio sources are mixed and heard: a sound card, or nothing. Every audio
@@ -29,6 +30,9 @@ class AudioOutput {
   virtual SoundId play(const Sound& sound) = 0;
   // A sound that has ended, or an unknown id, is ignored.
   virtual void stop(SoundId id) = 0;
+  // The rate at which sounds are heard, or 0 when nothing is (each clip is then taken at its
+  // own rate).
+  virtual int sampleRate() const { return 0; }
 };
 
 }  // namespace audio

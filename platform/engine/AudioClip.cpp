@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -123,6 +124,28 @@ Result<AudioClipPtr> loadAudioClip(const Resources& resources, std::string_view 
   auto file = resources.locate(path, {".wav", ".mp3"});
   if (!file) return Error{"audio resource not found: " + std::string(path)};
   return decodeAudioFile(*file, std::string(path));
+}
+
+float sampleAt(const AudioClip& clip, double frame, int channel, bool loop) {
+  const std::size_t frames = clip.frames();
+  if (frames == 0 || frame < 0) return 0;
+  const int c = std::min(channel, clip.channels - 1);
+  double whole = std::floor(frame);
+  double t = frame - whole;
+  auto index = static_cast<std::size_t>(whole);
+  if (index >= frames) {
+    if (!loop) return 0;
+    index %= frames;
+  }
+  std::size_t next = index + 1;
+  float a = clip.samples[index * clip.channels + c];
+  float b = 0;
+  if (next < frames) {
+    b = clip.samples[next * clip.channels + c];
+  } else if (loop) {
+    b = clip.samples[c];
+  }
+  return static_cast<float>(a + (b - a) * t);
 }
 
 }  // namespace engine

@@ -25,6 +25,11 @@ struct AudioClip {
 
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 
+// Channel `channel` of the clip (its last channel when it has fewer) at a fractional frame,
+// interpolated linearly; silence past the end unless it loops. How a clip is resampled to the
+// rate it is heard at.
+float sampleAt(const AudioClip& clip, double frame, int channel, bool loop);
+
 // WAV or MP3 from a file or from bytes in memory (a downloaded body). A truncated or corrupt
 // stream fails with a line saying why; frames are read until the decoder gives no more,
 // since a truncated file's header may promise more than it holds.

@@ -74,7 +74,7 @@ void AudioSource::play() {
   playing_ = clip;
   startedAt_ = engine().clock().now();
   auto* output = engine().service<audio::AudioOutput>();
-  if (output && clip) sound_.id = output->play({clip, loop});
+  if (output && clip) sound_.id = output->play({clip, loop, volume});
 }
 
 void AudioSource::stop() {
@@ -106,6 +106,16 @@ bool AudioSource::window(float* samples) const {
   if (!isPlaying()) {
     std::fill(samples, samples + kWindow, 0.0f);
     return false;
+  }
+  auto* output = engine().service<audio::AudioOutput>();
+  const int heardAt = output ? output->sampleRate() : 0;
+  if (heardAt > 0 && (heardAt != clip->sampleRate || volume != 1)) {
+    // What the output makes of the clip: resampled to its rate, scaled by the volume.
+    const double step = static_cast<double>(clip->sampleRate) / heardAt;
+    const double start = time() * clip->sampleRate;
+    for (int i = 0; i < kWindow; ++i)
+      samples[i] = volume * sampleAt(*clip, start + i * step, 0, loop);
+    return true;
   }
   const float* data = clip->samples.data();
   std::size_t frames = clip->frames();

@@ -20,6 +20,8 @@ class AudioSource : public ComponentOf<AudioSource> {
 
   AudioClipPtr clip;
   bool loop = false;
+  // 0..1, taken when play() starts the clip.
+  float volume = 1;
 
   // From the beginning of the clip; without one, nothing plays. Assigning another clip stops
   // the one playing.
@@ -30,8 +32,9 @@ class AudioSource : public ComponentOf<AudioSource> {
   double time() const;
   // Frame index of the play position.
   std::size_t position() const;
-  // Magnitudes of the 512 samples from the play position of channel 0 (rectangular window)
-  // in 256 bands from 0 Hz to half the clip's rate. All zeros while nothing plays.
+  // Magnitudes of the 512 samples of what is heard from the play position, channel 0, at the
+  // audio output's rate (the clip's own without an output that has one), rectangular window,
+  // in 256 bands from 0 Hz to half that rate. All zeros while nothing plays.
   void spectrum(Spectrum& bands) const;
   // Some bands of that same spectrum, computed on their own: cheaper than the whole spectrum
   // when only a few are needed. out[i] receives band which[i].

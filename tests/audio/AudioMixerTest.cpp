@@ -74,11 +74,11 @@ TEST(AudioMixer, StereoClipsKeepTheirChannelsAndAMixCanStartMidSound) {
 
 TEST(AudioMixer, SampleAtInterpolatesBetweenFramesAndAcrossTheLoop) {
   auto clip = clipOf({0.0f, 1.0f}, 2);
-  EXPECT_FLOAT_EQ(audio::sampleAt(*clip, 0.25, 0, false), 0.25f);
-  EXPECT_FLOAT_EQ(audio::sampleAt(*clip, 1.5, 0, false), 0.5f);  // towards silence
-  EXPECT_FLOAT_EQ(audio::sampleAt(*clip, 1.5, 0, true), 0.5f);   // towards the first frame
-  EXPECT_FLOAT_EQ(audio::sampleAt(*clip, 2.25, 0, true), 0.25f);
-  EXPECT_FLOAT_EQ(audio::sampleAt(*clip, 2.25, 0, false), 0.0f);
+  EXPECT_FLOAT_EQ(engine::sampleAt(*clip, 0.25, 0, false), 0.25f);
+  EXPECT_FLOAT_EQ(engine::sampleAt(*clip, 1.5, 0, false), 0.5f);  // towards silence
+  EXPECT_FLOAT_EQ(engine::sampleAt(*clip, 1.5, 0, true), 0.5f);   // towards the first frame
+  EXPECT_FLOAT_EQ(engine::sampleAt(*clip, 2.25, 0, true), 0.25f);
+  EXPECT_FLOAT_EQ(engine::sampleAt(*clip, 2.25, 0, false), 0.0f);
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+#include "platform/audio/SdlAudioOutput.h"
+
+#include <SDL2/SDL.h>
+
+#include <cmath>
+#include <string>
+#include <thread>
+
+#include "platform/engine/Engine.h"
+
+namespace audio {
+
+namespace {
+
+SDL_AudioDeviceID openDevice(int rate, int channels, SDL_AudioSpec& have) {
+  SDL_AudioSpec want{};
+  want.freq = rate;
+  want.format = AUDIO_F32SYS;
+  want.channels = static_cast<Uint8>(channels);
+  want.samples = 1024;
+  // The device may keep its own rate and channel count; the mix is made in whatever it keeps.
+  return SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+}
+
+}  // namespace
+
+SdlAudioOutput::SdlAudioOutput(engine::Engine& engine, Options options)
+    : engine_(engine), options_(options), mixer_(options.rate, options.channels) {
+  audio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  SDL_AudioSpec have{};
+  if (audio_) device_ = openDevice(options.rate, options.channels, have);
+  if (device_ == 0) {
+    engine_.log().error(std::string("audio output: nothing will be heard: ") + SDL_GetError());
+    return;
+  }
+  mixer_ = AudioMixer(have.freq, have.channels);
+  mixedUntil_ = frameNow();
+  SDL_PauseAudioDevice(device_, 0);
+  poller_ = engine_.addFramePoller([this] { pump(); });
+}
+
+SdlAudioOutput::~SdlAudioOutput() {
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  if (audio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+std::int64_t SdlAudioOutput::frameNow() const {
+  return std::llround(engine_.clock().now() * mixer_.rate());
+}
+
+SoundId SdlAudioOutput::play(const Sound& sound) {
+  SoundId id = next_++;
+  if (device_ != 0) mixer_.add(id, sound.clip, sound.loop, sound.volume, frameNow());
+  return id;
+}
+
+void SdlAudioOutput::pump() {
+  const std::int64_t until = frameNow();
+  if (device_ == 0 || until <= mixedUntil_) return;
+  const auto frames = static_cast<std::size_t>(until - mixedUntil_);
+  buffer_.resize(frames * mixer_.channels());
+  mixer_.mix(mixedUntil_, buffer_);
+  mixedUntil_ = until;
+  const auto bytes = static_cast<std::uint32_t>(buffer_.size() * sizeof(float));
+  if (options_.latency.count() > 0) {
+    const auto limit = static_cast<std::uint32_t>(options_.latency.count() * mixer_.rate() / 1000 *
+                                                  mixer_.channels() * sizeof(float));
+    if (SDL_GetQueuedAudioSize(device_) + bytes > limit) return;
+  }
+  SDL_QueueAudio(device_, buffer_.data(), bytes);
+}
+
+void SdlAudioOutput::drain(std::chrono::milliseconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (device_ != 0 && SDL_GetQueuedAudioSize(device_) > 0 &&
+         std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // The device still holds the buffer it took last.
+  if (device_ != 0) std::this_thread::sleep_for(std::chrono::milliseconds(60));
+}
+
+}  // namespace audio
