@@ -22,9 +22,6 @@ EGLDisplay surfacelessDisplay() {
   return getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
 }
 
-// The surfaceless display is one per process; it is terminated when its last user goes.
-int displayUsers = 0;
-
 }  // namespace
 
 engine::Result<std::unique_ptr<OffscreenSurface>> OffscreenSurface::create(int width, int height) {
@@ -41,7 +38,6 @@ engine::Result<void> OffscreenSurface::setUp(int width, int height) {
     display_ = EGL_NO_DISPLAY;
     return engine::Error{eglFault("eglInitialize")};
   }
-  ++displayUsers;
   if (!eglBindAPI(EGL_OPENGL_ES_API)) return engine::Error{eglFault("eglBindAPI")};
   const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE, 0,
                                      EGL_NONE};
@@ -89,7 +85,8 @@ OffscreenSurface::~OffscreenSurface() {
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display_, context_);
   }
-  if (--displayUsers == 0) eglTerminate(display_);
+  // The display is one per process and stays initialised until the process ends: terminating
+  // it unloads the driver, whose allocations the leak checker would then report nameless.
 }
 
 void OffscreenSurface::bind() {
