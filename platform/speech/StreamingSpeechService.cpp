@@ -22,8 +22,26 @@ class KeyAuthenticator : public SpeechAuthenticator {
   std::string key_;
 };
 
+// The events of a client connection, whose user pointer is its client; the library also calls
+// with context and vhost events, whose user pointer is something else.
+bool ofAConnection(lws_callback_reasons reason) {
+  switch (reason) {
+    case LWS_CALLBACK_CLIENT_APPEND_HANDSHAKE_HEADER:
+    case LWS_CALLBACK_CLIENT_ESTABLISHED:
+    case LWS_CALLBACK_CLIENT_CONNECTION_ERROR:
+    case LWS_CALLBACK_CLIENT_RECEIVE:
+    case LWS_CALLBACK_CLIENT_WRITEABLE:
+    case LWS_CALLBACK_WS_PEER_INITIATED_CLOSE:
+    case LWS_CALLBACK_CLIENT_CLOSED:
+      return true;
+    default:
+      return false;
+  }
+}
+
 int onConnectionEvent(lws* wsi, lws_callback_reasons reason, void* user, void* in,
                       std::size_t length) {
+  if (!ofAConnection(reason)) return 0;
   auto* client = static_cast<StreamingSpeechClient*>(user);
   if (!client) {
     // A connection whose client has gone: let it close.
