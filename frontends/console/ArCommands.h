@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "frontends/console/App.h"
+#include "app/App.h"
 #include "frontends/console/Console.h"
 
 // The console's verbs for the camera screens: `touch NAME`, `pointer down|up X Y` and

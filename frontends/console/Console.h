@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontends/console/App.h"
+#include "app/App.h"
 #include "platform/engine/Result.h"
 
 // The console driver: reads commands, one a line, and drives the app with them. In a script

@@ -3,7 +3,7 @@
 #include <iostream>
 #include <regex>
 
-#include "frontends/console/App.h"
+#include "app/App.h"
 #include "frontends/console/Console.h"
 
 namespace {

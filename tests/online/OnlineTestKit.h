@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "frontends/console/AppOptions.h"
+#include "app/AppOptions.h"
 #include "tests/support/ConsoleHarness.h"
 
 // A real HTTP server on 127.0.0.1 with a free port: every request's raw target is kept, and the

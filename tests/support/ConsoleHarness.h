@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/console/App.h"
+#include "app/App.h"
 #include "frontends/console/Console.h"
 #include "platform/engine/Log.h"
 

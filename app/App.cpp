@@ -1,4 +1,4 @@
-#include "frontends/console/App.h"
+#include "app/App.h"
 
 #include <cstdlib>
 #include <ctime>

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "frontends/console/AppOptions.h"
+#include "app/AppOptions.h"
 #include "platform/android/DesktopAndroid.h"
 #include "platform/audio/SilentAudioOutput.h"
 #include "platform/camera/ScriptedCamera.h"
