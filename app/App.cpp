@@ -121,29 +121,10 @@ engine::Result<void> App::setUp(EventSink systemEvents, engine::Log::Sink logSin
   e.input().setPlatform(options_.platform == "android" ? engine::RuntimePlatform::Android
                                                        : engine::RuntimePlatform::Desktop);
 
-  android_ = std::make_unique<android::DesktopAndroid>(e);
-  android_->setEventSink(std::move(systemEvents));
-  android_->setOpenUrls(options_.openUrls);
-  e.provide<android::AndroidSystem>(*android_);
-  http_ = std::make_unique<engine::HttpClient>(e);
-  e.provide<engine::HttpClient>(*http_);
-  speech_ = std::make_unique<speech::ScriptedSpeechService>();
-  if (options_.speech == "service") {
-    streaming_ = std::make_unique<speech::StreamingSpeechService>(e);
-    streaming_->setDefaultUrl(e.settings().get(app_settings::kSpeechServiceUrl));
-    e.provide<speech::SpeechService>(*streaming_);
-  } else {
-    e.provide<speech::SpeechService>(*speech_);
-  }
-  microphone_ = std::make_unique<speech::ScriptedMicrophone>(e);
-  e.provide<speech::Microphone>(*microphone_);
-  tracking_ = std::make_unique<tracking::ScriptedTracking>(e);
-  camera_ = std::make_unique<camera::ScriptedCamera>();
-  e.provide<camera::CameraSource>(*camera_);
-  audio_ = std::make_unique<audio::SilentAudioOutput>();
-  e.provide<audio::AudioOutput>(*audio_);
-  video_ = std::make_unique<video::ProbeVideoDecoder>(http_.get());
-  e.provide<video::VideoDecoder>(*video_);
+  auto chosen = chooseBackends(options_, e);
+  if (!chosen) return chosen.error();
+  backends_ = std::move(*chosen);
+  backends_.android->setEventSink(std::move(systemEvents));
 
   scenes::registerScenes(e);
   if (!e.sceneKnown(options_.scene))

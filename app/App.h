@@ -5,20 +5,17 @@
 #include <string>
 
 #include "app/AppOptions.h"
-#include "platform/android/DesktopAndroid.h"
-#include "platform/audio/SilentAudioOutput.h"
-#include "platform/camera/ScriptedCamera.h"
+#include "app/Backends.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/HttpClient.h"
 #include "platform/engine/Result.h"
-#include "platform/speech/ScriptedMicrophone.h"
-#include "platform/speech/ScriptedSpeechService.h"
-#include "platform/speech/StreamingSpeechService.h"
-#include "platform/tracking/ScriptedTracking.h"
-#include "platform/video/ProbeVideoDecoder.h"
 
-// One run of the app on the desktop: the engine with its backends and scenes, set up from the
-// options, with the first scene loaded. The console drives it; so do the tests.
+// One run of the app: the engine with its settings, scenes and survivors and the backends that
+// the options choose, set up with the first scene loaded. Every front end starts it:
+//
+//   auto app = App::create(options, onSystemEvent, onLogLine);
+//   while (running) app->engine().frame(seconds);
+//
+// The console drives it at a simulated clock; so do the tests.
 class App {
  public:
   using EventSink = std::function<void(const std::string&)>;
@@ -29,15 +26,9 @@ class App {
                                                      engine::Log::Sink logSink);
 
   engine::Engine& engine() { return *engine_; }
-  android::DesktopAndroid& android() { return *android_; }
-  engine::HttpClient& http() { return *http_; }
-  speech::ScriptedSpeechService& speech() { return *speech_; }
-  // The streaming client's service with --speech service, else nullptr.
-  speech::StreamingSpeechService* streamingSpeech() { return streaming_.get(); }
-  speech::ScriptedMicrophone& microphone() { return *microphone_; }
-  tracking::ScriptedTracking& tracking() { return *tracking_; }
-  camera::ScriptedCamera& camera() { return *camera_; }
-  audio::SilentAudioOutput& audio() { return *audio_; }
+  const Backends& backends() const { return backends_; }
+  android::DesktopAndroid& android() { return *backends_.android; }
+  engine::HttpClient& http() { return *backends_.http; }
   double frameSeconds() const { return 1.0 / options_.fps; }
   const AppOptions& options() const { return options_; }
 
@@ -46,17 +37,8 @@ class App {
   engine::Result<void> setUp(EventSink systemEvents, engine::Log::Sink logSink);
 
   AppOptions options_;
-  // The backends outlive the engine: its components hold clients of them until it goes.
-  std::unique_ptr<engine::HttpClient> http_;
-  std::unique_ptr<speech::ScriptedSpeechService> speech_;
-  std::unique_ptr<speech::StreamingSpeechService> streaming_;
-  std::unique_ptr<speech::ScriptedMicrophone> microphone_;
-  std::unique_ptr<tracking::ScriptedTracking> tracking_;
-  std::unique_ptr<camera::ScriptedCamera> camera_;
-  std::unique_ptr<audio::SilentAudioOutput> audio_;
-  std::unique_ptr<video::ProbeVideoDecoder> video_;
-  std::unique_ptr<android::DesktopAndroid> android_;
-  // Made first and destroyed first.
+  Backends backends_;
+  // Made before the backends and destroyed before them.
   std::unique_ptr<engine::Engine> engine_;
 };
 

@@ -5,7 +5,11 @@
 #include <optional>
 #include <string>
 
-// How a run of the app is set up: what the console's options say.
+namespace CLI {
+class App;
+}
+
+// How a run of the app is set up: what the command line says, in every front end.
 struct AppOptions {
   std::filesystem::path assets = "assets";
   std::filesystem::path settings;  // empty: <assets>/settings.json
@@ -21,3 +25,12 @@ struct AppOptions {
   bool openUrls = false;
   std::string speech = "scripted";  // or "service": the streaming client
 };
+
+// Adds the options above to a front end's command line, which adds its own beside them:
+//
+//   CLI::App cli{"saude-desktop"};
+//   AppOptions options;
+//   addAppOptions(cli, options);
+//   cli.add_flag("--full-screen", fullScreen, "...");
+//   cli.parse(argc, argv);
+void addAppOptions(CLI::App& cli, AppOptions& options);

@@ -3,6 +3,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Collider.h"
 #include "platform/engine/Engine.h"
+#include "platform/tracking/ScriptedTracking.h"
 
 namespace {
 
@@ -80,7 +81,9 @@ void addTrackCommand(Console& console, App& app, std::function<void(int)> runFra
     if (target.empty() || status.empty()) return Error{"track: expected TARGET STATUS [INFO]"};
     if (!extra.empty())
       return Error{"track: unexpected text after the status information: " + std::string(extra)};
-    auto reported = app.tracking().report(target, status, info);
+    auto* scripted = app.backends().as<tracking::ScriptedTracking>();
+    if (!scripted) return Error{"track: the camera drives the tracker"};
+    auto reported = scripted->report(target, status, info);
     if (!reported) return reported;
     runFrames(1);
     return {};

@@ -9,6 +9,9 @@
 #include "app/App.h"
 #include "frontends/console/Console.h"
 #include "platform/engine/ApplicationPause.h"
+#include "platform/speech/ScriptedMicrophone.h"
+#include "platform/speech/ScriptedSpeechService.h"
+#include "platform/speech/StreamingSpeechService.h"
 
 namespace {
 
@@ -36,7 +39,7 @@ constexpr auto kSpeechQuiet = std::chrono::milliseconds(250);
 
 Result<void> settle(App& app, const std::function<void(int)>& runFrames) {
   auto& http = app.http();
-  auto* speech = app.streamingSpeech();
+  auto* speech = app.backends().as<speech::StreamingSpeechService>();
   auto until = std::chrono::steady_clock::now() + kSettleLimit;
   int frameMilliseconds = std::max(1, static_cast<int>(app.frameSeconds() * 1000));
   auto speechBusy = [speech] { return speech && speech->busy(kSpeechQuiet); };
@@ -57,9 +60,10 @@ Result<void> transcript(App& app, std::string_view arguments,
   auto [kind, text] = splitWord(arguments);
   if (kind != "interim" && kind != "final")
     return Error{"transcript: expected interim or final, then the text"};
-  if (app.streamingSpeech())
+  auto* scripted = app.backends().as<speech::ScriptedSpeechService>();
+  if (!scripted)
     return Error{"transcript: the speech service is real (--speech service); speak with mic on"};
-  if (app.speech().deliver(kind == "final", std::string(text)) == 0)
+  if (scripted->deliver(kind == "final", std::string(text)) == 0)
     return Error{"transcript: no speech client is listening"};
   runFrames(1);
   return {};
@@ -67,7 +71,9 @@ Result<void> transcript(App& app, std::string_view arguments,
 
 Result<void> microphone(App& app, std::string_view arguments) {
   auto [state, file] = splitWord(arguments);
-  auto& mic = app.microphone();
+  auto* scripted = app.backends().as<speech::ScriptedMicrophone>();
+  if (!scripted) return Error{"mic: the microphone is a real one"};
+  auto& mic = *scripted;
   if (state == "off" && file.empty()) {
     mic.setPresent(false);
     return {};

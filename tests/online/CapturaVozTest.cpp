@@ -3,7 +3,9 @@
 #include <cstdlib>
 
 #include "online/CapturaVoz.h"
+#include "platform/speech/ScriptedMicrophone.h"
 #include "platform/speech/ScriptedSpeechClient.h"
+#include "platform/speech/ScriptedSpeechService.h"
 #include "tests/online/OnlineTestKit.h"
 
 namespace {
@@ -79,17 +81,17 @@ TEST_F(Voz, StreamsHalfBuffersWithTheirPeak) {
   tone->samples.assign(22050, 0.25f);
   tone->samples[100] = -0.75f;
   ASSERT_EQ(script("press btAudioVoz\n"), 0);
-  run->app().microphone().feed(tone);
+  run->backend<speech::ScriptedMicrophone>().feed(tone);
   ASSERT_EQ(script("wait 1.05\n"), 0);
-  EXPECT_EQ(run->app().speech().blocksReceived(), 2);
-  EXPECT_FLOAT_EQ(run->app().speech().lastPeak(), 0.25f);
+  EXPECT_EQ(run->backend<speech::ScriptedSpeechService>().blocksReceived(), 2);
+  EXPECT_FLOAT_EQ(run->backend<speech::ScriptedSpeechService>().lastPeak(), 0.25f);
   ASSERT_EQ(script("wait 1\n"), 0);
-  EXPECT_EQ(run->app().speech().blocksReceived(), 4);
+  EXPECT_EQ(run->backend<speech::ScriptedSpeechService>().blocksReceived(), 4);
 }
 
 TEST_F(Voz, PassesTheRecognitionOptions) {
   abre();
-  const auto* client = run->app().speech().latestClient();
+  const auto* client = run->backend<speech::ScriptedSpeechService>().latestClient();
   ASSERT_NE(client, nullptr);
   EXPECT_TRUE(client->isListening());
   EXPECT_TRUE(client->streamMultipart());
@@ -127,9 +129,9 @@ TEST_F(Voz, AnEmptyModelFallsBackAndAnErrorStopsListening) {
 TEST_F(Voz, AMissingKeyGivesNoClient) {
   abre(false);
   EXPECT_TRUE(run->logged("E Plesae provide IAM ApiKey for the service."));
-  EXPECT_EQ(run->app().speech().latestClient(), nullptr);
+  EXPECT_EQ(run->backend<speech::ScriptedSpeechService>().latestClient(), nullptr);
   ASSERT_EQ(script("press btAudioVoz\nwait 1\n"), 0);
-  EXPECT_EQ(run->app().speech().blocksReceived(), 0);
+  EXPECT_EQ(run->backend<speech::ScriptedSpeechService>().blocksReceived(), 0);
   EXPECT_NE(script("transcript final dor\n"), 0);
 }
 

@@ -8,6 +8,7 @@
 #include "AppServer.h"
 #include "SpeechServer.h"
 #include "online/CapturaVoz.h"
+#include "platform/speech/ScriptedMicrophone.h"
 #include "tests/support/ConsoleHarness.h"
 
 namespace {
@@ -120,7 +121,7 @@ TEST_F(VoiceSearch, AFailingServiceIsOneLineAndLeavesTheButtonAndPanelUsable) {
     auto* voz = run_->engine().find("Canvas/CapturaVoz")->getComponent<CapturaVoz>();
     EXPECT_FALSE(voz->Active());
     EXPECT_EQ(voz->recordingRoutine(), 0);
-    EXPECT_FALSE(run_->app().microphone().isRecording(""));
+    EXPECT_FALSE(run_->backend<speech::ScriptedMicrophone>().isRecording(""));
     EXPECT_TRUE(voz->btAudioVoz->interactable);
     // The panel still closes, and the button still opens it.
     ASSERT_EQ(run_->script("press btFechar\npress btAudioVoz\nframes 2\n"), 0) << run_->err();

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,13 @@ class ConsoleHarness {
   engine::Json object(const std::string& path);
 
   App& app() { return *app_; }
+  // The backend of type T that the run chose (the console's scripted forms unless the options
+  // say otherwise); throws when another form was chosen.
+  template <class T>
+  T& backend() {
+    if (T* found = app_->backends().as<T>()) return *found;
+    throw std::logic_error("this run has another form of that backend");
+  }
   engine::Engine& engine() { return app_->engine(); }
   Console& console() { return *console_; }
   const std::filesystem::path& dataDir() const { return dataDir_; }

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+#include <type_traits>
+
+#include "app/AppOptions.h"
+#include "platform/android/DesktopAndroid.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/camera/CameraSource.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/HttpClient.h"
+#include "platform/engine/Result.h"
+#include "platform/speech/Microphone.h"
+#include "platform/speech/SpeechClient.h"
+#include "platform/tracking/TrackingSource.h"
+#include "platform/video/VideoDecoder.h"
+
+// The backends of one run, each held as the interface the app sees. They are made after the
+// engine (they may keep a reference to it) and must be destroyed after it: the components torn
+// down with it may still call them.
+struct Backends {
+  std::unique_ptr<engine::HttpClient> http;
+  std::unique_ptr<android::DesktopAndroid> android;
+  std::unique_ptr<speech::SpeechService> speech;
+  std::unique_ptr<speech::Microphone> microphone;
+  std::unique_ptr<camera::CameraSource> camera;
+  std::unique_ptr<tracking::TrackingSource> tracking;
+  std::unique_ptr<audio::AudioOutput> audio;
+  std::unique_ptr<video::VideoDecoder> video;
+
+  // The chosen backend when it is of type T, else nullptr: the console drives the scripted
+  // forms through their own types.
+  //
+  //   if (auto* scripted = backends.as<tracking::ScriptedTracking>()) scripted->report(...);
+  template <class T>
+  T* as() const;
+};
+
+// Makes every backend as the options choose and provides each to the engine as its
+// interface. Adding a backend is one branch here.
+engine::Result<Backends> chooseBackends(const AppOptions& options, engine::Engine& engine);
+
+template <class T>
+T* Backends::as() const {
+  auto cast = [](const auto& held) -> T* {
+    using Held = typename std::remove_cvref_t<decltype(held)>::element_type;
+    if constexpr (std::is_base_of_v<Held, T>) {
+      return dynamic_cast<T*>(held.get());
+    } else {
+      return nullptr;
+    }
+  };
+  for (T* found : {cast(http), cast(android), cast(speech), cast(microphone), cast(camera),
+                   cast(tracking), cast(audio), cast(video)}) {
+    if (found) return found;
+  }
+  return nullptr;
+}
