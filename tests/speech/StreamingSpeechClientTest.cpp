@@ -351,3 +351,33 @@ TEST(SpeechServerHealth, ReportsTheIdentityOfItsFixturesAndNothingElseOverHttp) 
 }
 
 }  // namespace
+
+namespace {
+
+// A wss:// service whose certificate no authority signed: the client must refuse it before it
+// says anything, the key included.
+TEST(StreamingSpeechClient, ASecureServiceMustShowACertificateThatVerifies) {
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("saude-tls-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string make =
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+      "-keyout " +
+      (folder / "key.pem").string() + " -out " + (folder / "cert.pem").string() +
+      " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  SpeechServer server(kFixtures, kKey);
+  server.useTls(folder / "cert.pem", folder / "key.pem");
+  ASSERT_TRUE(server.listen("127.0.0.1", 0));
+  SpeechSession session("https://127.0.0.1:" + std::to_string(server.boundPort()) + "/fala");
+  session.speak(*fixture("febre.wav"));
+  ASSERT_TRUE(session.runUntil([&] { return !session.errors().empty(); }));
+  EXPECT_THAT(session.errors()[0],
+              HasSubstr("cannot reach the speech service at wss://127.0.0.1:"));
+  EXPECT_EQ(server.audioBytes(), 0u);
+  EXPECT_TRUE(session.finals().empty());
+  server.stop();
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace

@@ -283,6 +283,13 @@ bool SpeechServer::listen(const std::string& host, int port) {
   info.protocols = kProtocols;
   info.user = this;
   info.options = LWS_SERVER_OPTION_DISABLE_IPV6;
+  const std::string certificate = certificate_.string();
+  const std::string key = key_.string();
+  if (!certificate.empty()) {
+    info.options |= LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT;
+    info.ssl_cert_filepath = certificate.c_str();
+    info.ssl_private_key_filepath = key.c_str();
+  }
   context_ = lws_create_context(&info);
   if (!context_) return false;
   lws_vhost* vhost = lws_get_vhost_by_name(context_, "default");

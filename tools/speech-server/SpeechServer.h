@@ -37,6 +37,11 @@ class SpeechServer {
   SpeechServer(const SpeechServer&) = delete;
   SpeechServer& operator=(const SpeechServer&) = delete;
 
+  // Serve wss:// with this certificate and key (PEM files), from the next listen().
+  void useTls(std::filesystem::path certificate, std::filesystem::path key) {
+    certificate_ = std::move(certificate);
+    key_ = std::move(key);
+  }
   // Binds and starts serving; false when the address cannot be bound or it already listens.
   bool listen(const std::string& host, int port);
   void stop();
@@ -56,6 +61,8 @@ class SpeechServer {
   std::string identity_;
   std::string apiKey_;
   Faults faults_;
+  std::filesystem::path certificate_;
+  std::filesystem::path key_;
   lws_context* context_ = nullptr;
   std::thread thread_;
   std::atomic<bool> stopping_ = false;
