@@ -1,22 +1,17 @@
 #include "ar/ManagerLinkQuiz.h"
 
-#include <array>
-#include <utility>
-
 namespace {
 
-using Campo = engine::SceneObject* ManagerLinkQuiz::*;
-
-constexpr std::array<std::pair<std::string_view, Campo>, 8> kQuizzes{{
-    {"Corrimento", &ManagerLinkQuiz::quizCorrimento},
-    {"EjaculacaoPrecoce", &ManagerLinkQuiz::quizEjaculacao},
-    {"DorDeCabeca", &ManagerLinkQuiz::quizDorDeCabeca},
-    {"Q_COSTAS", &ManagerLinkQuiz::quizDorCostas},
-    {"Q_CABELO", &ManagerLinkQuiz::quizQuedaCabelo},
-    {"Q_SEXO", &ManagerLinkQuiz::quizErecaoDificil},
-    {"Q_MAMA", &ManagerLinkQuiz::quizMamas},
-    {"Q_DOR_SEXO", &ManagerLinkQuiz::quizDorSexo},
-}};
+constexpr ManagerLinkQuiz::Quiz kQuizzes[] = {
+    {"Corrimento", "CorrimentoVaginal", "quizCorrimento", &ManagerLinkQuiz::quizCorrimento},
+    {"DorDeCabeca", "DorDeCabeca", "quizDorDeCabeca", &ManagerLinkQuiz::quizDorDeCabeca},
+    {"EjaculacaoPrecoce", "EjaculacaoPrecoce", "quizEjaculacao", &ManagerLinkQuiz::quizEjaculacao},
+    {"Q_COSTAS", "DorCostas", "quizDorCostas", &ManagerLinkQuiz::quizDorCostas},
+    {"Q_CABELO", "QuedaCabelo", "quizQuedaCabelo", &ManagerLinkQuiz::quizQuedaCabelo},
+    {"Q_SEXO", "ErecaoDificil", "quizErecaoDificil", &ManagerLinkQuiz::quizErecaoDificil},
+    {"Q_MAMA", "Mamas", "quizMamas", &ManagerLinkQuiz::quizMamas},
+    {"Q_DOR_SEXO", "DorSexo", "quizDorSexo", &ManagerLinkQuiz::quizDorSexo},
+};
 
 void setActiveIfSet(engine::SceneObject* object, bool active) {
   if (object) object->setActive(active);
@@ -24,10 +19,14 @@ void setActiveIfSet(engine::SceneObject* object, bool active) {
 
 }  // namespace
 
+std::span<const ManagerLinkQuiz::Quiz> ManagerLinkQuiz::quizzes() {
+  return kQuizzes;
+}
+
 void ManagerLinkQuiz::recebeTrackerFound(const std::string& name, bool ativa) {
-  for (const auto& [alvo, campo] : kQuizzes) {
-    if (name != alvo) continue;
-    setActiveIfSet(this->*campo, ativa);
+  for (const Quiz& quiz : kQuizzes) {
+    if (name != quiz.alvo) continue;
+    setActiveIfSet(this->*quiz.campo, ativa);
     setActiveIfSet(voz, ativa);
   }
 }

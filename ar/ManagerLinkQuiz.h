@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,16 @@ class ManagerLinkQuiz : public engine::ComponentOf<ManagerLinkQuiz> {
   engine::SceneObject* quizMamas = nullptr;
   engine::SceneObject* quizDorSexo = nullptr;
   engine::SceneObject* voz = nullptr;
+
+  // One printed quiz page: its image target, its recordings' folder under Quiz/, and the field
+  // that holds its avatar, whose object carries the field's name.
+  struct Quiz {
+    std::string_view alvo;
+    std::string_view pasta;
+    std::string_view campoNome;
+    engine::SceneObject* ManagerLinkQuiz::*campo;
+  };
+  static std::span<const Quiz> quizzes();
 
   void recebeTrackerFound(const std::string& name, bool ativa);
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ManagerLinks.h"
 #include "core/SharedState.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Engine.h"
@@ -16,12 +17,6 @@
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
-
-const char* const kCapas[] = {
-    "Capalivro",          "CapaTLV2021",     "capalivro2024",   "CapaGuiaCompletoMedicinaDigital",
-    "capa_tratado",       "SlidesMedicina1", "BannerOdonto",    "CAPA_SAUDE_BUCAL_1",
-    "CAPA_SAUDE_BOCAL_2", "CapaDura_Odonto", "Prospect_odonto", "SIPAT",
-    "PreventivaAzul",     "Revista"};
 
 // The book scene with its fourteen covers found, every doctor waving and speaking; the
 // greetings loop so that they go on speaking however long the benchmark runs.
@@ -37,8 +32,8 @@ void BM_LivrosFrameFourteenSpeaking(benchmark::State& state) {
   }
   e.frame(kFrame);
   tracking::ScriptedTracking tracking(e);
-  for (const char* capa : kCapas)
-    (void)tracking.report(capa, "TRACKED", "");
+  for (const auto& capa : ManagerLinks::capas())
+    (void)tracking.report(capa.alvo, "TRACKED", "");
   e.runFor(1.1, kFrame);
   int speaking = 0;
   e.forEachObject([&](engine::SceneObject& object) {

@@ -7,6 +7,32 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Picking.h"
 
+namespace {
+
+constexpr FalaSpcetro::Rosto kRostos[] = {
+    {&FalaSpcetro::idle, "idle"},
+    {&FalaSpcetro::idlePiscaMeio, "idlePiscaMeio"},
+    {&FalaSpcetro::idlePisca, "idlePisca"},
+    {&FalaSpcetro::falaA, "falaA"},
+    {&FalaSpcetro::falaAPisca, "falaAPisca"},
+    {&FalaSpcetro::falaE, "falaE"},
+    {&FalaSpcetro::falaFV, "falaFV"},
+    {&FalaSpcetro::falaFVPisca, "falaFVPisca"},
+    {&FalaSpcetro::falaLN, "falaLN"},
+    {&FalaSpcetro::falaMBP, "falaMBP"},
+    {&FalaSpcetro::falaO, "falaO"},
+    {&FalaSpcetro::falaTS, "falaTS"},
+    {&FalaSpcetro::falaTSPisca, "falaTSPisca"},
+    {&FalaSpcetro::falaUQ, "falaUQ"},
+    {&FalaSpcetro::falaWR, "falaWR"},
+};
+
+}  // namespace
+
+std::span<const FalaSpcetro::Rosto> FalaSpcetro::rostos() {
+  return kRostos;
+}
+
 // Registered here rather than at construction so that copies of the object get their own.
 void FalaSpcetro::awake() {
   registerTimedMethod("desativaVideo", [this] { desativaVideo(); });

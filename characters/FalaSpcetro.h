@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Animator.h"
@@ -64,6 +66,9 @@ class FalaSpcetro : public engine::ComponentOf<FalaSpcetro> {
 
   engine::TexturePtr idle, idlePiscaMeio, idlePisca, falaA, falaAPisca, falaE, falaFV, falaFVPisca,
       falaLN, falaMBP, falaO, falaTS, falaTSPisca, falaUQ, falaWR;
+  // Every face above and its picture's name under Personagem/Faces/, the field's own name.
+  using Rosto = std::pair<engine::TexturePtr FalaSpcetro::*, std::string_view>;
+  static std::span<const Rosto> rostos();
 
   void awake() override;
   void update() override;

@@ -21,47 +21,52 @@ void setActiveIfSet(engine::SceneObject* object, bool active) {
 }
 
 // Two covers are also announced in the log when reported.
-struct GrupoCapa {
-  std::string_view alvo;
-  engine::SceneObject* ManagerLinks::*avatar;
-  engine::SceneObject* ManagerLinks::*fundo;
-  engine::SceneObject* ManagerLinks::*voz;
-  FalaBlendshapes* ManagerLinks::*fala;
-  bool avisa;
-};
-
-constexpr GrupoCapa kGruposCapa[] = {
-    {"Capalivro", &ManagerLinks::drsaude, &ManagerLinks::fundo, &ManagerLinks::voz,
+constexpr ManagerLinks::Capa kCapas[] = {
+    {"Capalivro", "", "DrSaude", &ManagerLinks::drsaude, &ManagerLinks::fundo, &ManagerLinks::voz,
      &ManagerLinks::falaBlendshapes, false},
-    {"CapaTLV2021", &ManagerLinks::drsaudeGuia2021, &ManagerLinks::fundoGuia2021,
-     &ManagerLinks::vozGuia2021, &ManagerLinks::falaBlendshapesGuia2021, false},
-    {"capalivro2024", &ManagerLinks::drsaudeGuia2024, &ManagerLinks::fundoGuia2024,
-     &ManagerLinks::vozGuia2024, &ManagerLinks::falaBlendshapesGuia2024, false},
-    {"CapaGuiaCompletoMedicinaDigital", &ManagerLinks::drsaudeGuia, &ManagerLinks::fundoGuia,
-     &ManagerLinks::vozGuia, &ManagerLinks::falaBlendshapesGuia, false},
-    {"capa_tratado", &ManagerLinks::drsaudeTratado, &ManagerLinks::fundoTratado,
-     &ManagerLinks::vozTratado, &ManagerLinks::falaBlendshapesTratado, false},
-    {"SlidesMedicina1", &ManagerLinks::drsaudeBanner, &ManagerLinks::fundoBanner,
-     &ManagerLinks::vozBanner, &ManagerLinks::falaBlendshapesBanner, false},
-    {"BannerOdonto", &ManagerLinks::drsaudeBannerOdonto, &ManagerLinks::fundoBannerOdonto,
-     &ManagerLinks::vozBannerOdonto, &ManagerLinks::falaBlendshapesBannerOdonto, false},
-    {"CAPA_SAUDE_BUCAL_1", &ManagerLinks::drsaudeOdonto, &ManagerLinks::fundoOdonto,
-     &ManagerLinks::vozOdonto, &ManagerLinks::falaBlendshapesOdonto, false},
-    {"CAPA_SAUDE_BOCAL_2", &ManagerLinks::drsaudeOdonto2, &ManagerLinks::fundoOdonto2,
-     &ManagerLinks::vozOdonto2, &ManagerLinks::falaBlendshapesOdonto2, true},
-    {"CapaDura_Odonto", &ManagerLinks::drsaudeOdontoCapaDura, &ManagerLinks::fundoOdontoCapaDura,
-     &ManagerLinks::vozOdontoCapaDura, &ManagerLinks::falaBlendshapesOdontoCapaDura, true},
-    {"Prospect_odonto", &ManagerLinks::drsaudeOdontoProspecto, &ManagerLinks::fundoOdontoProspecto,
-     &ManagerLinks::vozOdontoProspecto, &ManagerLinks::falaBlendshapesOdontoProspecto, false},
-    {"SIPAT", &ManagerLinks::drsaudeSipat, &ManagerLinks::fundoSipat, &ManagerLinks::vozSipat,
-     &ManagerLinks::falaBlendshapesSipat, false},
-    {"PreventivaAzul", &ManagerLinks::drsaudeSipatPasta, &ManagerLinks::fundoSipatPasta,
-     &ManagerLinks::vozSipatPasta, &ManagerLinks::falaBlendshapesSipatPasta, false},
-    {"Revista", &ManagerLinks::drsaudeRevista, &ManagerLinks::fundoRevista,
+    {"CapaTLV2021", "Guia2021", "Guia2021", &ManagerLinks::drsaudeGuia2021,
+     &ManagerLinks::fundoGuia2021, &ManagerLinks::vozGuia2021,
+     &ManagerLinks::falaBlendshapesGuia2021, false},
+    {"capalivro2024", "Guia2024", "Guia2024", &ManagerLinks::drsaudeGuia2024,
+     &ManagerLinks::fundoGuia2024, &ManagerLinks::vozGuia2024,
+     &ManagerLinks::falaBlendshapesGuia2024, false},
+    {"CapaGuiaCompletoMedicinaDigital", "Guia", "Guia", &ManagerLinks::drsaudeGuia,
+     &ManagerLinks::fundoGuia, &ManagerLinks::vozGuia, &ManagerLinks::falaBlendshapesGuia, false},
+    {"capa_tratado", "Tratado", "Tratado", &ManagerLinks::drsaudeTratado,
+     &ManagerLinks::fundoTratado, &ManagerLinks::vozTratado, &ManagerLinks::falaBlendshapesTratado,
+     false},
+    {"SlidesMedicina1", "Banner", "Banner", &ManagerLinks::drsaudeBanner,
+     &ManagerLinks::fundoBanner, &ManagerLinks::vozBanner, &ManagerLinks::falaBlendshapesBanner,
+     false},
+    {"BannerOdonto", "BannerOdonto", "BannerOdonto", &ManagerLinks::drsaudeBannerOdonto,
+     &ManagerLinks::fundoBannerOdonto, &ManagerLinks::vozBannerOdonto,
+     &ManagerLinks::falaBlendshapesBannerOdonto, false},
+    {"CAPA_SAUDE_BUCAL_1", "Odonto", "Odonto", &ManagerLinks::drsaudeOdonto,
+     &ManagerLinks::fundoOdonto, &ManagerLinks::vozOdonto, &ManagerLinks::falaBlendshapesOdonto,
+     false},
+    {"CAPA_SAUDE_BOCAL_2", "Odonto2", "Odonto2", &ManagerLinks::drsaudeOdonto2,
+     &ManagerLinks::fundoOdonto2, &ManagerLinks::vozOdonto2, &ManagerLinks::falaBlendshapesOdonto2,
+     true},
+    {"CapaDura_Odonto", "OdontoCapaDura", "OdontoCapaDura", &ManagerLinks::drsaudeOdontoCapaDura,
+     &ManagerLinks::fundoOdontoCapaDura, &ManagerLinks::vozOdontoCapaDura,
+     &ManagerLinks::falaBlendshapesOdontoCapaDura, true},
+    {"Prospect_odonto", "OdontoProspecto", "OdontoFolheto", &ManagerLinks::drsaudeOdontoProspecto,
+     &ManagerLinks::fundoOdontoProspecto, &ManagerLinks::vozOdontoProspecto,
+     &ManagerLinks::falaBlendshapesOdontoProspecto, false},
+    {"SIPAT", "Sipat", "Sipat", &ManagerLinks::drsaudeSipat, &ManagerLinks::fundoSipat,
+     &ManagerLinks::vozSipat, &ManagerLinks::falaBlendshapesSipat, false},
+    {"PreventivaAzul", "SipatPasta", "SipatPasta", &ManagerLinks::drsaudeSipatPasta,
+     &ManagerLinks::fundoSipatPasta, &ManagerLinks::vozSipatPasta,
+     &ManagerLinks::falaBlendshapesSipatPasta, false},
+    {"Revista", "Revista", "Revista", &ManagerLinks::drsaudeRevista, &ManagerLinks::fundoRevista,
      &ManagerLinks::vozRevista, &ManagerLinks::falaBlendshapesRevista, false},
 };
 
 }  // namespace
+
+std::span<const ManagerLinks::Capa> ManagerLinks::capas() {
+  return kCapas;
+}
 
 bool ManagerLinks::livroTemIndice(int livro) {
   return (livro >= 0 && livro <= 3) || (livro >= 5 && livro <= 7);
@@ -285,12 +290,12 @@ void ManagerLinks::Teleconsulta() {
 }
 
 void ManagerLinks::recebeTrackerFound(const std::string& name, bool ativa) {
-  for (const GrupoCapa& grupo : kGruposCapa) {
+  for (const Capa& grupo : kCapas) {
     if (name != grupo.alvo) continue;
     if (grupo.avisa) engine().log().warning(name);
     setActiveIfSet(this->*grupo.avatar, ativa);
     setActiveIfSet(this->*grupo.fundo, ativa);
     setActiveIfSet(this->*grupo.voz, ativa);
-    if (FalaBlendshapes* fala = this->*grupo.fala) fala->startAudio = !ativa;
+    if (FalaBlendshapes* fala = this->*grupo.falaBlendshapes) fala->startAudio = !ativa;
   }
 }

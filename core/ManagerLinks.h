@@ -1,6 +1,8 @@
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -37,7 +39,8 @@ class ManagerLinks : public engine::ComponentOf<ManagerLinks> {
   engine::SceneObject* canvasBts = nullptr;
 
   // The fourteen cover groups that recebeTrackerFound switches, one per printed cover or
-  // banner: avatar, background, voice, and the avatar's lip sync (optional).
+  // banner: avatar, background, voice, and the avatar's lip sync (optional). The table of
+  // covers below names them.
   engine::SceneObject* drsaude = nullptr;
   engine::SceneObject* fundo = nullptr;
   engine::SceneObject* voz = nullptr;
@@ -94,6 +97,20 @@ class ManagerLinks : public engine::ComponentOf<ManagerLinks> {
   engine::SceneObject* fundoRevista = nullptr;
   engine::SceneObject* vozRevista = nullptr;
   FalaBlendshapes* falaBlendshapesRevista = nullptr;
+
+  // One printed cover or banner: its image target, the suffix of its group's objects and
+  // fields ("drsaude" + grupo), its greeting under Falas/, and its group.
+  struct Capa {
+    std::string_view alvo;
+    std::string_view grupo;
+    std::string_view fala;
+    engine::SceneObject* ManagerLinks::*avatar;
+    engine::SceneObject* ManagerLinks::*fundo;
+    engine::SceneObject* ManagerLinks::*voz;
+    FalaBlendshapes* ManagerLinks::*falaBlendshapes;
+    bool avisa;  // also announced in the log when reported
+  };
+  static std::span<const Capa> capas();
 
   void start() override;
   void update() override;

@@ -4,15 +4,9 @@
 #include "platform/engine/Button.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/RectTransform.h"
+#include "platform/engine/Text.h"
 
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-  constexpr std::string_view kSpace = " \t\r\n\f\v";
-  auto begin = text.find_first_not_of(kSpace);
-  if (begin == std::string_view::npos) return {};
-  return text.substr(begin, text.find_last_not_of(kSpace) - begin + 1);
-}
 
 // Characters, not bytes: a transcript with accents is as long as it reads.
 std::size_t characterCount(std::string_view text) {
@@ -56,7 +50,7 @@ void GerenciadorPreAtendimento::update() {
   bool aberto = ObjRootGoogleSearch->activeInHierarchy();
   if (aberto) aguardaPainelGoogleFechar = true;
   if (!aguardaPainelGoogleFechar || aberto) return;
-  if (codigo && characterCount(trimmed(codigo->text)) > 2) {
+  if (codigo && characterCount(engine::trimmed(codigo->text)) > 2) {
     BuscaPreAtendimento();
     ApagaObjAnterior();
   }

@@ -3,15 +3,9 @@
 #include "core/AppSettings.h"
 #include "health/GerenciadorAguaCafe.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Text.h"
 
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-  constexpr std::string_view kSpace = " \t\r\n\f\v";
-  auto begin = text.find_first_not_of(kSpace);
-  if (begin == std::string_view::npos) return {};
-  return text.substr(begin, text.find_last_not_of(kSpace) - begin + 1);
-}
 
 engine::Routine buscaTopicos(engine::Engine* engine, engine::HttpTransferPtr transfer,
                              ProtocoloPreAtendimento::TopicosRecebidos recebidos) {
@@ -70,7 +64,7 @@ engine::Routine buscaAudio(engine::Engine* engine, engine::HttpTransferPtr trans
 
 std::string ProtocoloPreAtendimento::urlBusca(std::string_view base, std::string_view texto) {
   return std::string(base) + "/app_tlv/api/preatendimento/" +
-         engine::HttpClient::escape(trimmed(texto));
+         engine::HttpClient::escape(engine::trimmed(texto));
 }
 
 std::string ProtocoloPreAtendimento::urlPasso(std::string_view base, std::string_view caminho,

@@ -1,11 +1,11 @@
 #include "scenes/LivrosConteudo.h"
 
 #include <array>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "ar/ManagerLinkQuiz.h"
 #include "characters/ControllerBtnFala.h"
 #include "characters/FalaSpcetro.h"
 #include "characters/ManagerCustomBts.h"
@@ -129,16 +129,10 @@ void escondeComoPagina(SceneObject& raiz) {
 }
 
 std::string nomeDoQuiz(const std::string& pasta) {
-  static const std::map<std::string, std::string> nomes{{"CorrimentoVaginal", "quizCorrimento"},
-                                                        {"DorDeCabeca", "quizDorDeCabeca"},
-                                                        {"EjaculacaoPrecoce", "quizEjaculacao"},
-                                                        {"DorCostas", "quizDorCostas"},
-                                                        {"QuedaCabelo", "quizQuedaCabelo"},
-                                                        {"ErecaoDificil", "quizErecaoDificil"},
-                                                        {"Mamas", "quizMamas"},
-                                                        {"DorSexo", "quizDorSexo"}};
-  auto it = nomes.find(pasta);
-  return it == nomes.end() ? "quiz" + pasta : it->second;
+  for (const ManagerLinkQuiz::Quiz& quiz : ManagerLinkQuiz::quizzes()) {
+    if (quiz.pasta == pasta) return std::string(quiz.campoNome);
+  }
+  return "quiz" + pasta;
 }
 
 }  // namespace
@@ -313,25 +307,8 @@ FalaSpcetro& buildPersonagem(SceneObject& alvo) {
   fala.audioErrado = som(engine, "Personagem/Errado");
   fala.audioParabens = som(engine, "Personagem/Parabens");
 
-  const std::array<std::pair<engine::TexturePtr*, const char*>, 15> rostos{{
-      {&fala.idle, "idle"},
-      {&fala.idlePiscaMeio, "idlePiscaMeio"},
-      {&fala.idlePisca, "idlePisca"},
-      {&fala.falaA, "falaA"},
-      {&fala.falaAPisca, "falaAPisca"},
-      {&fala.falaE, "falaE"},
-      {&fala.falaFV, "falaFV"},
-      {&fala.falaFVPisca, "falaFVPisca"},
-      {&fala.falaLN, "falaLN"},
-      {&fala.falaMBP, "falaMBP"},
-      {&fala.falaO, "falaO"},
-      {&fala.falaTS, "falaTS"},
-      {&fala.falaTSPisca, "falaTSPisca"},
-      {&fala.falaUQ, "falaUQ"},
-      {&fala.falaWR, "falaWR"},
-  }};
-  for (const auto& [campo, nome] : rostos)
-    *campo = scene_kit::texture(engine, std::string("Personagem/Faces/") + nome);
+  for (const auto& [campo, nome] : FalaSpcetro::rostos())
+    fala.*campo = scene_kit::texture(engine, "Personagem/Faces/" + std::string(nome));
   fala.textura = material("Rosto do personagem", fala.idle);
   modelo3d(personagem, fala.textura, "Modelos/Personagem");
   auto& colisor = personagem.addComponent<engine::Collider>();

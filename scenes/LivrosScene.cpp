@@ -36,85 +36,6 @@ using engine::Vector3;
 // The cover avatars stand nearer the camera than the characters of the other pages.
 constexpr float kZCapa = 5;
 
-struct Capa {
-  std::string_view alvo;
-  std::string_view grupo;  // the suffix of the group's field names
-  std::string_view fala;   // its greeting under Falas/
-};
-
-constexpr std::array<Capa, 14> kCapas{{
-    {"Capalivro", "", "DrSaude"},
-    {"CapaTLV2021", "Guia2021", "Guia2021"},
-    {"capalivro2024", "Guia2024", "Guia2024"},
-    {"CapaGuiaCompletoMedicinaDigital", "Guia", "Guia"},
-    {"capa_tratado", "Tratado", "Tratado"},
-    {"SlidesMedicina1", "Banner", "Banner"},
-    {"BannerOdonto", "BannerOdonto", "BannerOdonto"},
-    {"CAPA_SAUDE_BUCAL_1", "Odonto", "Odonto"},
-    {"CAPA_SAUDE_BOCAL_2", "Odonto2", "Odonto2"},
-    {"CapaDura_Odonto", "OdontoCapaDura", "OdontoCapaDura"},
-    {"Prospect_odonto", "OdontoProspecto", "OdontoFolheto"},
-    {"SIPAT", "Sipat", "Sipat"},
-    {"PreventivaAzul", "SipatPasta", "SipatPasta"},
-    {"Revista", "Revista", "Revista"},
-}};
-
-struct Grupo {
-  SceneObject* ManagerLinks::*avatar;
-  SceneObject* ManagerLinks::*fundo;
-  SceneObject* ManagerLinks::*voz;
-  FalaBlendshapes* ManagerLinks::*fala;
-};
-
-// In the order of kCapas.
-constexpr std::array<Grupo, 14> kGrupos{{
-    {&ManagerLinks::drsaude, &ManagerLinks::fundo, &ManagerLinks::voz,
-     &ManagerLinks::falaBlendshapes},
-    {&ManagerLinks::drsaudeGuia2021, &ManagerLinks::fundoGuia2021, &ManagerLinks::vozGuia2021,
-     &ManagerLinks::falaBlendshapesGuia2021},
-    {&ManagerLinks::drsaudeGuia2024, &ManagerLinks::fundoGuia2024, &ManagerLinks::vozGuia2024,
-     &ManagerLinks::falaBlendshapesGuia2024},
-    {&ManagerLinks::drsaudeGuia, &ManagerLinks::fundoGuia, &ManagerLinks::vozGuia,
-     &ManagerLinks::falaBlendshapesGuia},
-    {&ManagerLinks::drsaudeTratado, &ManagerLinks::fundoTratado, &ManagerLinks::vozTratado,
-     &ManagerLinks::falaBlendshapesTratado},
-    {&ManagerLinks::drsaudeBanner, &ManagerLinks::fundoBanner, &ManagerLinks::vozBanner,
-     &ManagerLinks::falaBlendshapesBanner},
-    {&ManagerLinks::drsaudeBannerOdonto, &ManagerLinks::fundoBannerOdonto,
-     &ManagerLinks::vozBannerOdonto, &ManagerLinks::falaBlendshapesBannerOdonto},
-    {&ManagerLinks::drsaudeOdonto, &ManagerLinks::fundoOdonto, &ManagerLinks::vozOdonto,
-     &ManagerLinks::falaBlendshapesOdonto},
-    {&ManagerLinks::drsaudeOdonto2, &ManagerLinks::fundoOdonto2, &ManagerLinks::vozOdonto2,
-     &ManagerLinks::falaBlendshapesOdonto2},
-    {&ManagerLinks::drsaudeOdontoCapaDura, &ManagerLinks::fundoOdontoCapaDura,
-     &ManagerLinks::vozOdontoCapaDura, &ManagerLinks::falaBlendshapesOdontoCapaDura},
-    {&ManagerLinks::drsaudeOdontoProspecto, &ManagerLinks::fundoOdontoProspecto,
-     &ManagerLinks::vozOdontoProspecto, &ManagerLinks::falaBlendshapesOdontoProspecto},
-    {&ManagerLinks::drsaudeSipat, &ManagerLinks::fundoSipat, &ManagerLinks::vozSipat,
-     &ManagerLinks::falaBlendshapesSipat},
-    {&ManagerLinks::drsaudeSipatPasta, &ManagerLinks::fundoSipatPasta, &ManagerLinks::vozSipatPasta,
-     &ManagerLinks::falaBlendshapesSipatPasta},
-    {&ManagerLinks::drsaudeRevista, &ManagerLinks::fundoRevista, &ManagerLinks::vozRevista,
-     &ManagerLinks::falaBlendshapesRevista},
-}};
-
-struct Quiz {
-  std::string_view alvo;
-  std::string_view pasta;
-  SceneObject* ManagerLinkQuiz::*campo;
-};
-
-constexpr std::array<Quiz, 8> kQuizzes{{
-    {"Corrimento", "CorrimentoVaginal", &ManagerLinkQuiz::quizCorrimento},
-    {"DorDeCabeca", "DorDeCabeca", &ManagerLinkQuiz::quizDorDeCabeca},
-    {"EjaculacaoPrecoce", "EjaculacaoPrecoce", &ManagerLinkQuiz::quizEjaculacao},
-    {"Q_COSTAS", "DorCostas", &ManagerLinkQuiz::quizDorCostas},
-    {"Q_CABELO", "QuedaCabelo", &ManagerLinkQuiz::quizQuedaCabelo},
-    {"Q_SEXO", "ErecaoDificil", &ManagerLinkQuiz::quizErecaoDificil},
-    {"Q_MAMA", "Mamas", &ManagerLinkQuiz::quizMamas},
-    {"Q_DOR_SEXO", "DorSexo", &ManagerLinkQuiz::quizDorSexo},
-}};
-
 engine::MaterialPtr material(std::string nome) {
   return std::make_shared<engine::Material>(engine::Material{std::move(nome), nullptr});
 }
@@ -153,7 +74,7 @@ engine::AudioClipPtr fala(engine::Engine& engine, std::string_view nome) {
 }
 
 // The doctor avatar of a cover: it enters, waves (and speaks) after a second, then idles.
-void grupoCapa(engine::Engine& engine, ManagerLinks& hub, const Capa& capa, const Grupo& grupo) {
+void grupoCapa(engine::Engine& engine, ManagerLinks& hub, const ManagerLinks::Capa& capa) {
   SceneObject* objeto = nullptr;
   alvo<TrackableHandleCuston>(engine, capa.alvo, objeto).mglinks = &hub;
   const std::string sufixo(capa.grupo);
@@ -181,10 +102,10 @@ void grupoCapa(engine::Engine& engine, ManagerLinks& hub, const Capa& capa, cons
   labios.audioSource = &fonte;
   labios.audio = fala(engine, capa.fala);
 
-  hub.*grupo.avatar = &avatar;
-  hub.*grupo.fundo = &fundo;
-  hub.*grupo.voz = &voz;
-  hub.*grupo.fala = &labios;
+  hub.*capa.avatar = &avatar;
+  hub.*capa.fundo = &fundo;
+  hub.*capa.voz = &voz;
+  hub.*capa.falaBlendshapes = &labios;
 }
 
 SceneObject& conteudo(engine::Engine& engine) {
@@ -198,7 +119,7 @@ SceneObject& conteudo(engine::Engine& engine) {
 
 void quizzes(engine::Engine& engine, SceneObject& raiz) {
   auto& links = raiz.addComponent<ManagerLinkQuiz>();
-  for (const Quiz& quiz : kQuizzes) {
+  for (const ManagerLinkQuiz::Quiz& quiz : ManagerLinkQuiz::quizzes()) {
     SceneObject* objeto = nullptr;
     alvo<TrackableHandleCuston>(engine, quiz.alvo, objeto).mglinksQuiz = &links;
     links.*quiz.campo = livros_conteudo::buildQuiz(*objeto, std::string(quiz.pasta)).objeto;
@@ -298,8 +219,8 @@ void buildLivros(engine::Engine& engine) {
   SceneObject& raiz = conteudo(engine);
   SceneObject* canvas = nullptr;
   ManagerLinks& hub = interfaceDaCamera(engine, canvas);
-  for (std::size_t i = 0; i < kCapas.size(); ++i)
-    grupoCapa(engine, hub, kCapas[i], kGrupos[i]);
+  for (const ManagerLinks::Capa& capa : ManagerLinks::capas())
+    grupoCapa(engine, hub, capa);
   quizzes(engine, raiz);
   modelosHpv(engine, raiz, *canvas);
   portifolio(engine, raiz);

@@ -18,19 +18,13 @@
 #include "platform/engine/RawImage.h"
 #include "platform/engine/SceneView.h"
 #include "platform/engine/Slider.h"
+#include "platform/engine/Text.h"
 
 namespace {
 
 using engine::Error;
 using engine::Result;
 using engine::SceneObject;
-
-std::string_view trim(std::string_view text) {
-  auto begin = text.find_first_not_of(" \t\r");
-  if (begin == std::string_view::npos) return {};
-  auto end = text.find_last_not_of(" \t\r");
-  return text.substr(begin, end - begin + 1);
-}
 
 bool allDigits(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
@@ -84,10 +78,10 @@ std::string formatValue(float value) {
 }  // namespace
 
 std::pair<std::string_view, std::string_view> splitWord(std::string_view text) {
-  text = trim(text);
+  text = engine::trimmed(text);
   auto space = text.find_first_of(" \t");
   if (space == std::string_view::npos) return {text, {}};
-  return {text.substr(0, space), trim(text.substr(space))};
+  return {text.substr(0, space), engine::trimmed(text.substr(space))};
 }
 
 Result<double> parseNumber(std::string_view text) {
@@ -263,7 +257,7 @@ Result<void> Console::choose(std::string_view arguments) {
 }
 
 Result<void> Console::execute(std::string_view line) {
-  line = trim(line);
+  line = engine::trimmed(line);
   if (line.empty() || line.front() == '#') return {};
   auto [name, arguments] = splitWord(line);
   auto it = commands_.find(name);

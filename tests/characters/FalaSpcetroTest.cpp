@@ -68,25 +68,8 @@ TEST(FalaSpcetroLetra, LevelsAreTruncatedAndAnInfiniteProductCountsAsZero) {
 class MouthShapes : public ::testing::Test {
  protected:
   MouthShapes() {
-    const std::pair<engine::TexturePtr*, const char*> rostos[] = {
-        {&fala.idle, "idle"},
-        {&fala.idlePiscaMeio, "idlePiscaMeio"},
-        {&fala.idlePisca, "idlePisca"},
-        {&fala.falaA, "falaA"},
-        {&fala.falaAPisca, "falaAPisca"},
-        {&fala.falaE, "falaE"},
-        {&fala.falaFV, "falaFV"},
-        {&fala.falaFVPisca, "falaFVPisca"},
-        {&fala.falaLN, "falaLN"},
-        {&fala.falaMBP, "falaMBP"},
-        {&fala.falaO, "falaO"},
-        {&fala.falaTS, "falaTS"},
-        {&fala.falaTSPisca, "falaTSPisca"},
-        {&fala.falaUQ, "falaUQ"},
-        {&fala.falaWR, "falaWR"},
-    };
-    for (const auto& [campo, nome] : rostos)
-      *campo = std::make_shared<engine::Texture>(engine::Texture{nome, 256, 256});
+    for (const auto& [campo, nome] : FalaSpcetro::rostos())
+      fala.*campo = std::make_shared<engine::Texture>(engine::Texture{std::string(nome), 256, 256});
   }
   std::string rosto(char32_t c, bool pisca) {
     const auto& t = fala.texturaDaLetra(c, pisca);
