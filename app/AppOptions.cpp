@@ -36,4 +36,7 @@ void addAppOptions(CLI::App& cli, AppOptions& options) {
   cli.add_flag("--open-urls", options.openUrls, "hand opened URLs to xdg-open");
   cli.add_option("--speech", options.speech,
                  "scripted, or service: the streaming client against the settings' address");
+  cli.add_option("--camera", options.camera,
+                 "frames for the recogniser: a video FILE, a DIR of images or a webcam DEVICE "
+                 "(/dev/videoN or N)");
 }

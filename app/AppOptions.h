@@ -24,6 +24,12 @@ struct AppOptions {
   int screenHeight = 1920;
   bool openUrls = false;
   std::string speech = "scripted";  // or "service": the streaming client
+  // Frames for the recogniser: a video file, a folder of images or a webcam (/dev/videoN or N);
+  // empty: `track` scripts the tracking.
+  std::string camera;
+  // Set by a front end that runs on the real clock (the desktop app): the camera, the recogniser
+  // and video decoding work on threads of their own instead of in step with the frames.
+  bool realTime = false;
 };
 
 // Adds the options above to a front end's command line, which adds its own beside them:

@@ -2,11 +2,14 @@
 
 #include "core/AppSettings.h"
 #include "platform/audio/SilentAudioOutput.h"
+#include "platform/camera/CapturedCamera.h"
 #include "platform/camera/ScriptedCamera.h"
 #include "platform/speech/ScriptedMicrophone.h"
 #include "platform/speech/ScriptedSpeechService.h"
 #include "platform/speech/StreamingSpeechService.h"
+#include "platform/tracking/CameraTracking.h"
 #include "platform/tracking/ScriptedTracking.h"
+#include "platform/video/OpenCvVideoDecoder.h"
 #include "platform/video/ProbeVideoDecoder.h"
 
 namespace {
@@ -19,6 +22,38 @@ std::unique_ptr<speech::SpeechService> chooseSpeech(const AppOptions& options,
   return streaming;
 }
 
+// With --camera, the recogniser over the camera's frames: in step with the clock from a frame
+// poller (the same frames give the same reports on every run), or on threads of their own in
+// real time. Frames that cannot be read, or targets without their pictures, are one error line;
+// the run goes on with the scripted forms and no reports.
+bool chooseCamera(const AppOptions& options, engine::Engine& engine, Backends& b) {
+  auto reader = camera::FrameReader::open(options.camera);
+  if (!reader) {
+    engine.log().error(reader.error().message);
+    return false;
+  }
+  auto captured = std::make_unique<camera::CapturedCamera>(std::move(*reader));
+  auto recogniser = tracking::CameraTracking::create(engine, *captured, {});
+  if (!recogniser) {
+    engine.log().error(recogniser.error().message);
+    return false;
+  }
+  tracking::CameraTracking& tracking = **recogniser;
+  engine.provide<tracking::ScanAdvisor>(tracking);
+  if (options.realTime) {
+    captured->start();
+    tracking.start();
+  } else {
+    b.cameraStep = engine.addFramePoller([&engine, &camera = *captured, &tracking] {
+      camera.advanceTo(engine.clock().now());
+      tracking.step(engine.clock().now());
+    });
+  }
+  b.camera = std::move(captured);
+  b.tracking = std::move(*recogniser);
+  return true;
+}
+
 }  // namespace
 
 engine::Result<Backends> chooseBackends(const AppOptions& options, engine::Engine& engine) {
@@ -28,10 +63,15 @@ engine::Result<Backends> chooseBackends(const AppOptions& options, engine::Engin
   b.http = std::make_unique<engine::HttpClient>(engine);
   b.speech = chooseSpeech(options, engine);
   b.microphone = std::make_unique<speech::ScriptedMicrophone>(engine);
-  b.camera = std::make_unique<camera::ScriptedCamera>();
-  b.tracking = std::make_unique<tracking::ScriptedTracking>();
+  if (options.camera.empty() || !chooseCamera(options, engine, b)) {
+    b.camera = std::make_unique<camera::ScriptedCamera>();
+    b.tracking = std::make_unique<tracking::ScriptedTracking>();
+  }
   b.audio = std::make_unique<audio::SilentAudioOutput>();
-  b.video = std::make_unique<video::ProbeVideoDecoder>(b.http.get());
+  b.video = std::make_unique<video::OpenCvVideoDecoder>(
+      std::make_unique<video::ProbeVideoDecoder>(b.http.get()),
+      options.realTime ? video::OpenCvVideoDecoder::Mode::Background
+                       : video::OpenCvVideoDecoder::Mode::InStep);
 
   b.tracking->connect([&engine](const tracking::TargetReport& report) {
     return tracking::deliver(engine, report);

@@ -27,6 +27,8 @@ struct Backends {
   std::unique_ptr<tracking::TrackingSource> tracking;
   std::unique_ptr<audio::AudioOutput> audio;
   std::unique_ptr<video::VideoDecoder> video;
+  // With --camera: runs the camera and its recogniser in step with the engine's clock.
+  engine::FramePollerToken cameraStep;
 
   // The chosen backend when it is of type T, else nullptr: the console drives the scripted
   // forms through their own types.

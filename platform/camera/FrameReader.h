@@ -23,6 +23,8 @@ class FrameReader {
   virtual double framesPerSecond() const = 0;
   // What the reader reads, for log lines.
   virtual const std::string& name() const = 0;
+  // One autofocus, where the camera can; recordings ignore it.
+  virtual void focus() {}
 
   // A /dev/video* path or a number is a webcam, a folder is a folder of images, anything else a
   // video file. Fails in one line saying what could not be opened.

@@ -12,6 +12,11 @@ engine::Result<std::unique_ptr<FrameReader>> WebcamReader::open(const std::strin
   return std::unique_ptr<FrameReader>(new WebcamReader(device, std::move(capture)));
 }
 
+void WebcamReader::focus() {
+  capture_.set(cv::CAP_PROP_AUTOFOCUS, 0);
+  capture_.set(cv::CAP_PROP_AUTOFOCUS, 1);
+}
+
 cv::Mat WebcamReader::read() {
   cv::Mat picture;
   if (!capture_.read(picture)) return {};

@@ -15,6 +15,8 @@ class WebcamReader : public FrameReader {
   cv::Mat read() override;
   double framesPerSecond() const override { return 0; }
   const std::string& name() const override { return device_; }
+  // V4L2 has no one-shot focus: continuous autofocus is switched off and on again.
+  void focus() override;
 
  private:
   WebcamReader(std::string device, cv::VideoCapture capture)

@@ -1,0 +1,142 @@
+#include "platform/tracking/CameraTracking.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <chrono>
+
+namespace tracking {
+
+namespace {
+
+Pose poseOf(const CameraIntrinsics& camera, const TargetSighting& seen, cv::Size reference,
+            double widthMetres) {
+  auto page = camera.pose(seen.corners, cv::Size2f(reference), widthMetres);
+  return {{float(page.position[0]), float(page.position[1]), float(page.position[2])},
+          {float(page.euler[0]), float(page.euler[1]), float(page.euler[2])}};
+}
+
+std::string sizeText(cv::Size size) {
+  return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+}  // namespace
+
+CameraTracking::CameraTracking(engine::Engine& engine, camera::CameraSource& camera,
+                               TargetDatabase database, Options options)
+    : engine_(engine),
+      camera_(camera),
+      options_(options),
+      database_(std::move(database)),
+      recognizer_(database_),
+      statuses_(int(database_.targets().size())),
+      poster_(engine.poster()) {}
+
+engine::Result<std::unique_ptr<CameraTracking>> CameraTracking::create(engine::Engine& engine,
+                                                                       camera::CameraSource& camera,
+                                                                       Options options) {
+  auto database = TargetDatabase::load(engine.resources());
+  if (!database) return database.error();
+  return std::unique_ptr<CameraTracking>(
+      new CameraTracking(engine, camera, std::move(*database), options));
+}
+
+CameraTracking::~CameraTracking() {
+  stop();
+}
+
+void CameraTracking::step(double seconds) {
+  auto frame = camera_.latestFrame();
+  if (!frame || frame->index == lastIndex_) return;
+  lastIndex_ = frame->index;
+  process(*frame, seconds);
+}
+
+void CameraTracking::start() {
+  if (running_.exchange(true)) return;
+  thread_ = std::thread([this] { run(); });
+}
+
+void CameraTracking::stop() {
+  running_ = false;
+  if (thread_.joinable()) thread_.join();
+}
+
+void CameraTracking::run() {
+  using Clock = std::chrono::steady_clock;
+  const auto begin = Clock::now();
+  while (running_) {
+    auto frame = camera_.latestFrame();
+    if (!frame || frame->index == lastIndex_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      continue;
+    }
+    lastIndex_ = frame->index;
+    process(*frame, std::chrono::duration<double>(Clock::now() - begin).count());
+  }
+}
+
+// Runs on the worker thread or in the frame poller; everything it tells goes through the poster.
+void CameraTracking::process(const camera::CameraFrame& frame, double seconds) {
+  const cv::Size size(frame.width, frame.height);
+  if (frameSize_.empty()) {
+    frameSize_ = size;
+    intrinsics_.emplace(size, options_.fieldOfViewDegrees);
+  }
+  if (size != frameSize_) {
+    if (!sizeComplained_) {
+      sizeComplained_ = true;
+      std::string line = "camera: frame " + std::to_string(frame.index) + " is " + sizeText(size) +
+                         ", not " + sizeText(frameSize_) +
+                         " as the first; frames of another size are skipped";
+      poster_.post([this, line] { engine_.log().error(line); });
+    }
+    return;
+  }
+  cv::Mat rgb(size, CV_8UC3, const_cast<std::uint8_t*>(frame.rgb.data()));
+  cv::Mat grey;
+  cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);
+  const FrameQuality quality = FrameQuality::measure(grey);
+  const auto seen = recognizer_.process(grey);
+  const auto changes = statuses_.update(seconds, seen, quality, size);
+
+  std::vector<TargetReport> reports;
+  for (const auto& change : changes) {
+    TargetReport report{database_.targets()[std::size_t(change.target)].name, change.status,
+                        change.info, std::nullopt};
+    reports.push_back(std::move(report));
+  }
+  for (const auto& sighting : seen) {
+    const auto& target = database_.targets()[std::size_t(sighting.target)];
+    Pose pose = poseOf(*intrinsics_, sighting, recognizer_.referenceSize(sighting.target),
+                       target.widthMetres);
+    auto it = std::find_if(reports.begin(), reports.end(),
+                           [&](const TargetReport& r) { return r.target == target.name; });
+    // The pose goes in before the status, so a handler that is told of a find reads it.
+    if (it != reports.end())
+      it->pose = pose;
+    else
+      reports.push_back({target.name, std::nullopt, std::nullopt, pose});
+  }
+  const ScanProblem problem =
+      statuses_.anyFound() || seconds - statuses_.lastSeen() < options_.adviseAfterSeconds
+          ? ScanProblem::None
+          : problemOf(quality);
+  poster_.post([this, reports = std::move(reports), problem] {
+    problem_ = problem;
+    if (!sink_) return;
+    for (const auto& report : reports)
+      sink_(report);
+  });
+}
+
+ScanProblem CameraTracking::problemOf(const FrameQuality& quality) const {
+  if (quality.dark()) return ScanProblem::TooDark;
+  if (quality.glaring()) return ScanProblem::Glare;
+  if (quality.blurred()) return ScanProblem::Blurred;
+  if (recognizer_.bestCandidateMatches() >= 5 && recognizer_.bestCandidateArea() < 0.03)
+    return ScanProblem::TooFar;
+  return ScanProblem::None;
+}
+
+}  // namespace tracking

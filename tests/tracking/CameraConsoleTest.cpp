@@ -1,0 +1,124 @@
+// The console with --camera: the recogniser's reports reach the book scene's real handlers in
+// step with the simulated clock, and bad camera input is one log line and no reports.
+#include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/tracking/CameraTracking.h"
+#include "tests/support/ConsoleHarness.h"
+
+namespace {
+
+const std::filesystem::path kData = std::filesystem::path(SAUDE_SOURCE_DIR) / "tests/tracking/data";
+
+AppOptions withCamera(const std::string& camera) {
+  AppOptions options = ConsoleHarness::defaults();
+  options.scene = "livros";
+  options.camera = camera;
+  return options;
+}
+
+std::vector<std::string> trackableLines(const ConsoleHarness& run) {
+  std::vector<std::string> lines;
+  for (const auto& line : run.logLines())
+    if (line.rfind("I Trackable ", 0) == 0) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> errorLines(const ConsoleHarness& run) {
+  std::vector<std::string> lines;
+  for (const auto& line : run.logLines())
+    if (line.rfind("E ", 0) == 0) lines.push_back(line);
+  return lines;
+}
+
+bool shown(ConsoleHarness& run, const std::string& path) {
+  auto object = run.object(path);
+  return !object.is_null() && object["shown"].get<bool>();
+}
+
+// The video's cover comes into view before 1 s and has left by 2 s (tools/make-eval-set.py).
+TEST(CameraConsoleTest, AVideoFindsAndLosesTheCoverThroughTheHandlersTheSameWayEveryRun) {
+  std::vector<std::string> firstRun;
+  for (int run = 0; run < 2; ++run) {
+    ConsoleHarness console(withCamera((kData / "videos/v0.mp4").string()));
+    ASSERT_NE(console.app().backends().as<tracking::CameraTracking>(), nullptr);
+    EXPECT_FALSE(shown(console, "Capalivro/drsaude"));
+    ASSERT_EQ(console.script("wait 1.0\n"), 0) << console.err();
+    EXPECT_TRUE(shown(console, "Capalivro/drsaude"));
+    EXPECT_TRUE(shown(console, "Capalivro/fundo"));
+    auto target = console.object("Capalivro")["components"]["ImageTarget"];
+    EXPECT_NE(target["status"], "NO_POSE");
+    EXPECT_GT(target["pose"]["position"][2].get<double>(), 0.05);  // in front of the lens
+    ASSERT_EQ(console.script("wait 1.2\n"), 0) << console.err();
+    EXPECT_FALSE(shown(console, "Capalivro/drsaude"));
+    EXPECT_EQ(console.object("Capalivro")["components"]["ImageTarget"]["status"], "NO_POSE");
+
+    auto lines = trackableLines(console);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines.front(), "I Trackable Capalivro DETECTED -- INITIALIZING");
+    EXPECT_NE(lines[2].find("Capalivro TRACKED"), std::string::npos) << lines[2];
+    EXPECT_EQ(lines.back(), "I Trackable Capalivro NO_POSE -- NORMAL");
+    for (const auto& line : lines)
+      EXPECT_NE(line.find("Trackable Capalivro "), std::string::npos) << line;
+    EXPECT_TRUE(errorLines(console).empty());
+    if (run == 0)
+      firstRun = lines;
+    else
+      EXPECT_EQ(lines, firstRun);
+  }
+}
+
+TEST(CameraConsoleTest, BadCameraInputIsOneLogLineAndNoReports) {
+  const auto temp = std::filesystem::temp_directory_path() / "saude-camera-console-test";
+  std::filesystem::remove_all(temp);
+  std::filesystem::create_directories(temp / "empty");
+  std::filesystem::create_directories(temp / "sizes");
+  std::ofstream(temp / "broken.mp4") << "not a video at all";
+  // A frame of the scene's size, then the cover in a smaller one.
+  std::filesystem::copy_file(kData / "frames/n00000.jpg", temp / "sizes/1.jpg");
+  cv::Mat small;
+  cv::resize(cv::imread((kData / "frames/p00001.jpg").string()), small, cv::Size(320, 240));
+  cv::imwrite((temp / "sizes/2.jpg").string(), small);
+  // Assets whose target list names a picture that is not there.
+  std::filesystem::create_directories(temp / "assets/Alvos");
+  for (const auto& entry : std::filesystem::directory_iterator(ConsoleHarness::assets()))
+    if (entry.path().filename() != "Alvos")
+      std::filesystem::create_directory_symlink(entry.path(),
+                                                temp / "assets" / entry.path().filename());
+  std::ofstream(temp / "assets/Alvos/targets.json")
+      << R"({"targets": [{"name": "Capalivro", "image": "Alvos/Capalivro", "width": 0.148}]})";
+
+  struct Case {
+    std::string camera;
+    std::filesystem::path assets;
+    std::string error;
+  };
+  for (const Case& c : std::vector<Case>{
+           {(temp / "broken.mp4").string(), {}, "E camera: cannot decode video file "},
+           {(temp / "empty").string(), {}, "E camera: no images (PNG, JPEG, BMP) in folder "},
+           {(temp / "sizes").string(),
+            {},
+            "E camera: frame 2 is 320x240, not 640x480 as the first"},
+           {(kData / "videos/v0.mp4").string(), temp / "assets",
+            "E image targets: missing or unreadable picture Alvos/Capalivro for Capalivro"},
+       }) {
+    AppOptions options = withCamera(c.camera);
+    if (!c.assets.empty()) options.assets = c.assets;
+    ConsoleHarness console(options);
+    ASSERT_EQ(console.script("wait 1.5\n"), 0) << console.err();
+    auto errors = errorLines(console);
+    ASSERT_EQ(errors.size(), 1u) << c.camera;
+    EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << errors[0];
+    EXPECT_TRUE(trackableLines(console).empty()) << c.camera;
+    EXPECT_FALSE(shown(console, "Capalivro/drsaude"));
+  }
+  std::filesystem::remove_all(temp);
+}
+
+}  // namespace
