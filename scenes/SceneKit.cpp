@@ -52,7 +52,7 @@ engine::Slider& slider(SceneObject& parent, std::string name, float min, float m
 engine::InputField& inputField(SceneObject& parent, std::string name, std::string placeholder) {
   SceneObject& object = parent.createChild(std::move(name));
   auto& field = object.addComponent<engine::InputField>();
-  label(object, "Placeholder", std::move(placeholder));
+  field.placeholder = &label(object, "Placeholder", std::move(placeholder)).object();
   field.textLabel = &label(object, "Text", "").object();
   field.addValueChangedHandler([text = field.textLabel](const std::string& value) {
     text->getComponent<engine::Label>()->text = value;

@@ -12,10 +12,12 @@
 #include "frontends/console/ArCommands.h"
 #include "frontends/console/OnlineCommands.h"
 #include "platform/engine/Button.h"
+#include "platform/engine/Collider.h"
 #include "platform/engine/Dropdown.h"
 #include "platform/engine/InputField.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/RawImage.h"
+#include "platform/engine/Renderer.h"
 #include "platform/engine/SceneView.h"
 #include "platform/engine/Slider.h"
 #include "platform/engine/Text.h"
@@ -54,7 +56,9 @@ std::vector<SceneObject*> pressableButtons(engine::Engine& engine) {
   return buttons;
 }
 
-std::string quoted(const std::string& text) {
+// Named apart from std::quoted, which argument-dependent lookup would prefer for a non-const
+// string and which would let a line break through.
+std::string escaped(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
     if (c == '\n') {
@@ -73,6 +77,63 @@ std::string formatValue(float value) {
   std::ostringstream text;
   text << value;
   return text.str();
+}
+
+struct Usage {
+  std::string_view command;
+  std::string_view arguments;
+  std::string_view effect;
+};
+
+// What `help` prints, in the order a person meets the commands.
+constexpr Usage kUsages[] = {
+    {"show", "", "the screen: scene, widgets (buttons numbered), 3D content of found pages"},
+    {"dump", "", "one line of JSON with the state of every object"},
+    {"press", "TARGET", "tap a button: its number, name, path A/B/C or binding Class.method(arg)"},
+    {"type", "TARGET TEXT", "type TEXT into an input field (the rest of the line)"},
+    {"slide", "TARGET VALUE", "move a slider as a drag would"},
+    {"choose", "TARGET INDEX", "select an option of a drop-down"},
+    {"touch", "NAME", "press the 3D object NAME on the screen"},
+    {"pointer", "down|up X Y", "a raw pointer event at screen coordinates"},
+    {"back", "", "the Android back key"},
+    {"frames", "N", "run N frames"},
+    {"wait", "SECONDS", "run frames for that much simulated time"},
+    {"settle", "", "run frames until no network transfer is in flight"},
+    {"track", "TARGET STATUS [INFO]", "a printed image is found (TRACKED) or lost (NO_POSE)"},
+    {"transcript", "interim|final TEXT", "the speech service hears TEXT"},
+    {"mic", "on [WAV]|off|lost", "microphone present (silence or WAV), absent or disconnected"},
+    {"pause", "", "the app goes to the background"},
+    {"resume", "[link=URL]", "the app comes back, with a notification's link"},
+    {"snap", "FILE.png", "draw the screen into a PNG picture"},
+    {"install", "PACKAGE", "an app is present on the stand-in Android"},
+    {"uninstall", "PACKAGE", "an app is removed from the stand-in Android"},
+    {"help", "", "this list"},
+    {"quit", "", "end the run"},
+};
+
+// Where the content of found pages shows: each object drawn in 3D, under its target.
+void list3d(const engine::SceneView& view, std::ostream& text) {
+  std::string root;
+  std::string line;
+  auto flush = [&] {
+    if (!line.empty()) text << "3D " << root << ":" << line << "\n";
+    line.clear();
+  };
+  view.forEachShown([&](const SceneObject& object, int depth) {
+    if (depth == 0) {
+      flush();
+      root = object.name();
+    }
+    auto* renderer = object.getComponent<engine::Renderer>();
+    if (!renderer || !renderer->enabled()) return;
+    line += (line.empty() ? " " : ", ") + object.name();
+    auto* collider = object.getComponent<engine::Collider>();
+    if (!collider || !collider->enabled()) return;
+    line += " [touch]";
+    if (renderer->material && !renderer->material->name.empty())
+      line += " " + escaped(renderer->material->name);
+  });
+  flush();
 }
 
 }  // namespace
@@ -139,6 +200,7 @@ void Console::addBuiltInCommands() {
   addCommand("show", noArguments("show", [this] { out_ << screen(); }));
   addCommand("dump", noArguments("dump", [this] { out_ << dumpLine() << "\n"; }));
   addCommand("quit", noArguments("quit", [this] { finished_ = true; }));
+  addCommand("help", noArguments("help", [this] { out_ << help(); }));
   addCommand("back", noArguments("back", [this] {
                app_.engine().input().queue({engine::Input::EventKind::BackKey, {}});
                runFrames(1);
@@ -291,7 +353,8 @@ int Console::runInteractive(std::istream& in) {
       continue;
     }
     auto [name, rest] = splitWord(line);
-    if (!finished_ && name != "show" && name != "dump" && !name.empty()) out_ << screen();
+    if (!finished_ && name != "show" && name != "dump" && name != "help" && !name.empty())
+      out_ << screen();
   }
   return 0;
 }
@@ -316,10 +379,17 @@ std::string Console::screen() {
       if (caption) drawn.insert(&caption->object());
       std::string tag = button->interactable ? "[" + std::to_string(++number) + "]" : "[-]";
       text << indent << tag << " " << object.name();
-      if (caption && !caption->text.empty()) text << " " << quoted(caption->text);
+      if (caption && !caption->text.empty()) text << " " << escaped(caption->text);
       text << "\n";
     } else if (auto* field = object.getComponent<engine::InputField>()) {
-      text << indent << "input " << object.name() << ": " << quoted(field->text()) << "\n";
+      // The name its text label has for scripts, where the scene gave it one.
+      const bool labelNamed = field->textLabel && field->textLabel->name() != "Text";
+      text << indent << "input " << (labelNamed ? field->textLabel->name() : object.name()) << ": "
+           << escaped(field->text());
+      auto* hint = field->placeholder ? field->placeholder->getComponent<engine::Label>() : nullptr;
+      if (field->text().empty() && hint && !hint->text.empty())
+        text << " (" << escaped(hint->text) << ")";
+      text << "\n";
       for (const auto& child : object.children())
         drawn.insert(child.get());
     } else if (auto* slider = object.getComponent<engine::Slider>()) {
@@ -329,15 +399,34 @@ std::string Console::screen() {
       int value = dropdown->value();
       text << indent << "choice " << object.name() << ": " << value;
       if (value >= 0 && value < static_cast<int>(dropdown->options.size())) {
-        text << " " << quoted(dropdown->options[value]);
+        text << " " << escaped(dropdown->options[value]);
       }
       text << "\n";
     } else if (auto* label = object.getComponent<engine::Label>();
                label && !drawn.contains(&object) && !label->text.empty()) {
-      text << indent << object.name() << ": " << quoted(label->text) << "\n";
+      text << indent << object.name() << ": " << escaped(label->text) << "\n";
     } else if (auto* image = object.getComponent<engine::RawImage>(); image && image->texture) {
       text << indent << "picture " << object.name() << ": " << image->texture->name << "\n";
     }
   });
+  list3d(view, text);
+  return text.str();
+}
+
+std::string Console::help() const {
+  std::ostringstream text;
+  text << "Commands, one a line (# starts a comment):\n";
+  std::set<std::string_view> listed;
+  for (const auto& usage : kUsages) {
+    if (!commands_.contains(usage.command)) continue;
+    listed.insert(usage.command);
+    std::string form(usage.command);
+    if (!usage.arguments.empty()) form += " " + std::string(usage.arguments);
+    text << "  " << form << std::string(form.size() < 34 ? 34 - form.size() : 1, ' ')
+         << usage.effect << "\n";
+  }
+  for (const auto& [name, command] : commands_) {
+    if (!listed.contains(name)) text << "  " << name << "\n";
+  }
   return text.str();
 }

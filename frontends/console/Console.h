@@ -36,6 +36,8 @@ class Console {
   // What `show` prints and the numbered buttons that `press N` accepts.
   std::string screen();
   std::string dumpLine();
+  // The commands with their arguments and effects.
+  std::string help() const;
 
  private:
   void addBuiltInCommands();

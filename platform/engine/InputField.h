@@ -23,6 +23,8 @@ class InputField : public ComponentOf<InputField> {
   }
   // The label object that draws the text, so that scripts may name the field by it.
   SceneObject* textLabel = nullptr;
+  // The label object shown while the text is empty (optional).
+  SceneObject* placeholder = nullptr;
 
   void dump(Json& out) const override { out = {{"text", text_}}; }
 

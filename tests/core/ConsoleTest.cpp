@@ -104,6 +104,47 @@ TEST(Console, ShowListsTheSceneAndItsShownWidgets) {
   EXPECT_EQ(out.find("btFecharRA"), std::string::npos) << "a hidden panel's button is shown";
 }
 
+TEST(Console, ShowPrintsAMultiLineLabelOnOneLineAndAFieldsScriptNameAndHint) {
+  ConsoleHarness run;
+  ASSERT_EQ(run.script("press ManagerLinks.btIMC()\nshow\n"), 0) << run.err();
+  EXPECT_NE(run.out().find(" input peso: \"\" (\"Peso (kg)\")\n"), std::string::npos) << run.out();
+  ASSERT_EQ(run.script("type peso 70\ntype altura 175\npress btCalcular\n"), 0) << run.err();
+  const std::string screen = run.console().screen();
+  EXPECT_NE(screen.find(" resultado: \"Seu IMC é de: 22,86\\nVocê está dentro do peso ideal\"\n"),
+            std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("input peso: \"70\"\n"), std::string::npos) << screen;
+}
+
+TEST(Console, ShowSaysWhich3DContentAFoundPageBrings) {
+  AppOptions options;
+  options.scene = "livros";
+  ConsoleHarness run(options);
+  EXPECT_EQ(run.console().screen().find("3D "), std::string::npos) << "no page found yet";
+  ASSERT_EQ(run.script("track HPV1 TRACKED\n"), 0) << run.err();
+  const std::string screen = run.console().screen();
+  const auto line = screen.substr(screen.find("3D HPV1: "));
+  EXPECT_EQ(line.find("3D HPV1: "), 0u) << screen;
+  EXPECT_NE(line.find("btSobre [touch] \"Sobre\""), std::string::npos) << line;
+  EXPECT_EQ(line.find('\n'), line.size() - 1) << "one line, the last of the screen";
+  ASSERT_EQ(run.script("track HPV1 NO_POSE\n"), 0) << run.err();
+  EXPECT_EQ(run.console().screen().find("3D "), std::string::npos);
+}
+
+TEST(Console, HelpListsEveryCommand) {
+  ConsoleHarness run;
+  ASSERT_EQ(run.script("help\n"), 0) << run.err();
+  const std::string out = run.out();
+  EXPECT_EQ(out.rfind("Commands, one a line", 0), 0u) << out;
+  for (const char* line : {"\n  press TARGET ", "\n  track TARGET STATUS [INFO] ", "\n  help ",
+                           "\n  resume [link=URL] ", "\n  quit "})
+    EXPECT_NE(out.find(line), std::string::npos) << line;
+  for (const char* name :
+       {"show", "dump", "type", "slide", "choose", "touch", "pointer", "back", "frames", "wait",
+        "settle", "transcript", "mic", "pause", "install", "uninstall"})
+    EXPECT_NE(out.find(std::string("\n  ") + name), std::string::npos) << name;
+}
+
 TEST(Console, InteractiveUseShowsThePromptAndTheScreenAndGoesOnAfterErrors) {
   ConsoleHarness run;
   std::istringstream in("voar\npress btLivro1\n");
