@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "tests/support/ConsoleHarness.h"
+
+// The console program itself, as a person starts it: log lines stay off the screen.
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read(const fs::path& file) {
+  std::ifstream in(file);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class Program : public ::testing::Test {
+ protected:
+  Program() {
+    std::random_device rd;
+    dir = fs::temp_directory_path() / ("saude-interactive-" + std::to_string(rd()));
+    fs::create_directories(dir);
+  }
+  ~Program() override { fs::remove_all(dir); }
+
+  // Runs saude with the given input and options; stdout and stderr go to files.
+  int run(const std::string& input, const std::string& options) {
+    std::ofstream(dir / "in") << input;
+    const std::string line =
+        std::string(SAUDE_PROGRAM) + " --assets " + ConsoleHarness::assets().string() +
+        " --data-dir " + (dir / "data").string() + " --now \"2026-03-05 14:07\" " + options + " <" +
+        (dir / "in").string() + " >" + (dir / "out").string() + " 2>" + (dir / "err").string();
+    return std::system(line.c_str());
+  }
+  std::string out() { return read(dir / "out"); }
+  std::string err() { return read(dir / "err"); }
+
+  fs::path dir;
+};
+
+TEST_F(Program, InteractiveLogLinesGoToAFileInTheDataFolderSaidAtStart) {
+  ASSERT_EQ(run("pause\nresume\nquit\n", ""), 0) << err();
+  const auto file = dir / "data" / "saude.log";
+  EXPECT_NE(out().find("\nLog lines go to " + file.string() + " (--log - shows them here).\n== "),
+            std::string::npos)
+      << out();
+  EXPECT_EQ(err(), "");
+  EXPECT_NE(read(file).find("I Application Paused\nI Application Resumed\n"), std::string::npos);
+  EXPECT_EQ(out().find("Application"), std::string::npos) << out();
+}
+
+TEST_F(Program, AskedForTheyGoToStandardErrorOrTheFileNamed) {
+  ASSERT_EQ(run("pause\nresume\nquit\n", "--log -"), 0);
+  EXPECT_EQ(out().find("Log lines go to"), std::string::npos);
+  EXPECT_NE(err().find("I Application Resumed\n"), std::string::npos) << err();
+  EXPECT_FALSE(fs::exists(dir / "data" / "saude.log"));
+  ASSERT_EQ(run("pause\nresume\nquit\n", "--log " + (dir / "meu.log").string()), 0);
+  EXPECT_NE(read(dir / "meu.log").find("I Application Resumed\n"), std::string::npos);
+  EXPECT_EQ(err(), "");
+}
+
+TEST_F(Program, AScriptKeepsItsLogOnStandardError) {
+  ASSERT_EQ(run("pause\nresume\n", "--script -"), 0);
+  EXPECT_NE(err().find("I Application Resumed\n"), std::string::npos) << err();
+  EXPECT_FALSE(fs::exists(dir / "data" / "saude.log"));
+}
+
+}  // namespace
