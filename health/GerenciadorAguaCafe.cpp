@@ -88,7 +88,7 @@ void GerenciadorAguaCafe::btGravar(int valor) {
   const Leitura leitura = leDocumento();
   if (leitura == Leitura::Falhou) return;
   if (leitura == Leitura::Lido && !conta(valor)) return;
-  gravaERecarrega();
+  gravaEMostra();
 }
 
 GerenciadorAguaCafe::Leitura GerenciadorAguaCafe::leDocumento() {
@@ -152,23 +152,8 @@ bool GerenciadorAguaCafe::conta(int valor) {
   return true;
 }
 
-void GerenciadorAguaCafe::gravaERecarrega() {
-  if (auto salvo = SaveGameData(); !salvo) {
-    engine().log().error("GerenciadorAguaCafe: save lost: " + salvo.error().message);
-    return;
-  }
-  destroyChildren();
-  LoadGameData();
-}
-
 void GerenciadorAguaCafe::apagarXml() {
-  auto apagado = ArquivoMedidas::apaga(ArquivoMedidas::caminho(engine(), gameDataProjectFilePath));
-  if (!apagado) {
-    engine().log().error("GerenciadorAguaCafe: " + apagado.error().message);
-  } else if (*apagado) {
-    destroyChildren();
-    LoadGameData();
-  }
+  TelaDoDiario::apagarXml();
   mostra("0");
 }
 
@@ -176,22 +161,13 @@ void GerenciadorAguaCafe::btVoltar() {
   engine().loadScene("principal_2");
 }
 
+// Read on every press: the path is not announced.
 engine::Result<GameData> GerenciadorAguaCafe::loadGameDataObj() {
-  return ArquivoMedidas::ler(ArquivoMedidas::caminho(engine(), gameDataProjectFilePath));
+  return ArquivoMedidas::ler(arquivo());
 }
 
-engine::Result<void> GerenciadorAguaCafe::SaveGameData() {
-  return ArquivoMedidas::grava(ArquivoMedidas::caminho(engine(), gameDataProjectFilePath),
-                               gameData);
-}
-
-void GerenciadorAguaCafe::LoadGameData() {
-  ListaHistorico::preenche(engine(), ArquivoMedidas::caminho(engine(), gameDataProjectFilePath),
-                           {contentH, textoprefab, unidade}, gameData2);
-}
-
-void GerenciadorAguaCafe::destroyChildren() {
-  ListaHistorico::limpa(contentH);
+ListaHistorico::Linhas GerenciadorAguaCafe::linhas() const {
+  return {contentH, textoprefab, unidade};
 }
 
 void GerenciadorAguaCafe::dump(engine::Json& out) const {

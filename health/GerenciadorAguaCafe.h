@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "health/GameData.h"
+#include "health/ListaHistorico.h"
+#include "health/TelaDoDiario.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Result.h"
@@ -14,7 +16,7 @@
 // The water and coffee counter: today's count of glasses or cups, kept as one entry per day in
 // the kind's file and listed newest day first. Also owns three of the shared values: which
 // counter to show, and the selected pre-attendance topic and answer path.
-class GerenciadorAguaCafe : public engine::ComponentOf<GerenciadorAguaCafe> {
+class GerenciadorAguaCafe : public TelaDoDiario<GerenciadorAguaCafe> {
  public:
   static constexpr std::string_view kTypeName = "GerenciadorAguaCafe";
   static std::int32_t tipoParamscene;
@@ -23,17 +25,12 @@ class GerenciadorAguaCafe : public engine::ComponentOf<GerenciadorAguaCafe> {
 
   static constexpr int kMaximo = 99;
 
-  std::string gameDataProjectFilePath;
   std::string unidade;
   std::vector<engine::SceneObject*> imagensMap;
   engine::Label* tx_valor = nullptr;
   // The captions of the buttons that add and take away one (optional): a glass or a cup.
   engine::Label* txMais = nullptr;
   engine::Label* txMenos = nullptr;
-  engine::SceneObject* contentH = nullptr;
-  engine::SceneObject* textoprefab = nullptr;
-  GameData gameData;
-  GameData gameData2;
 
   void start() override;
   void update() override;
@@ -45,12 +42,11 @@ class GerenciadorAguaCafe : public engine::ComponentOf<GerenciadorAguaCafe> {
   void quantidadeAtual();
 
   engine::Result<GameData> loadGameDataObj();
-  engine::Result<void> SaveGameData();
-  void LoadGameData();
-  void destroyChildren();
 
   // The position of the last entry dated today, or -1.
   static int indiceDoDia(const GameData& documento, const std::string& hoje);
+
+  ListaHistorico::Linhas linhas() const;
 
  private:
   std::string hoje() const;
@@ -62,5 +58,4 @@ class GerenciadorAguaCafe : public engine::ComponentOf<GerenciadorAguaCafe> {
   engine::Result<void> guardaIlegivel(const std::filesystem::path& arquivo);
   // Applies the press to the working document; false when the count would leave its bounds.
   bool conta(int valor);
-  void gravaERecarrega();
 };

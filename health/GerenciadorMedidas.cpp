@@ -120,49 +120,15 @@ void GerenciadorMedidas::btGravar() {
   entrada.datahora = FormatoRegional(engine().locale()).dataHora(engine().clock().localNow());
   ArquivoMedidas::acrescenta(gameData, std::move(entrada));
   gameData.status = 200;
-  if (auto salvo = SaveGameData(); !salvo) {
-    engine().log().error("GerenciadorMedidas: save lost: " + salvo.error().message);
-    return;
-  }
-  destroyChildren();
-  LoadGameData();
-}
-
-void GerenciadorMedidas::apagarXml() {
-  auto apagado = ArquivoMedidas::apaga(ArquivoMedidas::caminho(engine(), gameDataProjectFilePath));
-  if (!apagado) {
-    engine().log().error("GerenciadorMedidas: " + apagado.error().message);
-    return;
-  }
-  if (!*apagado) return;
-  destroyChildren();
-  LoadGameData();
+  gravaEMostra();
 }
 
 void GerenciadorMedidas::btVoltar() {
   engine().loadScene("principal");
 }
 
-engine::Result<GameData> GerenciadorMedidas::loadGameDataObj() {
-  engine().log().error("Path persistentData: " + engine().persistentDataPath().string());
-  return ArquivoMedidas::ler(ArquivoMedidas::caminho(engine(), gameDataProjectFilePath));
-}
-
-engine::Result<void> GerenciadorMedidas::SaveGameData() {
-  return ArquivoMedidas::grava(ArquivoMedidas::caminho(engine(), gameDataProjectFilePath),
-                               gameData);
-}
-
-void GerenciadorMedidas::LoadGameData() {
-  if (gameDataProjectFilePath.empty()) return;
-  ListaHistorico::Linhas linhas{contentH, textoprefab, unidade,
-                                tipoParamscene == 0 ? kFontePressao : 0};
-  ListaHistorico::preenche(engine(), ArquivoMedidas::caminho(engine(), gameDataProjectFilePath),
-                           linhas, gameData2);
-}
-
-void GerenciadorMedidas::destroyChildren() {
-  ListaHistorico::limpa(contentH);
+ListaHistorico::Linhas GerenciadorMedidas::linhas() const {
+  return {contentH, textoprefab, unidade, tipoParamscene == 0 ? kFontePressao : 0};
 }
 
 void GerenciadorMedidas::dump(engine::Json& out) const {

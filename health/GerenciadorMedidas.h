@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "health/GameData.h"
+#include "health/ListaHistorico.h"
+#include "health/TelaDoDiario.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Result.h"
@@ -14,12 +16,11 @@
 // The measurement diary: one kind at a time (blood pressure, heart rate, glucose, weight), set
 // with one slider (two for blood pressure), saved with the date and time in the kind's file,
 // listed newest first. Owns the shared value that says which kind it shows.
-class GerenciadorMedidas : public engine::ComponentOf<GerenciadorMedidas> {
+class GerenciadorMedidas : public TelaDoDiario<GerenciadorMedidas> {
  public:
   static constexpr std::string_view kTypeName = "GerenciadorMedidas";
   static std::int32_t tipoParamscene;
 
-  std::string gameDataProjectFilePath;
   std::string unidade;
   bool valorComposto = false;
   bool isFloat = false;
@@ -32,10 +33,6 @@ class GerenciadorMedidas : public engine::ComponentOf<GerenciadorMedidas> {
   engine::Label* tx_valor = nullptr;
   // Says what the first slider sets (optional).
   engine::Label* legenda = nullptr;
-  engine::SceneObject* contentH = nullptr;
-  engine::SceneObject* textoprefab = nullptr;
-  GameData gameData;
-  GameData gameData2;
 
   void start() override;
   void update() override;
@@ -44,13 +41,9 @@ class GerenciadorMedidas : public engine::ComponentOf<GerenciadorMedidas> {
   void Slider_changed(float newValue);
   void Slider2_changed(float newValue);
   void btGravar();
-  void apagarXml();
   void btVoltar();
 
-  engine::Result<GameData> loadGameDataObj();
-  engine::Result<void> SaveGameData();
-  void LoadGameData();
-  void destroyChildren();
+  ListaHistorico::Linhas linhas() const;
 
  private:
   std::string formata(float valor) const;

@@ -49,46 +49,15 @@ void ManagerParans::btGravar() {
   ArquivoMedidas::acrescenta(gameData, std::move(entrada));
   engine().log().error(tinhaLista ? "p4" : "p3");
   gameData.status = 200;
-  if (auto salvo = SaveGameData(); !salvo) {
-    engine().log().error("ManagerParans: save lost: " + salvo.error().message);
-    return;
-  }
-  destreiChildren();
-  LoadGameData();
-}
-
-void ManagerParans::apagarXml() {
-  auto apagado = ArquivoMedidas::apaga(ArquivoMedidas::caminho(engine(), gameDataProjectFilePath));
-  if (!apagado) {
-    engine().log().error("ManagerParans: " + apagado.error().message);
-    return;
-  }
-  if (!*apagado) return;
-  destreiChildren();
-  LoadGameData();
+  gravaEMostra();
 }
 
 void ManagerParans::btVoltar() {
   engine().loadScene("principal");
 }
 
-engine::Result<GameData> ManagerParans::loadGameDataObj() {
-  engine().log().error("Path persistentData: " + engine().persistentDataPath().string());
-  return ArquivoMedidas::ler(ArquivoMedidas::caminho(engine(), gameDataProjectFilePath));
-}
-
-engine::Result<void> ManagerParans::SaveGameData() {
-  return ArquivoMedidas::grava(ArquivoMedidas::caminho(engine(), gameDataProjectFilePath),
-                               gameData);
-}
-
-void ManagerParans::LoadGameData() {
-  ListaHistorico::preenche(engine(), ArquivoMedidas::caminho(engine(), gameDataProjectFilePath),
-                           {contentH, textoprefab, kUnidade}, gameData2);
-}
-
-void ManagerParans::destreiChildren() {
-  ListaHistorico::limpa(contentH);
+ListaHistorico::Linhas ManagerParans::linhas() const {
+  return {contentH, textoprefab, kUnidade};
 }
 
 void ManagerParans::dump(engine::Json& out) const {
