@@ -150,20 +150,6 @@ engine::Routine FalaSpcetro::FalaTexto() {
   pisca = false;
 }
 
-void FalaSpcetro::RayCast2D() {
-  if (engine::SceneObject* hit = engine::pickUnderPointer(engine())) verificaCollider(hit->name());
-}
-
-void FalaSpcetro::onPointerDown() {
-  engine().log().warning("Mouse Down");
-  verificaCollider(tagObj);
-}
-
-void FalaSpcetro::onContactStart(engine::SceneObject&) {
-  engine().log().warning("Mouse Down");
-  verificaCollider(tagObj);
-}
-
 void FalaSpcetro::verificaCollider(const std::string& tag) {
   engine().log().error(tag);
   if (tag == "btGame") {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "characters/ToqueEm3D.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/AudioClip.h"
 #include "platform/engine/AudioSource.h"
@@ -24,7 +25,7 @@
 //   fala.anim = &animator;
 //   fala.audioSource = &source;
 //   fala.textura = rosto;  // plus the clips, the answer materials, the objects and the faces
-class FalaSpcetro : public engine::ComponentOf<FalaSpcetro> {
+class FalaSpcetro : public ToqueEm3D<FalaSpcetro> {
  public:
   static constexpr std::string_view kTypeName = "FalaSpcetro";
   static constexpr int kPerguntas = 8;
@@ -62,7 +63,6 @@ class FalaSpcetro : public engine::ComponentOf<FalaSpcetro> {
   bool timeroff = false;
   int countBlink = 0;
   bool pisca = false;
-  std::string tagObj = "Nulo";
 
   engine::TexturePtr idle, idlePiscaMeio, idlePisca, falaA, falaAPisca, falaE, falaFV, falaFVPisca,
       falaLN, falaMBP, falaO, falaTS, falaTSPisca, falaUQ, falaWR;
@@ -72,11 +72,8 @@ class FalaSpcetro : public engine::ComponentOf<FalaSpcetro> {
 
   void awake() override;
   void update() override;
-  void onPointerDown() override;
-  void onContactStart(engine::SceneObject& other) override;
   void dump(engine::Json& out) const override;
 
-  void RayCast2D();
   void verificaCollider(const std::string& tag);
   void ativaFala(bool ativa);
   void habilitaVideo(bool togle);

@@ -24,20 +24,6 @@ void ManagerCustomBts::update() {
     LipSync::step(*audioSource, *mesh_, countBlink);
 }
 
-void ManagerCustomBts::RayCast2D() {
-  if (engine::SceneObject* hit = engine::pickUnderPointer(engine())) verificaCollider(hit->name());
-}
-
-void ManagerCustomBts::onPointerDown() {
-  engine().log().warning("Mouse Down");
-  verificaCollider(tagObj);
-}
-
-void ManagerCustomBts::onContactStart(engine::SceneObject&) {
-  engine().log().warning("Mouse Down");
-  verificaCollider(tagObj);
-}
-
 const engine::AudioClipPtr* ManagerCustomBts::explicacao(const std::string& nome) const {
   const std::array<std::pair<const char*, const engine::AudioClipPtr*>, 13> topicos{{
       {"btAcidenteT", &ac_AcidenteTrabalho},

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "characters/ToqueEm3D.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/AudioClip.h"
 #include "platform/engine/AudioSource.h"
@@ -19,7 +20,7 @@
 //   guia.anim = &animator;
 //   guia.audioSource = &voz;
 //   guia.audioClip = intro;  // plus _audioSource, the four groups and the ac_ clips
-class ManagerCustomBts : public engine::ComponentOf<ManagerCustomBts> {
+class ManagerCustomBts : public ToqueEm3D<ManagerCustomBts> {
  public:
   static constexpr std::string_view kTypeName = "ManagerCustomBts";
 
@@ -35,16 +36,12 @@ class ManagerCustomBts : public engine::ComponentOf<ManagerCustomBts> {
       ac_SegurancaLoja, ac_CheckList, ac_EPI, ac_ASO, ac_PCMSO, ac_PPRA, ac_BIOIntro, ac_BCausas,
       ac_BCuidados, ac_BAcidentes;
   bool startAudio = false;
-  std::string tagObj = "Nulo";
   int countBlink = 0;
 
   void awake() override;
   void update() override;
-  void onPointerDown() override;
-  void onContactStart(engine::SceneObject& other) override;
   void dump(engine::Json& out) const override;
 
-  void RayCast2D();
   void verificaCollider(const std::string& tag);
   void verificaFala();
 

@@ -21,20 +21,6 @@ void ManagerDoencas::update() {
   RayCast2D();
 }
 
-void ManagerDoencas::RayCast2D() {
-  if (engine::SceneObject* hit = engine::pickUnderPointer(engine())) verificaCollider(hit->name());
-}
-
-void ManagerDoencas::onPointerDown() {
-  engine().log().warning("Mouse Down");
-  verificaCollider(tagObj);
-}
-
-void ManagerDoencas::onContactStart(engine::SceneObject&) {
-  engine().log().warning("Mouse Down");
-  verificaCollider(tagObj);
-}
-
 void ManagerDoencas::verificaCollider(const std::string& tag) {
   engine().log().error(tag);
   if (tag == "btSim") {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "characters/ToqueEm3D.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Material.h"
 #include "platform/engine/SceneObject.h"
@@ -16,7 +17,7 @@
 //   auto& viewer = modelo.addComponent<ManagerDoencas>();
 //   viewer.painel = &painel;
 //   viewer.mtSobre = sobre;  // plus the other pages, the yes buttons, canvas, hpv and penis
-class ManagerDoencas : public engine::ComponentOf<ManagerDoencas> {
+class ManagerDoencas : public ToqueEm3D<ManagerDoencas> {
  public:
   static constexpr std::string_view kTypeName = "ManagerDoencas";
 
@@ -30,14 +31,10 @@ class ManagerDoencas : public engine::ComponentOf<ManagerDoencas> {
   engine::SceneObject* canvas = nullptr;
   engine::SceneObject* hpv = nullptr;
   engine::SceneObject* penis = nullptr;
-  std::string tagObj = "Nulo";
 
   void update() override;
-  void onPointerDown() override;
-  void onContactStart(engine::SceneObject& other) override;
   void dump(engine::Json& out) const override;
 
-  void RayCast2D();
   void verificaCollider(const std::string& tag);
   void resetaStatus();
 

@@ -64,20 +64,6 @@ void ManagerQuiz::verificaFala() {
   audioSource->play();
 }
 
-void ManagerQuiz::RayCast2D() {
-  if (engine::SceneObject* hit = engine::pickUnderPointer(engine())) verificaCollider(hit->name());
-}
-
-void ManagerQuiz::onPointerDown() {
-  engine().log().warning("Mouse Down");
-  verificaCollider(tagObj);
-}
-
-void ManagerQuiz::onContactStart(engine::SceneObject&) {
-  engine().log().warning("Mouse Down");
-  verificaCollider(tagObj);
-}
-
 void ManagerQuiz::verificaCollider(const std::string& tag) {
   engine().log().error(tag);
   if (_audioSource) _audioSource->play();

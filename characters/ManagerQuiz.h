@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "characters/ToqueEm3D.h"
 #include "platform/engine/AudioClip.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Component.h"
@@ -18,7 +19,7 @@
 //   quiz.quiz = "DorDeCabeca";
 //   quiz.audioSource = &voz;
 //   quiz.audioClip = intro1;  // plus audioClip2, _audioSource and gruopBts
-class ManagerQuiz : public engine::ComponentOf<ManagerQuiz> {
+class ManagerQuiz : public ToqueEm3D<ManagerQuiz> {
  public:
   static constexpr std::string_view kTypeName = "ManagerQuiz";
   static constexpr double kPausaIntro = 1;
@@ -35,16 +36,12 @@ class ManagerQuiz : public engine::ComponentOf<ManagerQuiz> {
   engine::AudioClipPtr audioClip2;
   engine::AudioSource* _audioSource = nullptr;
   engine::SceneObject* gruopBts = nullptr;
-  std::string tagObj = "Nulo";
   int countBlink = 0;
 
   void awake() override;
   void update() override;
-  void onPointerDown() override;
-  void onContactStart(engine::SceneObject& other) override;
   void dump(engine::Json& out) const override;
 
-  void RayCast2D();
   void verificaCollider(const std::string& tag);
   void verificaFala();
   engine::Routine audioIni();
