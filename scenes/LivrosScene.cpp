@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "ar/DicaCamera.h"
 #include "ar/ManagerCustons.h"
 #include "ar/ManagerHPV.h"
 #include "ar/ManagerLinkQuiz.h"
@@ -210,6 +211,10 @@ ManagerLinks& interfaceDaCamera(engine::Engine& engine, SceneObject*& canvasOut)
   scene_kit::button(canvas, "btAjuda", "Ajuda", "ManagerLinks.btClosePainelRA()",
                     [&hub] { hub.btClosePainelRA(); });
   hub.painelRA = &painel;
+  // Coaching while the camera finds no page: hidden until the recogniser has a reason to show.
+  auto& dica = canvas.addComponent<DicaCamera>();
+  dica.painelDica = &scene_kit::panel(canvas, "painelDica", false);
+  dica.txDica = &scene_kit::label(*dica.painelDica, "txDica", "", 16);
   return hub;
 }
 

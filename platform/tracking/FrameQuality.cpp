@@ -2,6 +2,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+
 namespace tracking {
 
 FrameQuality FrameQuality::measure(const cv::Mat& grey) {
@@ -13,7 +15,10 @@ FrameQuality FrameQuality::measure(const cv::Mat& grey) {
   cv::Laplacian(half, laplacian, CV_16S);
   cv::Scalar mean, deviation;
   cv::meanStdDev(laplacian, mean, deviation);
-  quality.sharpness = deviation[0] * deviation[0];
+  cv::Scalar greyMean, greyDeviation;
+  cv::meanStdDev(half, greyMean, greyDeviation);
+  // Relative to the picture's own contrast, so that a dim picture is not taken for a blurred one.
+  quality.sharpness = deviation[0] / std::max(greyDeviation[0], 1.0);
   quality.glare = double(cv::countNonZero(half >= 250)) / double(half.total());
   return quality;
 }

@@ -122,3 +122,33 @@ TEST(CameraConsoleTest, BadCameraInputIsOneLogLineAndNoReports) {
 }
 
 }  // namespace
+
+namespace {
+
+// Dark pictures for a little over three seconds, then the cover: the hint says it is too dark
+// once three seconds have passed without a page, and goes away when the cover is found.
+TEST(CameraConsoleTest, TheCameraScreenCoachesAfterThreeSecondsWithoutAPageAndStopsOnceFound) {
+  const auto temp = std::filesystem::temp_directory_path() / "saude-scan-coaching-test";
+  std::filesystem::remove_all(temp);
+  std::filesystem::create_directories(temp);
+  cv::Mat dark = cv::imread((kData / "frames/n00001.jpg").string()) * 0.1;
+  cv::Mat cover = cv::imread((kData / "frames/p00001.jpg").string());
+  for (int i = 0; i < 130; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%03d.jpg", i);
+    cv::imwrite((temp / name).string(), i < 105 ? dark : cover);
+  }
+  ConsoleHarness console(withCamera(temp.string()));
+  ASSERT_EQ(console.script("wait 2.5\n"), 0) << console.err();
+  EXPECT_FALSE(shown(console, "Canvas/painelDica"));
+  ASSERT_EQ(console.script("wait 0.8\n"), 0) << console.err();
+  EXPECT_TRUE(shown(console, "Canvas/painelDica"));
+  EXPECT_EQ(console.object("Canvas/painelDica/txDica")["components"]["Label"]["text"],
+            "Está escuro demais: acenda uma luz ou vá para perto de uma janela.");
+  ASSERT_EQ(console.script("wait 0.6\n"), 0) << console.err();
+  EXPECT_TRUE(shown(console, "CapaTLV2021/drsaudeGuia2021"));
+  EXPECT_FALSE(shown(console, "Canvas/painelDica"));
+  std::filesystem::remove_all(temp);
+}
+
+}  // namespace

@@ -296,3 +296,28 @@ TEST(TargetDatabaseTest, AMissingPictureOrABadListIsOneLineNamingIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FrameQualityTest, TellsDarkBlurredAndGlaringPicturesFromAGoodOne) {
+  cv::Mat good = cv::imread(kData + "/frames/p00001.jpg", cv::IMREAD_GRAYSCALE);
+  cv::Mat blurred, glaring = good.clone();
+  cv::GaussianBlur(good, blurred, cv::Size(), 4);
+  cv::rectangle(glaring, cv::Rect(200, 150, 200, 150), cv::Scalar(255), cv::FILLED);
+  struct Case {
+    const char* name;
+    cv::Mat picture;
+    bool dark, blur, glare;
+  };
+  for (const Case& c : std::vector<Case>{{"good", good, false, false, false},
+                                         {"dark", good * 0.15, true, false, false},
+                                         {"blurred", blurred, false, true, false},
+                                         {"glaring", glaring, false, false, true}}) {
+    auto quality = tracking::FrameQuality::measure(c.picture);
+    EXPECT_EQ(quality.dark(), c.dark) << c.name << " brightness " << quality.brightness;
+    EXPECT_EQ(quality.blurred(), c.blur) << c.name << " sharpness " << quality.sharpness;
+    EXPECT_EQ(quality.glaring(), c.glare) << c.name << " glare " << quality.glare;
+  }
+}
+
+}  // namespace
