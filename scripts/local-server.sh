@@ -51,6 +51,11 @@ start_local_server() {
       kill -0 "$(cat "$build/$name.pid")" 2>/dev/null || break
       sleep 0.1
     done
+    # Another program may have taken the port between the look and the start.
+    if ! kill -0 "$(cat "$build/$name.pid")" 2>/dev/null; then
+      echo "$name: the server stopped at once on port $port; trying the next one" >&2
+      continue
+    fi
     echo "$name: the server did not start on port $port; see $build/$name.log" >&2
     return 1
   done
