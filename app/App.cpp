@@ -88,6 +88,12 @@ engine::Result<void> App::setUp(EventSink systemEvents, engine::Log::Sink logSin
   if (options_.speech != "scripted" && options_.speech != "service") {
     return engine::Error{"--speech: expected scripted or service, got " + options_.speech};
   }
+  if (options_.audio != "silent" && options_.audio != "device") {
+    return engine::Error{"--audio: expected silent or device, got " + options_.audio};
+  }
+  if (options_.microphone != "scripted" && options_.microphone != "device") {
+    return engine::Error{"--microphone: expected scripted or device, got " + options_.microphone};
+  }
   if (options_.screenWidth <= 0 || options_.screenHeight <= 0) {
     return engine::Error{"--screen: width and height must be positive"};
   }

@@ -39,4 +39,7 @@ void addAppOptions(CLI::App& cli, AppOptions& options) {
   cli.add_option("--camera", options.camera,
                  "frames for the recogniser: a video FILE, a DIR of images or a webcam DEVICE "
                  "(/dev/videoN or N)");
+  cli.add_option("--audio", options.audio, "silent, or device: heard through the sound card");
+  cli.add_option("--microphone", options.microphone,
+                 "scripted (the mic command), or device: the computer's microphone");
 }

@@ -30,6 +30,8 @@ struct AppOptions {
   // Set by a front end that runs on the real clock (the desktop app): the camera, the recogniser
   // and video decoding work on threads of their own instead of in step with the frames.
   bool realTime = false;
+  std::string audio = "silent";         // or "device": heard through the sound card (SDL2)
+  std::string microphone = "scripted";  // or "device": the computer's microphone (SDL2)
 };
 
 // Adds the options above to a front end's command line, which adds its own beside them:

@@ -1,6 +1,8 @@
 #include "app/Backends.h"
 
 #include "core/AppSettings.h"
+#include "platform/audio/SdlAudioOutput.h"
+#include "platform/audio/SdlMicrophone.h"
 #include "platform/audio/SilentAudioOutput.h"
 #include "platform/camera/CapturedCamera.h"
 #include "platform/camera/ScriptedCamera.h"
@@ -62,12 +64,23 @@ engine::Result<Backends> chooseBackends(const AppOptions& options, engine::Engin
   b.android->setOpenUrls(options.openUrls);
   b.http = std::make_unique<engine::HttpClient>(engine);
   b.speech = chooseSpeech(options, engine);
-  b.microphone = std::make_unique<speech::ScriptedMicrophone>(engine);
+  if (options.microphone == "device") {
+    b.microphone = std::make_unique<audio::SdlMicrophone>(engine);
+  } else {
+    b.microphone = std::make_unique<speech::ScriptedMicrophone>(engine);
+  }
   if (options.camera.empty() || !chooseCamera(options, engine, b)) {
     b.camera = std::make_unique<camera::ScriptedCamera>();
     b.tracking = std::make_unique<tracking::ScriptedTracking>();
   }
-  b.audio = std::make_unique<audio::SilentAudioOutput>();
+  if (options.audio == "device") {
+    // On the real clock, sound mixed later than it can be heard is dropped, not heard late.
+    audio::SdlAudioOutput::Options sound;
+    if (options.realTime) sound.latency = std::chrono::milliseconds(150);
+    b.audio = std::make_unique<audio::SdlAudioOutput>(engine, sound);
+  } else {
+    b.audio = std::make_unique<audio::SilentAudioOutput>();
+  }
   b.video = std::make_unique<video::OpenCvVideoDecoder>(
       std::make_unique<video::ProbeVideoDecoder>(b.http.get()),
       options.realTime ? video::OpenCvVideoDecoder::Mode::Background

@@ -23,12 +23,12 @@ TEST(AvatarSpeechOutput, TheSpeechIsHeardWhileTheCoverIsFoundAndSilenceAfter) {
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   setenv("SDL_DISKAUDIOFILEIN", "/dev/zero", 1);
   engine::AudioClipPtr speech;
-  std::unique_ptr<audio::SdlAudioOutput> output;
   {
-    ConsoleHarness run;
-    output = std::make_unique<audio::SdlAudioOutput>(run.engine());
-    ASSERT_TRUE(output->isOpen());
-    run.engine().provide<audio::AudioOutput>(*output);
+    AppOptions options = ConsoleHarness::defaults();
+    options.audio = "device";
+    ConsoleHarness run(options);
+    auto* output = run.app().backends().as<audio::SdlAudioOutput>();
+    ASSERT_TRUE(output && output->isOpen());
     // The doctor enters for a second, then waves and speaks; the cover is lost 0.8 s later.
     ASSERT_EQ(run.script("press btRealidadeAumentada\npress btAbrirCamera\n"
                          "track Capalivro TRACKED\nwait 1.8\n"),

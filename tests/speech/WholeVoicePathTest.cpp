@@ -61,19 +61,16 @@ TEST(WholeVoicePath, FromTheMicrophoneToTheFirstSpokenQuestion) {
   AppOptions options = ConsoleHarness::defaults();
   options.settings = folder / "settings.json";
   options.speech = "service";
+  options.microphone = "device";
+  options.audio = "device";
   setenv("SAUDE_SPEECH_APIKEY", kKey, 1);
-
-  // The real devices outlive the engine that their sources and clients reach them through.
-  std::unique_ptr<audio::SdlMicrophone> microphone;
-  std::unique_ptr<audio::SdlAudioOutput> output;
   {
     ConsoleHarness run(options);
     auto& e = run.engine();
-    microphone = std::make_unique<audio::SdlMicrophone>(e);
-    output = std::make_unique<audio::SdlAudioOutput>(e);
-    ASSERT_TRUE(output->isOpen());
-    e.provide<speech::Microphone>(*microphone);
-    e.provide<audio::AudioOutput>(*output);
+    auto* microphone = run.app().backends().as<audio::SdlMicrophone>();
+    auto* output = run.app().backends().as<audio::SdlAudioOutput>();
+    ASSERT_TRUE(microphone && output && output->isOpen());
+    EXPECT_NE(run.script("mic off\n"), 0) << "the microphone is the device's";
     ASSERT_EQ(run.script("press btInteligenciaArtificial\npress btAudioVoz\n"), 0) << run.err();
     auto* voz = e.find("Canvas/CapturaVoz")->getComponent<CapturaVoz>();
     // Real time: the disk driver hears the recording at its own pace.
