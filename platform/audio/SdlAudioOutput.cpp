@@ -64,11 +64,24 @@ void SdlAudioOutput::pump() {
   mixedUntil_ = until;
   const auto bytes = static_cast<std::uint32_t>(buffer_.size() * sizeof(float));
   if (options_.latency.count() > 0) {
-    const auto limit = static_cast<std::uint32_t>(options_.latency.count() * mixer_.rate() / 1000 *
-                                                  mixer_.channels() * sizeof(float));
-    if (SDL_GetQueuedAudioSize(device_) + bytes > limit) return;
+    const auto bytesPerMs =
+        static_cast<std::uint32_t>(mixer_.rate() / 1000 * mixer_.channels() * sizeof(float));
+    const std::uint32_t queued = SDL_GetQueuedAudioSize(device_);
+    if (queued + bytes > options_.latency.count() * bytesPerMs) return;
+    // An empty queue would run dry before the next frame: the device takes more at a time than
+    // a frame gives, so a third of the latency goes ahead as silence.
+    if (queued == 0) {
+      std::vector<float> silence(options_.latency.count() / 3 * bytesPerMs / sizeof(float));
+      SDL_QueueAudio(device_, silence.data(), static_cast<std::uint32_t>(silence.size() * 4));
+    }
   }
   SDL_QueueAudio(device_, buffer_.data(), bytes);
+}
+
+double SdlAudioOutput::queuedSeconds() const {
+  if (device_ == 0) return 0;
+  return static_cast<double>(SDL_GetQueuedAudioSize(device_)) /
+         (mixer_.rate() * mixer_.channels() * sizeof(float));
 }
 
 void SdlAudioOutput::drain(std::chrono::milliseconds limit) {

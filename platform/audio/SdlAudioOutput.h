@@ -46,6 +46,8 @@ class SdlAudioOutput : public AudioOutput {
   bool isOpen() const { return device_ != 0; }
   // Mixes and queues the engine time since the last call; the engine calls it every frame.
   void pump();
+  // Seconds of sound queued and not yet taken by the device.
+  double queuedSeconds() const;
   // Waits, in real time and at most `limit`, until the device has played what was queued.
   void drain(std::chrono::milliseconds limit);
 

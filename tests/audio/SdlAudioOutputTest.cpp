@@ -54,8 +54,8 @@ class DiskOutput : public testing::Test {
   }
 
   // Made after the engine, destroyed after it: its sources stop through the output as they go.
-  audio::SdlAudioOutput& open(engine::Engine& e) {
-    output_ = std::make_unique<audio::SdlAudioOutput>(e);
+  audio::SdlAudioOutput& open(engine::Engine& e, audio::SdlAudioOutput::Options options = {}) {
+    output_ = std::make_unique<audio::SdlAudioOutput>(e, options);
     return *output_;
   }
 
@@ -143,6 +143,21 @@ TEST_F(DiskOutput, TheSpectrumIsThatOfWhatIsHeardAtTheDeviceRate) {
   e.provide<audio::AudioOutput>(output);
   source.play();
   EXPECT_EQ(loudest(), 21);
+}
+
+TEST_F(DiskOutput, OnTheRealClockSoundBeyondTheLatencyIsDroppedNotQueued) {
+  auto& output = open(e, {.latency = 150ms});
+  ASSERT_TRUE(output.isOpen());
+  e.provide<audio::AudioOutput>(output);
+  auto& source = e.createObject("Fala").addComponent<engine::AudioSource>();
+  source.clip = sine(300, 0.5, 48000, 0.3f);
+  source.loop = true;
+  e.frame(kFrame);
+  source.play();
+  // Two seconds of engine time in an instant: a frame loop far ahead of the sound card.
+  e.runFor(2, kFrame);
+  EXPECT_GT(output.queuedSeconds(), 0.03);
+  EXPECT_LE(output.queuedSeconds(), 0.15);
 }
 
 }  // namespace
