@@ -14,26 +14,8 @@ constexpr float kPassoEncolhimentoLento = 0.015f;
 
 }  // namespace
 
-GerenciaRelaxamento::GerenciaRelaxamento() {
-  registraPasso();
-}
-
-GerenciaRelaxamento::GerenciaRelaxamento(const GerenciaRelaxamento& other)
-    : ComponentOf(other),
-      relaxImg(other.relaxImg),
-      txBt(other.txBt),
-      txIndicador(other.txIndicador),
-      audioSource(other.audioSource),
-      audioInspira(other.audioInspira),
-      audioExpira(other.audioExpira),
-      iniciado(other.iniciado),
-      crescente(other.crescente),
-      contaBaixa(other.contaBaixa),
-      taxaCrescimento(other.taxaCrescimento) {
-  registraPasso();
-}
-
-void GerenciaRelaxamento::registraPasso() {
+// Registered here rather than at construction so that copies of the object get their own.
+void GerenciaRelaxamento::awake() {
   registerTimedMethod("controlaScale", [this] { controlaScale(); });
 }
 

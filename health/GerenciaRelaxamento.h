@@ -18,10 +18,6 @@ class GerenciaRelaxamento : public engine::ComponentOf<GerenciaRelaxamento> {
   static constexpr double kPrimeiroPasso = 1.0;
   static constexpr double kIntervalo = 0.1;
 
-  GerenciaRelaxamento();
-  // A copy registers the timed step again, bound to itself.
-  GerenciaRelaxamento(const GerenciaRelaxamento& other);
-
   engine::SceneObject* relaxImg = nullptr;
   engine::Label* txBt = nullptr;
   engine::Label* txIndicador = nullptr;
@@ -33,6 +29,7 @@ class GerenciaRelaxamento : public engine::ComponentOf<GerenciaRelaxamento> {
   std::int32_t contaBaixa = 0;
   float taxaCrescimento = 0;
 
+  void awake() override;
   void update() override;
   void dump(engine::Json& out) const override;
 
@@ -41,7 +38,6 @@ class GerenciaRelaxamento : public engine::ComponentOf<GerenciaRelaxamento> {
   void btVoltar();
 
  private:
-  void registraPasso();
   void tocaDica(const engine::AudioClipPtr& clip);
   void defineEscala(float x, float y);
 };

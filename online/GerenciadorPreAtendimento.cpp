@@ -19,22 +19,6 @@ std::size_t characterCount(std::string_view text) {
 
 }  // namespace
 
-GerenciadorPreAtendimento::GerenciadorPreAtendimento(const GerenciadorPreAtendimento& other)
-    : ComponentOf(other),
-      codigo(other.codigo),
-      audio(other.audio),
-      audioSourceEffect(other.audioSourceEffect),
-      audioClick(other.audioClick),
-      audioTinyButtonClick(other.audioTinyButtonClick),
-      Obj_OK(other.Obj_OK),
-      ObjList(other.ObjList),
-      ObjListaBt(other.ObjListaBt),
-      ObjParent(other.ObjParent),
-      ObjRootPosic(other.ObjRootPosic),
-      ObjRootGoogleSearch(other.ObjRootGoogleSearch),
-      aguardaPainelGoogleFechar(other.aguardaPainelGoogleFechar),
-      fimPA(other.fimPA) {}
-
 void GerenciadorPreAtendimento::awake() {
   StartAlt();
 }
@@ -60,8 +44,8 @@ void GerenciadorPreAtendimento::update() {
 void GerenciadorPreAtendimento::BuscaPreAtendimento() {
   if (Obj_OK) Obj_OK->setActive(false);
   if (ObjList) ObjList->setActive(true);
-  protocolo_.GetPreAtendimento(codigo ? codigo->text : std::string(),
-                               [this](const PreAtendimento& topicos) { montaLista(topicos); });
+  protocolo().GetPreAtendimento(codigo ? codigo->text : std::string(),
+                                [this](const PreAtendimento& topicos) { montaLista(topicos); });
   GerenciadorAguaCafe::idPreatendimento = "_";
   GerenciadorAguaCafe::idPreatendimentoDt = "_";
   ClickTinyButtonSound();
@@ -124,11 +108,11 @@ void GerenciadorPreAtendimento::Recomecar() {
 }
 
 void GerenciadorPreAtendimento::BuscaPreAtendimentoDt() {
-  protocolo_.GetPreAtendimentoDt([this] { fimPA = true; });
+  protocolo().GetPreAtendimentoDt([this] { fimPA = true; });
 }
 
 void GerenciadorPreAtendimento::BuscaAudio() {
-  protocolo_.GetAudio([this](engine::AudioClipPtr clip) { tocaPasso(std::move(clip)); });
+  protocolo().GetAudio([this](engine::AudioClipPtr clip) { tocaPasso(std::move(clip)); });
 }
 
 void GerenciadorPreAtendimento::tocaPasso(engine::AudioClipPtr clip) {

@@ -17,9 +17,6 @@ class GerenciadorPreAtendimento : public engine::ComponentOf<GerenciadorPreAtend
  public:
   static constexpr std::string_view kTypeName = "GerenciadorPreAtendimento";
 
-  GerenciadorPreAtendimento() = default;
-  GerenciadorPreAtendimento(const GerenciadorPreAtendimento& other);
-
   engine::Label* codigo = nullptr;
   engine::AudioSource* audio = nullptr;
   engine::AudioSource* audioSourceEffect = nullptr;
@@ -55,5 +52,6 @@ class GerenciadorPreAtendimento : public engine::ComponentOf<GerenciadorPreAtend
   void tocaPasso(engine::AudioClipPtr clip);
   void responde(char resposta);
 
-  ProtocoloPreAtendimento protocolo_{*this};
+  // Made on each use: it names its owner, which a copy of this component must not share.
+  ProtocoloPreAtendimento protocolo() { return ProtocoloPreAtendimento(*this); }
 };
