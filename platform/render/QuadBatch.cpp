@@ -118,6 +118,14 @@ void QuadBatch::begin(int width, int height) {
   vertices_.clear();
   indices_.clear();
   runs_.clear();
+  uploaded_ = false;
+  split_ = false;
+  drawCalls_ = 0;
+}
+
+std::size_t QuadBatch::mark() {
+  split_ = true;
+  return runs_.size();
 }
 
 void QuadBatch::setClip(std::optional<Rect> clip) {
@@ -129,8 +137,9 @@ void QuadBatch::add(const Quad& quad) {
   if (r.width <= 0 || r.height <= 0 || quad.color.a <= 0) return;
   if (clip_ && (clip_->intersect(r).width <= 0 || clip_->intersect(r).height <= 0)) return;
   GLuint texture = quad.texture ? quad.texture : white_;
-  if (runs_.empty() || runs_.back().texture != texture || runs_.back().clip != clip_) {
+  if (runs_.empty() || split_ || runs_.back().texture != texture || runs_.back().clip != clip_) {
     runs_.push_back({texture, clip_, indices_.size(), 0});
+    split_ = false;
   }
   const float halfW = r.width / 2;
   const float halfH = r.height / 2;
@@ -189,9 +198,9 @@ std::uint64_t QuadBatch::digest() const {
   return hash;
 }
 
-void QuadBatch::end() {
-  drawCalls_ = 0;
-  if (runs_.empty()) return;
+void QuadBatch::draw(std::size_t from, std::size_t to) {
+  to = std::min(to, runs_.size());
+  if (from >= to) return;
   glUseProgram(program_);
   glUniform2f(screenSize_, static_cast<float>(width_), static_cast<float>(height_));
   glDisable(GL_DEPTH_TEST);
@@ -200,14 +209,18 @@ void QuadBatch::end() {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vertexArray_);
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
-               vertices_.data(), GL_STREAM_DRAW);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-               static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint32_t)), indices_.data(),
-               GL_STREAM_DRAW);
-  for (const Run& run : runs_) {
+  if (!uploaded_) {
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                 vertices_.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint32_t)), indices_.data(),
+                 GL_STREAM_DRAW);
+    uploaded_ = true;
+  }
+  for (std::size_t i = from; i < to; ++i) {
+    const Run& run = runs_[i];
     if (run.clip) {
       glEnable(GL_SCISSOR_TEST);
       const Rect& c = *run.clip;

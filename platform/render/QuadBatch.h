@@ -50,11 +50,16 @@ class QuadBatch {
   void image(const Rect& rect, GLuint texture, engine::Color tint = {}, float radius = 0);
   // Quads after this are cut to the rectangle (a scroll view); nothing: no cut.
   void setClip(std::optional<Rect> clip);
-  void end();
+  // Where the quads added so far end: the quads after it are drawn by a later draw() call.
+  std::size_t mark();
+  // Issues the draw calls of the quads between two marks (the first is 0; npos: the end).
+  void draw(std::size_t from, std::size_t to = static_cast<std::size_t>(-1));
+  // Draws everything added since begin().
+  void end() { draw(0); }
 
   // A digest of what was added since begin(): equal digests, equal pictures.
   std::uint64_t digest() const;
-  // Draw calls issued by the last end(), for benchmarks and tests.
+  // Draw calls issued since begin(), for benchmarks and tests.
   int drawCalls() const { return drawCalls_; }
   GLuint whiteTexture() const { return white_; }
 
@@ -86,6 +91,8 @@ class QuadBatch {
   std::vector<Vertex> vertices_;
   std::vector<std::uint32_t> indices_;
   std::vector<Run> runs_;
+  bool uploaded_ = false;
+  bool split_ = false;
   int drawCalls_ = 0;
 };
 
