@@ -12,16 +12,6 @@
 
 namespace {
 
-std::vector<engine::Json> dumps(const std::string& out) {
-  std::vector<engine::Json> found;
-  std::istringstream lines(out);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (line.rfind("{\"scene\"", 0) == 0) found.push_back(engine::Json::parse(line));
-  }
-  return found;
-}
-
 engine::Json objectAt(const engine::Json& dump, const std::string& path) {
   for (const auto& object : dump["objects"]) {
     if (object["path"] == path) return object;
@@ -51,10 +41,8 @@ std::vector<float> expectedShapes(double seconds) {
 
 TEST(LivrosScript, ACoverIsFoundItsDoctorWavesAndSpeaksThenItIsLost) {
   ConsoleHarness run;
-  std::ifstream script(std::string(SAUDE_SOURCE_DIR) + "/tests/scripts/livros.saude");
-  ASSERT_TRUE(script);
-  ASSERT_EQ(run.console().runScript(script), 0) << run.err();
-  auto all = dumps(run.out());
+  ASSERT_EQ(run.playScript("livros.saude"), 0) << run.err();
+  auto all = run.dumps();
   ASSERT_EQ(all.size(), 5u);
   const std::vector<std::string> group{"Capalivro/drsaude", "Capalivro/fundo", "Capalivro/voz"};
 

@@ -10,16 +10,6 @@
 
 namespace {
 
-std::vector<engine::Json> dumpsOf(const std::string& out) {
-  std::vector<engine::Json> dumps;
-  std::istringstream lines(out);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (line.rfind("{\"scene\"", 0) == 0) dumps.push_back(engine::Json::parse(line));
-  }
-  return dumps;
-}
-
 engine::Json objectAt(const engine::Json& dump, const std::string& path) {
   for (const auto& object : dump["objects"]) {
     if (object["path"] == path) return object;
@@ -51,10 +41,8 @@ std::vector<std::pair<std::string, bool>> targetRenderers(const engine::Json& du
 
 TEST(LivrosTour, EveryPageShowsItsContentAndTheCharactersPlayThrough) {
   ConsoleHarness run;
-  std::ifstream script(std::string(SAUDE_SOURCE_DIR) + "/tests/scripts/livros-tour.saude");
-  ASSERT_TRUE(script);
-  ASSERT_EQ(run.console().runScript(script), 0) << run.err();
-  auto dumps = dumpsOf(run.out());
+  ASSERT_EQ(run.playScript("livros-tour.saude"), 0) << run.err();
+  auto dumps = run.dumps();
   ASSERT_EQ(dumps.size(), 8u);
 
   const auto& found = dumps[0];

@@ -21,9 +21,7 @@ TEST(MenuTour, WalksFromTheRootMenuThroughAnIndexAndBack) {
 
 TEST(MenuTour, TheMenuScriptEndsInTheDigitalIndexWithItsListOpen) {
   ConsoleHarness run;
-  std::ifstream script(std::string(SAUDE_SOURCE_DIR) + "/tests/scripts/menu.saude");
-  ASSERT_TRUE(script);
-  ASSERT_EQ(run.console().runScript(script), 0) << run.err();
+  ASSERT_EQ(run.playScript("menu.saude"), 0) << run.err();
   std::string out = run.out();
   ASSERT_EQ(out.rfind("== principal_2 ==\n", 0), 0u) << out;
   auto last = engine::Json::parse(out.substr(out.rfind("{\"scene\"")));

@@ -15,21 +15,11 @@ namespace {
 class GuideScript : public ::testing::Test {
  protected:
   void roda(const std::string& nome) {
-    std::ifstream in(std::string(SAUDE_SOURCE_DIR) + "/tests/scripts/" + nome);
-    ASSERT_TRUE(in) << nome;
-    std::stringstream linhas;
-    linhas << in.rdbuf();
-    ASSERT_EQ(run.script(linhas.str()), 0) << run.err();
-    std::istringstream out(run.out());
-    for (std::string linha; std::getline(out, linha);) {
-      if (!linha.empty() && linha.front() == '{') dumps.push_back(engine::Json::parse(linha));
-    }
+    ASSERT_EQ(run.playScript(nome), 0) << run.err();
+    dumps = run.dumps();
   }
   static engine::Json objeto(const engine::Json& dump, const std::string& path) {
-    for (const auto& entry : dump["objects"]) {
-      if (entry["path"] == path) return entry;
-    }
-    return nullptr;
+    return ConsoleHarness::objectIn(dump, path);
   }
   static std::string texto(const engine::Json& dump, const std::string& path) {
     return objeto(dump, path)["components"]["Label"]["text"];

@@ -13,21 +13,11 @@ constexpr const char* kList = "Canvas/Historico/contentH";
 class HealthScript : public ::testing::Test {
  protected:
   void play(const std::string& name) {
-    std::ifstream in(std::string(SAUDE_SOURCE_DIR) + "/tests/scripts/" + name);
-    ASSERT_TRUE(in) << name;
-    std::stringstream lines;
-    lines << in.rdbuf();
-    ASSERT_EQ(run.script(lines.str()), 0) << run.err();
-    std::istringstream out(run.out());
-    for (std::string line; std::getline(out, line);) {
-      if (!line.empty() && line.front() == '{') dumps.push_back(engine::Json::parse(line));
-    }
+    ASSERT_EQ(run.playScript(name), 0) << run.err();
+    dumps = run.dumps();
   }
   static engine::Json object(const engine::Json& dump, const std::string& path) {
-    for (const auto& entry : dump["objects"]) {
-      if (entry["path"] == path) return entry;
-    }
-    return nullptr;
+    return ConsoleHarness::objectIn(dump, path);
   }
   static std::string text(const engine::Json& dump, const std::string& path) {
     auto found = object(dump, path);

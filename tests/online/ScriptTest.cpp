@@ -9,13 +9,6 @@
 
 namespace {
 
-std::string readFile(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 engine::Json component(const engine::Json& dump, const std::string& path, const char* type) {
   for (const auto& object : dump["objects"]) {
     if (object["path"] == path) return object["components"][type];
@@ -28,9 +21,7 @@ TEST(PreAtendimentoScript, SearchesAHeadacheAndWalksItToTheEnd) {
   ASSERT_TRUE(server.listen("127.0.0.1", 0));
   setenv("SAUDE_SPEECH_APIKEY", "chave-do-console", 1);
   ConsoleHarness run(optionsFor("http://127.0.0.1:" + std::to_string(server.boundPort())));
-  auto script =
-      readFile(std::filesystem::path(SAUDE_SOURCE_DIR) / "tests/scripts/preatendimento.saude");
-  int status = run.script(script);
+  int status = run.playScript("preatendimento.saude");
   unsetenv("SAUDE_SPEECH_APIKEY");
   server.stop();
   ASSERT_EQ(status, 0) << run.err();

@@ -1,10 +1,11 @@
 #include "tests/support/ConsoleHarness.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <fstream>
 
 #include "core/SharedState.h"
 
@@ -72,16 +73,35 @@ int ConsoleHarness::script(const std::string& lines) {
   return console_->runScript(in);
 }
 
+int ConsoleHarness::playScript(const std::string& name) {
+  std::ifstream in(std::filesystem::path(SAUDE_SOURCE_DIR) / "tests/scripts" / name);
+  if (!in) {
+    ADD_FAILURE() << "no script tests/scripts/" << name;
+    return 2;
+  }
+  return console_->runScript(in);
+}
+
+std::vector<engine::Json> ConsoleHarness::dumps() const {
+  std::vector<engine::Json> found;
+  std::istringstream lines(out_.str());
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("{\"scene\"", 0) == 0) found.push_back(engine::Json::parse(line));
+  return found;
+}
+
+engine::Json ConsoleHarness::objectIn(const engine::Json& dump, const std::string& path) {
+  for (const auto& entry : dump["objects"])
+    if (entry["path"] == path) return entry;
+  return nullptr;
+}
+
 engine::Json ConsoleHarness::dump() {
   return engine::Json::parse(console_->dumpLine());
 }
 
 engine::Json ConsoleHarness::object(const std::string& path) {
-  engine::Json all = dump();
-  for (auto& entry : all["objects"]) {
-    if (entry["path"] == path) return entry;
-  }
-  return nullptr;
+  return objectIn(dump(), path);
 }
 
 bool ConsoleHarness::logged(const std::string& line) const {

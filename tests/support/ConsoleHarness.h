@@ -24,6 +24,12 @@ class ConsoleHarness {
 
   // Runs the lines as a script; the exit status.
   int script(const std::string& lines);
+  // Runs a script of tests/scripts/ by its file name; the exit status (2 when it is missing).
+  int playScript(const std::string& name);
+  // The dumps printed so far, in order.
+  std::vector<engine::Json> dumps() const;
+  // The object at path in a dump, or null.
+  static engine::Json objectIn(const engine::Json& dump, const std::string& path);
   engine::Json dump();
   // The dump entry of the object at path, or null.
   engine::Json object(const std::string& path);
