@@ -3,6 +3,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/Log.h"
+
 namespace {
 
 using nlohmann::json;
@@ -14,10 +16,7 @@ engine::Result<json> parseObject(std::string_view text) {
   } catch (const json::exception& error) {
     // Syntax errors and numbers out of range (1e400) alike. The message quotes the text read
     // so far, which may be the whole of a huge body.
-    constexpr std::size_t kLongest = 300;
-    std::string message = error.what();
-    if (message.size() > kLongest) message = message.substr(0, kLongest) + "...";
-    return engine::Error{message};
+    return engine::Error{engine::logExcerpt(error.what())};
   }
   if (!value.is_object()) return engine::Error{"expected a JSON object"};
   return value;

@@ -7,39 +7,54 @@
 
 namespace {
 
+// A transport failure is logged as its bare text; a bad status or body after the request.
+void logaFalha(engine::Engine& engine, const engine::HttpTransfer& transfer,
+               std::string_view pedido, const std::string& motivo) {
+  engine.log().error(transfer.result() ? std::string(pedido) + ": " + motivo : motivo);
+}
+
+// More would only make a list nobody scrolls through, at the cost of an object each.
+constexpr std::size_t kMaisTopicos = 100;
+
 engine::Routine buscaTopicos(engine::Engine* engine, engine::HttpTransferPtr transfer,
                              ProtocoloPreAtendimento::TopicosRecebidos recebidos) {
   co_await engine::untilDone(transfer);
-  const auto& result = transfer->result();
-  if (!result) {
-    engine->log().error(result.error().message);
+  auto body = engine::successBody(*transfer);
+  if (!body) {
+    logaFalha(*engine, *transfer, "GetPreAtendimento", body.error().message);
     co_return;
   }
-  auto topicos = parsePreAtendimento("{\"preAtendimentos\":" + result->body + "}");
+  auto topicos = parsePreAtendimento("{\"preAtendimentos\":" + std::string(*body) + "}");
   if (!topicos) {
-    engine->log().error("GetPreAtendimento: " + topicos.error().message);
+    logaFalha(*engine, *transfer, "GetPreAtendimento", topicos.error().message);
     co_return;
   }
-  engine->log().info("AQUI: " + result->body);
+  engine->log().info("AQUI: " + engine::logExcerpt(*body));
+  auto& lista = topicos->preAtendimentos;
+  if (lista.size() > kMaisTopicos) {
+    engine->log().warning("GetPreAtendimento: " + std::to_string(lista.size()) +
+                          " topics, only the first " + std::to_string(kMaisTopicos) + " listed");
+    lista.resize(kMaisTopicos);
+  }
   recebidos(*topicos);
 }
 
 engine::Routine buscaPasso(engine::Engine* engine, engine::HttpTransferPtr transfer,
                            ProtocoloPreAtendimento::FimRecebido fim) {
   co_await engine::untilDone(transfer);
-  const auto& result = transfer->result();
-  if (!result) {
-    engine->log().error(result.error().message);
+  auto body = engine::successBody(*transfer);
+  if (!body) {
+    logaFalha(*engine, *transfer, "GetPreAtendimentoDt", body.error().message);
     co_return;
   }
-  auto passo = parsePreAtendimentoDt(result->body);
+  auto passo = parsePreAtendimentoDt(*body);
   if (!passo) {
-    engine->log().error("GetPreAtendimentoDt: " + passo.error().message);
+    logaFalha(*engine, *transfer, "GetPreAtendimentoDt", passo.error().message);
     co_return;
   }
-  engine->log().info("AQUI: " + result->body);
-  engine->log().info("myObjec: " + passo->audio);
-  engine->log().info("myObjec: " + passo->texto);
+  engine->log().info("AQUI: " + engine::logExcerpt(*body));
+  engine->log().info("myObjec: " + engine::logExcerpt(passo->audio));
+  engine->log().info("myObjec: " + engine::logExcerpt(passo->texto));
   if (passo->fim != 1) co_return;
   fim();
   engine->log().info("FIM");
@@ -48,13 +63,9 @@ engine::Routine buscaPasso(engine::Engine* engine, engine::HttpTransferPtr trans
 engine::Routine buscaAudio(engine::Engine* engine, engine::HttpTransferPtr transfer,
                            std::string nome, ProtocoloPreAtendimento::AudioRecebido recebido) {
   co_await engine::untilDone(transfer);
-  if (!transfer->result()) {
-    engine->log().error(transfer->result().error().message);
-    co_return;
-  }
   auto clip = engine::decodeWavResponse(*transfer, std::move(nome));
   if (!clip) {
-    engine->log().error("GetAudio: " + transfer->url() + ": " + clip.error().message);
+    logaFalha(*engine, *transfer, "GetAudio: " + transfer->url(), clip.error().message);
     co_return;
   }
   recebido(*clip);
@@ -115,5 +126,6 @@ void ProtocoloPreAtendimento::GetAudio(AudioRecebido recebido) {
   owner_.engine().log().info("GetAudio: " + url);
   std::string nome =
       GerenciadorAguaCafe::idPreatendimento + "_" + GerenciadorAguaCafe::idPreatendimentoDt;
-  owner_.startRoutine(buscaAudio(&owner_.engine(), client->get(url), nome, std::move(recebido)));
+  owner_.startRoutine(buscaAudio(&owner_.engine(), client->get(url, engine::HttpLimits::kAudioBody),
+                                 nome, std::move(recebido)));
 }

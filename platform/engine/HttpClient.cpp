@@ -22,22 +22,35 @@ void initialiseCurlOnce() {
   (void)ready;
 }
 
-std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* body) {
-  static_cast<std::string*>(body)->append(data, size * count);
-  return size * count;
-}
-
 }  // namespace
 
 struct HttpClient::Active {
   CURL* easy = nullptr;
   std::weak_ptr<HttpTransfer> transfer;
   std::string body;
+  std::size_t maxBody = 0;
+  bool tooLarge = false;
   std::string formBody;
   std::array<char, CURL_ERROR_SIZE> error{};
+
+  static std::size_t append(char* data, std::size_t size, std::size_t count, void* self) {
+    auto& active = *static_cast<Active*>(self);
+    const std::size_t length = size * count;
+    if (length > active.maxBody - active.body.size()) {
+      active.tooLarge = true;
+      return 0;  // abandons the transfer
+    }
+    // Grown by doubling but never past the limit, so a body near it holds no more than that.
+    if (active.body.size() + length > active.body.capacity()) {
+      active.body.reserve(std::min(
+          active.maxBody, std::max(active.body.size() + length, 2 * active.body.capacity())));
+    }
+    active.body.append(data, length);
+    return length;
+  }
 };
 
-HttpClient::HttpClient() {
+HttpClient::HttpClient(HttpLimits limits) : limits_(limits) {
   initialiseCurlOnce();
   multi_ = curl_multi_init();
   epoll_ = epoll_create1(EPOLL_CLOEXEC);
@@ -51,7 +64,7 @@ HttpClient::HttpClient() {
   curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, 4L);
 }
 
-HttpClient::HttpClient(Engine& engine) : HttpClient() {
+HttpClient::HttpClient(Engine& engine, HttpLimits limits) : HttpClient(limits) {
   poller_ = engine.addFramePoller([this] { poll(); });
 }
 
@@ -62,12 +75,12 @@ HttpClient::~HttpClient() {
   close(epoll_);
 }
 
-HttpTransferPtr HttpClient::get(std::string url) {
-  return start(std::move(url), std::nullopt);
+HttpTransferPtr HttpClient::get(std::string url, std::size_t maxBody) {
+  return start(std::move(url), std::nullopt, maxBody);
 }
 
 HttpTransferPtr HttpClient::head(std::string url) {
-  return start(std::move(url), std::nullopt, true);
+  return start(std::move(url), std::nullopt, HttpLimits::kJsonBody, true);
 }
 
 HttpTransferPtr HttpClient::postForm(std::string url, const FormFields& fields) {
@@ -76,11 +89,11 @@ HttpTransferPtr HttpClient::postForm(std::string url, const FormFields& fields) 
     if (!body.empty()) body += '&';
     body += escape(name) + '=' + escape(value);
   }
-  return start(std::move(url), std::move(body));
+  return start(std::move(url), std::move(body), HttpLimits::kJsonBody);
 }
 
 HttpTransferPtr HttpClient::start(std::string url, std::optional<std::string> formBody,
-                                  bool noBody) {
+                                  std::size_t maxBody, bool noBody) {
   HttpTransferPtr transfer(new HttpTransfer(url));
   auto active = std::make_unique<Active>();
   CURL* easy = curl_easy_init();
@@ -90,9 +103,14 @@ HttpTransferPtr HttpClient::start(std::string url, std::optional<std::string> fo
   }
   active->easy = easy;
   active->transfer = transfer;
+  active->maxBody = maxBody;
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &appendBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &active->body);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Active::append);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, active.get());
+  // A declared length beyond the limit ends the transfer before any of the body is read.
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody));
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits_.connect.count()));
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(limits_.total.count()));
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, active->error.data());
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -163,7 +181,10 @@ void HttpClient::collectFinished() {
     if (it == active_.end()) continue;
     Active& active = *it->second;
     if (auto transfer = active.transfer.lock()) {
-      if (code != CURLE_OK) {
+      if (active.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        transfer->result_ = Error{"body larger than " + std::to_string(active.maxBody) +
+                                  " bytes: transfer abandoned"};
+      } else if (code != CURLE_OK) {
         std::string text = active.error[0] ? active.error.data() : curl_easy_strerror(code);
         transfer->result_ = Error{text};
       } else {
@@ -328,15 +349,25 @@ std::string_view HttpClient::reasonPhrase(long status) {
   }
 }
 
-Result<AudioClipPtr> decodeWavResponse(const HttpTransfer& transfer, std::string name) {
+Result<std::string_view> successBody(const HttpTransfer& transfer) {
   const auto& result = transfer.result();
   if (!result) return result.error();
-  const std::string& body = result->body;
-  if (body.size() < 12 || body.compare(0, 4, "RIFF") != 0 || body.compare(8, 4, "WAVE") != 0) {
-    return Error{"not a WAV body (HTTP " + std::to_string(result->status) + ", " +
-                 std::to_string(body.size()) + " bytes)"};
+  if (result->status < 200 || result->status > 299) {
+    std::string text = "HTTP " + std::to_string(result->status);
+    if (auto reason = HttpClient::reasonPhrase(result->status); !reason.empty())
+      text += " " + std::string(reason);
+    return Error{text};
   }
-  return decodeAudioMemory(body, std::move(name));
+  return std::string_view(result->body);
+}
+
+Result<AudioClipPtr> decodeWavResponse(const HttpTransfer& transfer, std::string name) {
+  auto body = successBody(transfer);
+  if (!body) return body.error();
+  if (body->size() < 12 || body->substr(0, 4) != "RIFF" || body->substr(8, 4) != "WAVE") {
+    return Error{"not a WAV body (" + std::to_string(body->size()) + " bytes)"};
+  }
+  return decodeAudioMemory(*body, std::move(name));
 }
 
 }  // namespace engine

@@ -21,8 +21,20 @@ namespace engine {
 
 class Engine;
 
+// Bounds on every transfer, so that a server that never answers, trickles bytes or sends without
+// end costs neither memory nor sockets for long. Every request's limits are set here.
+struct HttpLimits {
+  // Largest body kept: a record or a topic list, and a spoken clip.
+  static constexpr std::size_t kJsonBody = std::size_t{1} << 20;
+  static constexpr std::size_t kAudioBody = std::size_t{16} << 20;
+  // Defaults of a client; a test may shorten them.
+  std::chrono::milliseconds connect{10'000};
+  std::chrono::milliseconds total{30'000};
+};
+
 // What a finished transfer received. HTTP error statuses arrive here too: only transport
-// failures (no connection, broken connection, bad URL) end a transfer with an Error.
+// failures (no connection, broken connection, bad URL, a time-out, a body beyond its limit)
+// end a transfer with an Error.
 struct HttpResponse {
   long status = 0;
   std::string body;
@@ -49,7 +61,7 @@ using HttpTransferPtr = std::shared_ptr<HttpTransfer>;
 
 // HTTP on libcurl's multi interface, driven by the engine's frame: poll() runs once per frame
 // as a frame poller, never blocks, and completes the transfers whose data has all arrived.
-// No time-out and no retry are set.
+// Each transfer ends at its time-outs (HttpLimits); none is retried.
 //
 //   auto transfer = http.get(url);
 //   co_await engine::untilDone(transfer);
@@ -59,14 +71,15 @@ class HttpClient {
   using FormFields = std::vector<std::pair<std::string, std::string>>;
 
   // Registers poll() with the engine's frame while the client lives.
-  explicit HttpClient(Engine& engine);
+  explicit HttpClient(Engine& engine, HttpLimits limits = {});
   // Unregistered: the owner calls poll() itself (benchmarks, tools).
-  HttpClient();
+  explicit HttpClient(HttpLimits limits = {});
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  HttpTransferPtr get(std::string url);
+  // A body longer than maxBody abandons the transfer with an Error.
+  HttpTransferPtr get(std::string url, std::size_t maxBody = HttpLimits::kJsonBody);
   // The status and headers only: no body is fetched.
   HttpTransferPtr head(std::string url);
   // An application/x-www-form-urlencoded POST of the fields, in order.
@@ -90,12 +103,14 @@ class HttpClient {
   struct Active;
   static int onSocket(CURL* easy, int socket, int what, void* client, void* socketData);
   static int onTimer(CURLM* multi, long timeoutMs, void* client);
-  HttpTransferPtr start(std::string url, std::optional<std::string> formBody, bool noBody = false);
+  HttpTransferPtr start(std::string url, std::optional<std::string> formBody, std::size_t maxBody,
+                        bool noBody = false);
   void socketAction(int socket, int events);
   void collectFinished();
   void dropAbandoned();
   void remove(CURL* easy);
 
+  HttpLimits limits_;
   CURLM* multi_ = nullptr;
   int epoll_ = -1;
   std::optional<std::chrono::steady_clock::time_point> timerDue_;
@@ -108,8 +123,12 @@ inline Until untilDone(const HttpTransferPtr& transfer) {
   return Until{[raw = transfer.get()] { return raw->done(); }};
 }
 
-// A finished transfer's body decoded as WAV: fails on a transport failure, on a body that is
-// not RIFF/WAVE and on a WAV stream that does not decode.
+// The body of a finished transfer whose status is 2xx; a transport failure or any other status
+// ("HTTP 404 Not Found") is an Error.
+Result<std::string_view> successBody(const HttpTransfer& transfer);
+
+// A finished transfer's body decoded as WAV: fails as successBody does, on a body that is not
+// RIFF/WAVE and on a WAV stream that does not decode.
 Result<AudioClipPtr> decodeWavResponse(const HttpTransfer& transfer, std::string name);
 
 }  // namespace engine

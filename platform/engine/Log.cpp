@@ -9,6 +9,15 @@ void Log::write(LogLevel level, std::string_view text) {
     sink(level, text);
 }
 
+std::string logExcerpt(std::string_view text, std::size_t longest) {
+  if (text.size() <= longest) return std::string(text);
+  std::size_t end = longest;
+  // Back to the start of a UTF-8 sequence, so that the cut leaves no half character.
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+    --end;
+  return std::string(text.substr(0, end)) + "...";
+}
+
 char Log::letter(LogLevel level) {
   switch (level) {
     case LogLevel::Error:

@@ -29,6 +29,10 @@ class Log {
   std::vector<Sink> sinks_;
 };
 
+// At most longest bytes of a text that came from outside (a body, a parse error quoting one),
+// cut at a character boundary and marked with "...": a log line never grows with a peer's body.
+std::string logExcerpt(std::string_view text, std::size_t longest = 300);
+
 // A sink that keeps every line, for tests.
 class MemoryLog {
  public:

@@ -101,10 +101,120 @@ TEST(HttpClient, CarriesALargeBodyWhole) {
     res.set_content(big, "application/octet-stream");
   });
   HttpRun run;
-  auto transfer = run.http.get(server.base() + "/grande");
+  auto transfer = run.http.get(server.base() + "/grande", engine::HttpLimits::kAudioBody);
   ASSERT_TRUE(run.finish(transfer));
-  ASSERT_TRUE(transfer->result().ok());
+  ASSERT_TRUE(transfer->result().ok()) << transfer->result().error().message;
   EXPECT_EQ(transfer->result()->body.size(), big.size());
+}
+
+TEST(HttpClient, ABodyBeyondItsLimitAbandonsTheTransfer) {
+  const std::string tooBig((1 << 20) + 1, '[');
+  struct Case {
+    const char* what;
+    std::string answer;
+  };
+  const std::vector<Case> cases = {
+      {"declared length",
+       "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(tooBig.size()) + "\r\n\r\n" + tooBig},
+      {"read to the close", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + tooBig}};
+  for (const auto& c : cases) {
+    RawServer server(c.answer);
+    HttpRun run;
+    auto json = run.http.get(server.base() + "/lista");
+    ASSERT_TRUE(run.finish(json)) << c.what;
+    ASSERT_FALSE(json->result().ok()) << c.what;
+    EXPECT_EQ(json->result().error().message, "body larger than 1048576 bytes: transfer abandoned")
+        << c.what;
+    auto audio = run.http.get(server.base() + "/fala.wav", engine::HttpLimits::kAudioBody);
+    ASSERT_TRUE(run.finish(audio)) << c.what;
+    ASSERT_TRUE(audio->result().ok()) << c.what;
+    EXPECT_EQ(audio->result()->body.size(), tooBig.size()) << c.what;
+  }
+}
+
+// Sockets of this process, counted from its open file descriptors.
+int openSockets() {
+  int sockets = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    auto target = std::filesystem::read_symlink(entry.path(), error);
+    if (!error && target.string().rfind("socket:", 0) == 0) ++sockets;
+  }
+  return sockets;
+}
+
+// Connections are taken by the kernel into the backlog and never accepted nor answered.
+class NeverAnswers {
+ public:
+  NeverAnswers() {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(listener_, 1024);
+    socklen_t length = sizeof address;
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+  }
+  ~NeverAnswers() { close(listener_); }
+  std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  int listener_ = -1;
+  int port_ = 0;
+};
+
+TEST(HttpClient, ServersThatNeverAnswerOrTrickleEndAtTheTimeOutAndReleaseTheirSockets) {
+  NeverAnswers silent;
+  engine::Engine engine;
+  HttpClient http(engine, {std::chrono::milliseconds(200), std::chrono::milliseconds(400)});
+  const int before = openSockets();
+  {
+    TestServer trickle([](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("text/plain", [](std::size_t, httplib::DataSink& sink) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return sink.write("x", 1);
+      });
+    });
+    std::vector<engine::HttpTransferPtr> transfers;
+    for (int i = 0; i < 300; ++i)
+      transfers.push_back(http.get(silent.base() + "/nunca/" + std::to_string(i)));
+    transfers.push_back(http.get(trickle.base() + "/gota"));
+    ASSERT_TRUE(runUntil(engine, [&] { return http.inFlight() == 0; }));
+    for (const auto& transfer : transfers) {
+      ASSERT_TRUE(transfer->done());
+      ASSERT_FALSE(transfer->result().ok());
+      EXPECT_NE(transfer->result().error().message.find("timed out"), std::string::npos)
+          << transfer->result().error().message;
+    }
+  }
+  EXPECT_LE(openSockets(), before);
+}
+
+TEST(HttpClient, OnlyA2xxStatusGivesABody) {
+  TestServer server([](const httplib::Request& req, httplib::Response& res) {
+    res.status = std::stoi(req.path.substr(1));
+    if (res.status != 204) res.set_content(R"({"fim":1})", "application/json");
+  });
+  HttpRun run;
+  struct Case {
+    int status;
+    const char* error;
+  };
+  for (const Case& c : {Case{200, ""}, Case{204, ""}, Case{404, "HTTP 404 Not Found"},
+                        Case{500, "HTTP 500 Internal Server Error"}, Case{418, "HTTP 418"},
+                        Case{302, "HTTP 302 Found"}}) {
+    auto transfer = run.http.get(server.base() + "/" + std::to_string(c.status));
+    ASSERT_TRUE(run.finish(transfer)) << c.status;
+    auto body = engine::successBody(*transfer);
+    if (*c.error) {
+      ASSERT_FALSE(body.ok()) << c.status;
+      EXPECT_EQ(body.error().message, c.error);
+    } else {
+      EXPECT_TRUE(body.ok()) << c.status;
+    }
+  }
 }
 
 TEST(HttpClient, PostsAnUrlEncodedForm) {
@@ -136,10 +246,7 @@ TEST(HttpClient, DecodesOnlyWavBodies) {
     std::string wav = wavBytes(800);
     if (req.path == "/bom.wav") res.set_content(wav, "audio/wav");
     if (req.path == "/cortado.wav") res.set_content(wav.substr(0, 30), "audio/wav");
-    if (req.path == "/html.wav") {
-      res.status = 404;
-      res.set_content("<html>404</html>", "text/html");
-    }
+    if (req.path == "/html.wav") res.set_content("<html>a page</html>", "text/html");
   });
   HttpRun run;
   auto good = run.http.get(server.base() + "/bom.wav");

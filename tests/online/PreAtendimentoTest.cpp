@@ -213,6 +213,34 @@ TEST_F(Conversa, BadAnswersChangeNothing) {
   }
 }
 
+TEST_F(Conversa, AStatusOutside2xxIsAFailureWhateverTheBody) {
+  server.audio("6_.wav");
+  abre("6");
+  settle();
+  ASSERT_EQ(clipTocado(), "6_null");
+  server.set("/app_tlv/audio/6_1.wav", {500, wavBytes(400), "audio/wav"});
+  server.set("/app_tlv/api/preatendimentodt/1/6", {404, R"({"fim":1})"});
+  pre->BtSim();
+  settle();
+  EXPECT_EQ(pre->audio->clip->name, "6_null");
+  EXPECT_FALSE(pre->fimPA);
+  EXPECT_TRUE(run->logged("E GetPreAtendimentoDt: HTTP 404 Not Found"));
+  EXPECT_TRUE(run->logged("E GetAudio: " + server.base() +
+                          "/app_tlv/audio/6_1.wav: HTTP 500 Internal Server Error"));
+}
+
+TEST_F(Conversa, LogLinesQuoteAtMostAShortPartOfTheBody) {
+  const std::string longo(200000, 'a');
+  server.audio("5_.wav");
+  server.step("1", "5", R"({"texto":")" + longo + R"(","audio":")" + longo + R"(","fim":0})");
+  abre("5");
+  pre->BtSim();
+  settle();
+  ASSERT_TRUE(run->logged("I myObjec: " + std::string(300, 'a') + "..."));
+  for (const auto& line : run->logLines())
+    EXPECT_LT(line.size(), 400u) << line.substr(0, 80);
+}
+
 TEST_F(Conversa, ClicksGoToTheVoiceWithoutAnEffectsSource) {
   abre("2");
   pre->audioSourceEffect = nullptr;
@@ -387,6 +415,26 @@ TEST_F(Busca, AFailedSearchLeavesTheList) {
     EXPECT_TRUE(entradas().empty()) << answer.body.substr(0, 40);
     EXPECT_EQ(pre->ObjParent->getComponent<engine::RectTransform>()->size.y, 50 + 459.87f);
   }
+}
+
+TEST_F(Busca, AtMostAHundredTopicsAreListedAndTheRestLoggedOnce) {
+  std::string lista = "[";
+  for (int i = 0; i < 150; ++i)
+    lista += (i ? "," : "") + std::string(R"({"id":)") + std::to_string(i) + R"(,"titulo":"T"})";
+  server.set("/app_tlv/api/preatendimento/muitos", {200, lista + "]"});
+  server.set("/app_tlv/api/preatendimento/erro", {404, R"([{"id":1,"titulo":"Febre"}])"});
+  abreBusca();
+  falaEFecha("muitos");
+  settle();
+  EXPECT_EQ(entradas().size(), 100u);
+  int avisos = 0;
+  for (const auto& line : run->logLines())
+    avisos += line == "W GetPreAtendimento: 150 topics, only the first 100 listed";
+  EXPECT_EQ(avisos, 1);
+  falaEFecha("erro");
+  settle();
+  EXPECT_TRUE(entradas().empty());
+  EXPECT_TRUE(run->logged("E GetPreAtendimento: HTTP 404 Not Found"));
 }
 
 TEST_F(Busca, SendsTheTextAsOneEncodedSegment) {
