@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -212,6 +216,9 @@ TEST_F(BundledContent, UnknownTopicsAndStepsAre404) {
            "/app_tlv/audio/1_11111111.wav",
            "/app_tlv/audio/01_.wav",
            "/app_tlv/audio/1_.WAV",
+           "/app_tlv/audio/%32_.wav",
+           "/app_tlv/audio/1%5F.wav",
+           "/app_tlv/audio/2_%30.wav",
            "/app_tlv/api/preatendimento/",
            "/app_tlv/other",
        }) {
@@ -246,6 +253,43 @@ TEST_F(BundledContent, OtherErrorsKeepTheirStatusWithATextBody) {
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 400);
   EXPECT_EQ(res->body, "Pedido recusado\n");
+}
+
+// A client that sends its request one byte every two seconds.
+class TricklingClient {
+ public:
+  explicit TricklingClient(int port) {
+    socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = ::connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (connected_) (void)!::send(socket_, "G", 1, MSG_NOSIGNAL);
+  }
+  ~TricklingClient() { ::close(socket_); }
+  bool connected() const { return connected_; }
+
+ private:
+  int socket_ = -1;
+  bool connected_ = false;
+};
+
+TEST_F(BundledContent, SlowClientsDoNotHoldUpOthers) {
+  std::vector<std::unique_ptr<TricklingClient>> slow;
+  for (int i = 0; i < 50; ++i) {
+    slow.push_back(std::make_unique<TricklingClient>(served->server.boundPort()));
+    ASSERT_TRUE(slow.back()->connected());
+  }
+  // Well inside the slow clients' two seconds, so only a free thread can answer in time.
+  httplib::Client client("127.0.0.1", served->server.boundPort());
+  client.set_connection_timeout(std::chrono::seconds(1));
+  client.set_read_timeout(std::chrono::seconds(1));
+  for (int i = 0; i < 20; ++i) {
+    auto res = client.Get("/app_tlv/audio/1_.wav");
+    ASSERT_TRUE(res) << "request " << i << ": " << httplib::to_string(res.error());
+    EXPECT_EQ(res->status, 200);
+  }
 }
 
 TEST(AppServerContent, ServesATopicFromItsOwnFolder) {
