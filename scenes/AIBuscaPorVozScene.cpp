@@ -13,7 +13,7 @@ namespace scenes {
 namespace {
 
 engine::AudioClipPtr clique(engine::Engine& engine) {
-  auto clip = engine::loadAudioClip(engine.resources(), "Sons/Click");
+  auto clip = engine.resources().audioClip("Sons/Click");
   if (!clip) {
     engine.log().error(clip.error().message);
     return nullptr;

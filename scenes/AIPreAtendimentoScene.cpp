@@ -18,7 +18,7 @@ void buildAIPreAtendimento(engine::Engine& engine) {
   pre.audio = &canvas.createChild("audio").addComponent<engine::AudioSource>();
   pre.audioSourceEffect =
       &canvas.createChild("audioSourceEffect").addComponent<engine::AudioSource>();
-  if (auto click = engine::loadAudioClip(engine.resources(), "Sons/Click")) {
+  if (auto click = engine.resources().audioClip("Sons/Click")) {
     pre.audioClick = *click;
     pre.audioTinyButtonClick = *click;
   } else {

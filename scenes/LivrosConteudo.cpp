@@ -36,7 +36,7 @@ constexpr float kZGuia = 8;
 constexpr float kZHpv = 9;
 
 engine::AudioClipPtr som(engine::Engine& engine, const std::string& path) {
-  auto clip = engine::loadAudioClip(engine.resources(), path);
+  auto clip = engine.resources().audioClip(path);
   if (!clip) {
     engine.log().warning("scene audio missing: " + clip.error().message);
     return nullptr;

@@ -66,7 +66,7 @@ Handler& alvo(engine::Engine& engine, std::string_view nome, SceneObject*& objet
 }
 
 engine::AudioClipPtr fala(engine::Engine& engine, std::string_view nome) {
-  auto clip = engine::loadAudioClip(engine.resources(), "Falas/" + std::string(nome));
+  auto clip = engine.resources().audioClip("Falas/" + std::string(nome));
   if (!clip) {
     engine.log().error(clip.error().message);
     return nullptr;

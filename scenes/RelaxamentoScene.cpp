@@ -11,7 +11,7 @@ namespace scenes {
 namespace {
 
 engine::AudioClipPtr dica(engine::Engine& engine, const std::string& path) {
-  auto clip = engine::loadAudioClip(engine.resources(), path);
+  auto clip = engine.resources().audioClip(path);
   if (!clip) {
     engine.log().warning("scene sound missing: " + clip.error().message);
     return nullptr;

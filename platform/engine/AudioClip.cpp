@@ -14,6 +14,9 @@ namespace engine {
 
 namespace {
 
+// Ten minutes at 48 kHz: a header announcing more does not size the buffer beyond it.
+constexpr sf_count_t kMaxFrames = 48000 * 600;
+
 struct MemoryStream {
   std::string_view bytes;
   sf_count_t position = 0;
@@ -58,14 +61,26 @@ Result<AudioClipPtr> readAll(SNDFILE* file, const SF_INFO& info, std::string nam
   clip->name = std::move(name);
   clip->sampleRate = info.samplerate;
   clip->channels = info.channels;
+  // Sized once from the header's count, with room for the read that finds the end: the count
+  // only sizes the buffer, since a truncated file's header promises more than it holds.
   constexpr sf_count_t kBlock = 4096;
-  std::vector<float> block(static_cast<std::size_t>(kBlock * info.channels));
+  const auto channels = static_cast<std::size_t>(info.channels);
+  const sf_count_t announced = std::clamp<sf_count_t>(info.frames, 0, kMaxFrames);
+  std::vector<float>& samples = clip->samples;
+  samples.resize(static_cast<std::size_t>(announced + kBlock) * channels);
+  std::size_t frames = 0;
   while (true) {
-    sf_count_t got = sf_readf_float(file, block.data(), kBlock);
+    std::size_t room = samples.size() / channels - frames;
+    if (room == 0) {
+      samples.resize(samples.size() + static_cast<std::size_t>(kBlock) * channels);
+      room = static_cast<std::size_t>(kBlock);
+    }
+    sf_count_t got =
+        sf_readf_float(file, samples.data() + frames * channels, static_cast<sf_count_t>(room));
     if (got <= 0) break;
-    clip->samples.insert(clip->samples.end(), block.begin(),
-                         block.begin() + static_cast<std::ptrdiff_t>(got * info.channels));
+    frames += static_cast<std::size_t>(got);
   }
+  samples.resize(frames * channels);
   int error = sf_error(file);
   std::string message = error ? sf_strerror(file) : "";
   sf_close(file);
@@ -146,6 +161,27 @@ float sampleAt(const AudioClip& clip, double frame, int channel, bool loop) {
     b = clip.samples[c];
   }
   return static_cast<float>(a + (b - a) * t);
+}
+
+AudioClipPtr deferredAudioClip(std::filesystem::path file, std::string name) {
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = std::move(name);
+  clip->deferred = std::make_shared<AudioClip::Deferred>();
+  clip->deferred->file = std::move(file);
+  return clip;
+}
+
+Result<AudioClipPtr> playableClip(const AudioClipPtr& clip) {
+  if (!clip || !clip->deferred) return clip;
+  AudioClip::Deferred& deferred = *clip->deferred;
+  if (deferred.decoded || deferred.failed) return deferred.decoded;
+  auto decoded = decodeAudioFile(deferred.file, clip->name);
+  if (!decoded) {
+    deferred.failed = true;
+    return decoded.error();
+  }
+  deferred.decoded = *decoded;
+  return deferred.decoded;
 }
 
 }  // namespace engine

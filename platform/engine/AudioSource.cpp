@@ -71,13 +71,17 @@ float bandMagnitude(const float* samples512, int band) {
 
 void AudioSource::play() {
   stop();
-  playing_ = clip;
+  started_ = clip;
+  auto playable = playableClip(clip);
+  if (!playable) engine().log().error(playable.error().message);
+  playing_ = playable ? *playable : nullptr;
   startedAt_ = engine().clock().now();
   auto* output = engine().service<audio::AudioOutput>();
-  if (output && clip) sound_.id = output->play({clip, loop, volume});
+  if (output && playing_) sound_.id = output->play({playing_, loop, volume});
 }
 
 void AudioSource::stop() {
+  started_.reset();
   playing_.reset();
   if (sound_.id == 0) return;
   if (auto* output = engine().service<audio::AudioOutput>()) output->stop(sound_.id);
@@ -86,20 +90,20 @@ void AudioSource::stop() {
 
 // A clip assigned after play() has not been started: only the one that play() started sounds.
 bool AudioSource::isPlaying() const {
-  if (!playing_ || playing_ != clip) return false;
-  if (loop) return clip->frames() > 0;
-  return engine().clock().now() - startedAt_ < clip->length();
+  if (!playing_ || started_ != clip) return false;
+  if (loop) return playing_->frames() > 0;
+  return engine().clock().now() - startedAt_ < playing_->length();
 }
 
 double AudioSource::time() const {
   if (!isPlaying()) return 0;
   double elapsed = engine().clock().now() - startedAt_;
-  return loop ? std::fmod(elapsed, clip->length()) : elapsed;
+  return loop ? std::fmod(elapsed, playing_->length()) : elapsed;
 }
 
 std::size_t AudioSource::position() const {
   if (!isPlaying()) return 0;
-  return static_cast<std::size_t>(time() * clip->sampleRate);
+  return static_cast<std::size_t>(time() * playing_->sampleRate);
 }
 
 bool AudioSource::window(float* samples) const {
@@ -109,18 +113,18 @@ bool AudioSource::window(float* samples) const {
   }
   auto* output = engine().service<audio::AudioOutput>();
   const int heardAt = output ? output->sampleRate() : 0;
-  if (heardAt > 0 && (heardAt != clip->sampleRate || volume != 1)) {
+  if (heardAt > 0 && (heardAt != playing_->sampleRate || volume != 1)) {
     // What the output makes of the clip: resampled to its rate, scaled by the volume.
-    const double step = static_cast<double>(clip->sampleRate) / heardAt;
-    const double start = time() * clip->sampleRate;
+    const double step = static_cast<double>(playing_->sampleRate) / heardAt;
+    const double start = time() * playing_->sampleRate;
     for (int i = 0; i < kWindow; ++i)
-      samples[i] = volume * sampleAt(*clip, start + i * step, 0, loop);
+      samples[i] = volume * sampleAt(*playing_, start + i * step, 0, loop);
     return true;
   }
-  const float* data = clip->samples.data();
-  std::size_t frames = clip->frames();
+  const float* data = playing_->samples.data();
+  std::size_t frames = playing_->frames();
   std::size_t start = position();
-  std::size_t channels = static_cast<std::size_t>(clip->channels);
+  std::size_t channels = static_cast<std::size_t>(playing_->channels);
   for (int i = 0; i < kWindow; ++i) {
     std::size_t frame = start + i;
     if (frame >= frames) {

@@ -23,8 +23,9 @@ class AudioSource : public ComponentOf<AudioSource> {
   // 0..1, taken when play() starts the clip.
   float volume = 1;
 
-  // From the beginning of the clip; without one, nothing plays. Assigning another clip stops
-  // the one playing.
+  // From the beginning of the clip; without one, nothing plays. A packaged clip is decoded
+  // here the first time; one that fails to decode logs why once and plays nothing. Assigning
+  // another clip stops the one playing.
   void play();
   void stop();
   bool isPlaying() const;
@@ -49,6 +50,8 @@ class AudioSource : public ComponentOf<AudioSource> {
   // The 512 samples of channel 0 from the play position; false (and zeros) while silent.
   bool window(float* samples) const;
 
+  // The clip that play() started, and the samples that play for it.
+  AudioClipPtr started_;
   AudioClipPtr playing_;
   double startedAt_ = 0;
   // What the output plays for this source. A copy of the source is not heard: it has not

@@ -47,6 +47,16 @@ Result<std::string> Resources::loadText(std::string_view path) const {
   return bytes;
 }
 
+Result<AudioClipPtr> Resources::audioClip(std::string_view path) {
+  std::string key(path);
+  if (auto held = clips_[key].lock()) return held;
+  auto file = locate(path, {".wav", ".mp3"});
+  if (!file) return Error{"audio resource not found: " + key};
+  AudioClipPtr clip = deferredAudioClip(*file, key);
+  clips_[key] = clip;
+  return clip;
+}
+
 Result<TexturePtr> Resources::loadTexture(std::string_view path) const {
   auto file = locate(path, {".png"});
   if (!file) return Error{"texture not found: " + std::string(path)};

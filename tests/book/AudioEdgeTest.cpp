@@ -77,6 +77,58 @@ TEST(AudioDecoding, ACutFileInTheAssetsFailsToLoadByResourcePath) {
   std::filesystem::remove_all(root);
 }
 
+// A scene's clips are decoded when first played, once for every user of the same path.
+TEST(AudioDecoding, PackagedClipsAreDecodedOnFirstPlayOnceForEveryUser) {
+  engine::Engine engine;
+  engine.resources().setRoot(std::filesystem::path(SAUDE_SOURCE_DIR) / "assets");
+  auto first = engine.resources().audioClip("Sons/Click");
+  auto second = engine.resources().audioClip("Sons/Click");
+  ASSERT_TRUE(first.ok() && second.ok());
+  EXPECT_EQ(*first, *second);
+  EXPECT_EQ((*first)->frames(), 0u) << "decoded before it was played";
+  EXPECT_FALSE(engine.resources().audioClip("Sons/Nenhum").ok());
+
+  auto& a = engine.createObject("a").addComponent<engine::AudioSource>();
+  auto& b = engine.createObject("b").addComponent<engine::AudioSource>();
+  a.clip = b.clip = *first;
+  a.play();
+  b.play();
+  EXPECT_TRUE(a.isPlaying() && b.isPlaying());
+  auto played = engine::playableClip(*first);
+  auto eager = engine::loadAudioClip(engine.resources(), "Sons/Click");
+  ASSERT_TRUE(played.ok() && *played && eager.ok());
+  EXPECT_EQ((*played)->samples, (*eager)->samples);
+  EXPECT_EQ((*played)->sampleRate, (*eager)->sampleRate);
+  EXPECT_EQ(engine::playableClip(*first)->get(), played->get()) << "decoded a second time";
+}
+
+TEST(AudioDecoding, AClipThatFailsOnFirstPlayLogsOnceAndPlaysNothing) {
+  auto root = std::filesystem::temp_directory_path() / ("saude-lazy-" + std::to_string(getpid()));
+  std::filesystem::create_directories(root / "Falas");
+  std::string mp3 = packaged("Falas/DrSaude.mp3");
+  {
+    std::ofstream out(root / "Falas/DrSaude.mp3", std::ios::binary);
+    out << mp3.substr(0, mp3.size() / 3);
+  }
+  engine::Engine engine;
+  engine::MemoryLog log(engine.log());
+  engine.resources().setRoot(root);
+  auto clip = engine.resources().audioClip("Falas/DrSaude");
+  ASSERT_TRUE(clip.ok()) << "the file is there; it is decoded only when played";
+  auto& source = engine.createObject("voz").addComponent<engine::AudioSource>();
+  source.clip = *clip;
+  for (int play = 0; play < 3; ++play) {
+    source.play();
+    engine.runFrames(2, 1.0 / 60);
+    EXPECT_FALSE(source.isPlaying());
+  }
+  int errors = 0;
+  for (const auto& line : log.lines())
+    errors += line.text.rfind("audio Falas/DrSaude: truncated or corrupt: ", 0) == 0;
+  EXPECT_EQ(errors, 1);
+  std::filesystem::remove_all(root);
+}
+
 struct Fonte {
   engine::Engine engine;
   engine::AudioSource& source = engine.createObject("voz").addComponent<engine::AudioSource>();

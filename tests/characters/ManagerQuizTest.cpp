@@ -36,6 +36,11 @@ class Quiz : public CenaDeTeste {
   engine::SceneObject& botao(const std::string& nome) {
     return *conteudo.objeto->findDescendant(nome);
   }
+  // The scene's clips are decoded on their first play: their length is that of the decoding.
+  static double duracao(const engine::AudioClipPtr& clip) {
+    auto tocado = engine::playableClip(clip);
+    return tocado && *tocado ? (*tocado)->length() : 0;
+  }
   int falados(const std::string& caminho) {
     return linhas(LogLevel::Error, "Quiz/CorrimentoVaginal/" + caminho + ".mp3");
   }
@@ -45,8 +50,8 @@ class Quiz : public CenaDeTeste {
 };
 
 TEST_F(Quiz, TheIntroPlaysBothClipsWithAPauseAfterEachThenTheFirstQuestion) {
-  const double l1 = quiz.audioClip->length();
-  const double l2 = quiz.audioClip2->length();
+  const double l1 = duracao(quiz.audioClip);
+  const double l2 = duracao(quiz.audioClip2);
   ASSERT_GT(l2, 1);
   encontra();
   EXPECT_EQ(tocando(), "Quiz/CorrimentoVaginal/Intro1");
