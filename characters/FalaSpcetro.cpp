@@ -135,9 +135,17 @@ void FalaSpcetro::update() {
   RayCast2D();
 }
 
+// letra reads three bands of the spectrum: only those are computed.
 engine::Routine FalaSpcetro::FalaTexto() {
+  static constexpr std::array<int, 3> kLidas{10, 20, 30};
+  static const engine::SpectrumBands lidas(kLidas);
   engine::AudioSource::Spectrum bands{};
-  if (audioSource) audioSource->spectrum(bands);
+  if (audioSource) {
+    std::array<float, kLidas.size()> magnitudes{};
+    audioSource->bandMagnitudes(lidas, magnitudes);
+    for (std::size_t i = 0; i < kLidas.size(); ++i)
+      bands[kLidas[i]] = magnitudes[i];
+  }
   int contado = countBlink++;
   if (contado >= kCiclosPisca) {
     pisca = true;

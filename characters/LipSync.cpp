@@ -5,11 +5,16 @@
 // Only three bands of the spectrum are used: they are computed on their own, which costs a
 // fraction of the whole transform for every avatar and frame.
 void LipSync::step(const engine::AudioSource& source, engine::SkinnedMesh& mesh, int& countBlink) {
-  constexpr std::array<int, 3> kBands{kBandLow, kBandMid, kBandHigh};
   std::array<float, 3> magnitudes{};
-  source.bandMagnitudes(kBands, magnitudes);
+  source.bandMagnitudes(bands(), magnitudes);
   speak(magnitudes, mesh);
   blink(mesh, countBlink);
+}
+
+const engine::SpectrumBands& LipSync::bands() {
+  static constexpr std::array<int, 3> kBands{kBandLow, kBandMid, kBandHigh};
+  static const engine::SpectrumBands set(kBands);
+  return set;
 }
 
 void LipSync::speak(const std::array<float, 3>& magnitudes, engine::SkinnedMesh& mesh) {

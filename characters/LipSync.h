@@ -24,6 +24,8 @@ struct LipSync {
   static constexpr int kBlinkCycle = 110;
 
   static void step(const engine::AudioSource& source, engine::SkinnedMesh& mesh, int& countBlink);
+  // The low, middle and high bands, in that order.
+  static const engine::SpectrumBands& bands();
   // The speech shapes only, from the magnitudes of the low, middle and high bands.
   static void speak(const std::array<float, 3>& magnitudes, engine::SkinnedMesh& mesh);
   static void blink(engine::SkinnedMesh& mesh, int& countBlink);

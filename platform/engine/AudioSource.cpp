@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <numbers>
 
 #include "platform/engine/Engine.h"
 
@@ -25,17 +24,6 @@ const FftConfig& fft() {
   return instance;
 }
 
-// cos(2 pi m / 512) for every m: a bin's twiddles are read at multiples of its index.
-const std::array<double, kWindow>& cosines() {
-  static const std::array<double, kWindow> table = [] {
-    std::array<double, kWindow> values{};
-    for (int m = 0; m < kWindow; ++m)
-      values[m] = std::cos(2 * std::numbers::pi * m / kWindow);
-    return values;
-  }();
-  return table;
-}
-
 }  // namespace
 
 void magnitudeSpectrum(const float* samples, AudioSource::Spectrum& bands) {
@@ -47,26 +35,6 @@ void magnitudeSpectrum(const float* samples, AudioSource::Spectrum& bands) {
     float im = out[k].i;
     bands[k] = std::sqrt(re * re + im * im) / kWindow;
   }
-}
-
-// The bin's sum written out, four samples at a time on separate accumulators so that the
-// additions do not wait on each other.
-float bandMagnitude(const float* samples512, int band) {
-  const auto& table = cosines();
-  constexpr int kMask = kWindow - 1;
-  constexpr int kQuarter = kWindow / 4;
-  double re[4] = {};
-  double im[4] = {};
-  for (int n = 0; n < kWindow; n += 4) {
-    for (int j = 0; j < 4; ++j) {
-      int m = (band * (n + j)) & kMask;
-      re[j] += samples512[n + j] * table[m];
-      im[j] += samples512[n + j] * table[(m + kQuarter) & kMask];
-    }
-  }
-  double r = re[0] + re[1] + re[2] + re[3];
-  double i = im[0] + im[1] + im[2] + im[3];
-  return static_cast<float>(std::sqrt(r * r + i * i) / kWindow);
 }
 
 void AudioSource::play() {
@@ -106,53 +74,68 @@ std::size_t AudioSource::position() const {
   return static_cast<std::size_t>(time() * playing_->sampleRate);
 }
 
-bool AudioSource::window(float* samples) const {
-  if (!isPlaying()) {
-    std::fill(samples, samples + kWindow, 0.0f);
-    return false;
-  }
+// The play position as position() has it, worked out once: this runs for every speaking avatar
+// on every frame.
+const float* AudioSource::window(float* scratch) const {
+  if (!playing_ || started_ != clip || playing_->sampleRate <= 0) return nullptr;
+  const std::size_t frames = playing_->frames();
+  if (frames == 0) return nullptr;
+  const double length = static_cast<double>(frames) / playing_->sampleRate;
+  double elapsed = engine().clock().now() - startedAt_;
+  if (!loop && elapsed >= length) return nullptr;
+  if (loop) elapsed = std::fmod(elapsed, length);
+  const auto start = static_cast<std::size_t>(elapsed * playing_->sampleRate);
   auto* output = engine().service<audio::AudioOutput>();
   const int heardAt = output ? output->sampleRate() : 0;
   if (heardAt > 0 && (heardAt != playing_->sampleRate || volume != 1)) {
     // What the output makes of the clip: resampled to its rate, scaled by the volume.
     const double step = static_cast<double>(playing_->sampleRate) / heardAt;
-    const double start = time() * playing_->sampleRate;
+    const double first = elapsed * playing_->sampleRate;
     for (int i = 0; i < kWindow; ++i)
-      samples[i] = volume * sampleAt(*playing_, start + i * step, 0, loop);
-    return true;
+      scratch[i] = volume * sampleAt(*playing_, first + i * step, 0, loop);
+    return scratch;
   }
   const float* data = playing_->samples.data();
-  std::size_t frames = playing_->frames();
-  std::size_t start = position();
-  std::size_t channels = static_cast<std::size_t>(playing_->channels);
+  const auto channels = static_cast<std::size_t>(playing_->channels);
+  if (start + kWindow <= frames) {
+    if (channels == 1) return data + start;
+    for (int i = 0; i < kWindow; ++i)
+      scratch[i] = data[(start + i) * channels];
+    return scratch;
+  }
+  // The window runs past the end: the clip starts over when it loops, else silence follows.
   for (int i = 0; i < kWindow; ++i) {
     std::size_t frame = start + i;
     if (frame >= frames) {
       if (!loop) {
-        std::fill(samples + i, samples + kWindow, 0.0f);
+        std::fill(scratch + i, scratch + kWindow, 0.0f);
         break;
       }
       frame %= frames;
     }
-    samples[i] = data[frame * channels];
+    scratch[i] = data[frame * channels];
   }
-  return true;
+  return scratch;
 }
 
 void AudioSource::spectrum(Spectrum& bands) const {
-  float samples[kWindow];
-  if (!window(samples)) {
+  float scratch[kWindow];
+  const float* samples = window(scratch);
+  if (!samples) {
     bands.fill(0);
     return;
   }
   magnitudeSpectrum(samples, bands);
 }
 
-void AudioSource::bandMagnitudes(std::span<const int> which, std::span<float> out) const {
-  float samples[kWindow];
-  bool playing = window(samples);
-  for (std::size_t i = 0; i < which.size() && i < out.size(); ++i)
-    out[i] = playing ? bandMagnitude(samples, which[i]) : 0.0f;
+void AudioSource::bandMagnitudes(const SpectrumBands& which, std::span<float> out) const {
+  float scratch[kWindow];
+  const float* samples = window(scratch);
+  if (!samples) {
+    std::fill(out.begin(), out.end(), 0.0f);
+    return;
+  }
+  which.magnitudes(samples, out);
 }
 
 void AudioSource::dump(Json& out) const {

@@ -6,6 +6,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/engine/AudioClip.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/SpectrumBands.h"
 
 namespace engine {
 
@@ -38,8 +39,8 @@ class AudioSource : public ComponentOf<AudioSource> {
   // in 256 bands from 0 Hz to half that rate. All zeros while nothing plays.
   void spectrum(Spectrum& bands) const;
   // Some bands of that same spectrum, computed on their own: cheaper than the whole spectrum
-  // when only a few are needed. out[i] receives band which[i].
-  void bandMagnitudes(std::span<const int> which, std::span<float> out) const;
+  // when only a few are needed. out[i] receives band which.band(i).
+  void bandMagnitudes(const SpectrumBands& which, std::span<float> out) const;
 
   // A source whose object is hidden falls silent, as a hidden speaker should.
   void onDisable() override { stop(); }
@@ -47,8 +48,9 @@ class AudioSource : public ComponentOf<AudioSource> {
   void dump(Json& out) const override;
 
  private:
-  // The 512 samples of channel 0 from the play position; false (and zeros) while silent.
-  bool window(float* samples) const;
+  // The 512 samples of channel 0 from the play position: the clip's own memory when they lie
+  // there in a row, else copied into `scratch`. Null while silent.
+  const float* window(float* scratch) const;
 
   // The clip that play() started, and the samples that play for it.
   AudioClipPtr started_;
@@ -69,7 +71,5 @@ class AudioSource : public ComponentOf<AudioSource> {
 // band gives 0.5 there (its energy is split between that band and its mirror), and no input in
 // -1..1 gives more than 1, which keeps every band inside 0..1.
 void magnitudeSpectrum(const float* samples512, AudioSource::Spectrum& bands);
-// One band of that spectrum.
-float bandMagnitude(const float* samples512, int band);
 
 }  // namespace engine

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+#include <vector>
+
 #include "characters/LipSync.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Engine.h"
@@ -102,7 +106,8 @@ TEST(AudioSourceBands, BandsOnTheirOwnAgreeWithTheWholeSpectrum) {
   ASSERT_TRUE(clip.ok()) << clip.error().message;
   source.clip = *clip;
   source.play();
-  const std::vector<int> which{0, 1, 10, 20, 30, 128, 255};
+  const std::vector<int> numbers{0, 1, 10, 20, 30, 128, 255};
+  const engine::SpectrumBands which(numbers);
   for (int step = 0; step < 6; ++step) {
     engine.runFrames(17, 1.0 / 60);
     ASSERT_TRUE(source.isPlaying());
@@ -111,12 +116,56 @@ TEST(AudioSourceBands, BandsOnTheirOwnAgreeWithTheWholeSpectrum) {
     std::vector<float> some(which.size());
     source.bandMagnitudes(which, some);
     for (std::size_t i = 0; i < which.size(); ++i)
-      EXPECT_NEAR(some[i], bands[which[i]], 1e-6) << "band " << which[i] << " at " << source.time();
+      EXPECT_NEAR(some[i], bands[numbers[i]], 1e-6)
+          << "band " << numbers[i] << " at " << source.time();
   }
   source.stop();
   std::vector<float> some(which.size(), 1.0f);
   source.bandMagnitudes(which, some);
   EXPECT_EQ(some, std::vector<float>(which.size(), 0.0f));
+}
+
+// The window is channel 0 from the play position, wherever it lies: inside the clip, across
+// the end of a looping clip, or past the end of one that does not loop.
+TEST(AudioSourceBands, TheWindowIsChannelZeroFromThePlayPosition) {
+  constexpr int kRate = 48000;
+  constexpr std::size_t kFrames = kRate / 2;
+  auto clip = std::make_shared<engine::AudioClip>();
+  clip->name = "estereo";
+  clip->sampleRate = kRate;
+  clip->channels = 2;
+  for (std::size_t i = 0; i < kFrames; ++i) {
+    clip->samples.push_back(static_cast<float>(std::sin(0.05 * i) + 0.3 * std::sin(0.7 * i)));
+    clip->samples.push_back(i % 2 ? 1.0f : -1.0f);
+  }
+  const std::vector<int> numbers{10, 20, 30};
+  const engine::SpectrumBands which(numbers);
+  struct Case {
+    const char* what;
+    double at;
+    bool loop;
+  };
+  for (const Case& c : {Case{"inside", 0.1, false}, Case{"across the end, looping", 0.495, true},
+                        Case{"past the end", 0.495, false}}) {
+    engine::Engine engine;
+    auto& source = engine.createObject("voz").addComponent<engine::AudioSource>();
+    source.clip = clip;
+    source.loop = c.loop;
+    source.play();
+    engine.runFor(c.at, 1.0 / 1000);
+    ASSERT_TRUE(source.isPlaying()) << c.what;
+    std::vector<float> window(512, 0.0f);
+    for (std::size_t i = 0; i < window.size(); ++i) {
+      std::size_t frame = source.position() + i;
+      if (frame >= kFrames && !c.loop) break;
+      window[i] = clip->samples[(frame % kFrames) * 2];
+    }
+    std::vector<float> expected(3);
+    which.magnitudes(window.data(), expected);
+    std::vector<float> got(3);
+    source.bandMagnitudes(which, got);
+    EXPECT_EQ(got, expected) << c.what;
+  }
 }
 
 }  // namespace

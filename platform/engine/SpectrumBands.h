@@ -1,0 +1,32 @@
+#pragma once
+
+#include <span>
+#include <vector>
+
+namespace engine {
+
+// A few bands of the 256-band spectrum of 512 samples (AudioSource::spectrum), each summed on
+// its own with twiddles computed once: a reader that needs only some bands keeps one of these
+// and asks for them every frame, for a fraction of the whole transform.
+//
+//   static const engine::SpectrumBands bands({10, 20, 30});
+//   source.bandMagnitudes(bands, magnitudes);
+class SpectrumBands {
+ public:
+  static constexpr int kWindow = 512;
+
+  explicit SpectrumBands(std::span<const int> bands);
+
+  std::size_t size() const { return bands_.size(); }
+  int band(std::size_t i) const { return bands_[i]; }
+  // out[i] receives the magnitude of band(i) over the 512 samples, as the whole spectrum has it.
+  void magnitudes(const float* samples512, std::span<float> out) const;
+
+ private:
+  std::vector<int> bands_;
+  // cos and sin of 2 pi k n / 512 for every band k, 512 of each, band after band.
+  std::vector<float> cosines_;
+  std::vector<float> sines_;
+};
+
+}  // namespace engine
