@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "bench/SideBySide.h"
 #include "core/SharedState.h"
 #include "platform/engine/Engine.h"
 #include "scenes/SceneCatalogue.h"
@@ -56,6 +57,23 @@ void BM_BuildAndLoadPrincipal2(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuildAndLoadPrincipal2)->Unit(benchmark::kMicrosecond);
+
+// The book camera's load, opening frame included, against the main menu's in the same run:
+// each load replaces the other scene.
+void BM_LoadLivrosAgainstPrincipal2(benchmark::State& state) {
+  engine::Engine e;
+  e.resources().setRoot(std::string(SAUDE_SOURCE_DIR) + "/assets");
+  e.log().addSink([](engine::LogLevel, std::string_view) {});
+  scenes::registerScenes(e);
+  shared_state::reset();
+  auto load = [&](const char* scene) {
+    if (!e.loadSceneNow(scene).ok()) state.SkipWithError("scene did not load");
+    e.frame(kFrame);
+  };
+  bench::sideBySide(
+      state, 1, [&] { load("livros"); }, [&] { load("principal_2"); });
+}
+BENCHMARK(BM_LoadLivrosAgainstPrincipal2)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 }  // namespace
 

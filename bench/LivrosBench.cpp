@@ -1,12 +1,16 @@
 #include <benchmark/benchmark.h>
 
+#include <fftw3.h>
 #include <kissfft/kiss_fftr.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <string>
 #include <vector>
 
+#include "bench/SideBySide.h"
+#include "characters/LipSync.h"
 #include "core/ManagerLinks.h"
 #include "core/SharedState.h"
 #include "platform/engine/AudioSource.h"
@@ -66,42 +70,167 @@ std::vector<float> speechLikeSamples(std::size_t count) {
   return samples;
 }
 
-// One read of a playing source's spectrum: the window copied from the clip at the play
-// position, the transform, the 256 magnitudes.
-void BM_SpectrumRead(benchmark::State& state) {
+// A source playing four seconds of speech-like sound, 30 frames in.
+struct PlayingSource {
   engine::Engine e;
-  auto& source = e.createObject("voz").addComponent<engine::AudioSource>();
-  auto clip = std::make_shared<engine::AudioClip>();
-  clip->name = "fala";
-  clip->sampleRate = 48000;
-  clip->channels = 1;
-  clip->samples = speechLikeSamples(48000 * 4);
-  source.clip = clip;
-  source.loop = true;
-  source.play();
-  e.runFrames(30, kFrame);
-  engine::AudioSource::Spectrum bands;
-  for (auto _ : state) {
-    source.spectrum(bands);
-    benchmark::DoNotOptimize(bands.data());
-    benchmark::ClobberMemory();
-  }
-}
-BENCHMARK(BM_SpectrumRead);
+  engine::AudioSource& source = e.createObject("voz").addComponent<engine::AudioSource>();
+  std::vector<float> window;
 
-// The bare transform of the same 512 samples, as the yardstick of the read above.
-void BM_BareKissFftr(benchmark::State& state) {
-  auto samples = speechLikeSamples(512);
-  kiss_fftr_cfg config = kiss_fftr_alloc(512, 0, nullptr, nullptr);
-  kiss_fft_cpx out[257];
-  for (auto _ : state) {
-    kiss_fftr(config, samples.data(), out);
-    benchmark::DoNotOptimize(out);
-    benchmark::ClobberMemory();
+  PlayingSource() {
+    auto clip = std::make_shared<engine::AudioClip>();
+    clip->name = "fala";
+    clip->sampleRate = 48000;
+    clip->channels = 1;
+    clip->samples = speechLikeSamples(48000 * 4);
+    source.clip = clip;
+    source.loop = true;
+    source.play();
+    e.runFrames(30, kFrame);
+    auto first = clip->samples.begin() + static_cast<std::ptrdiff_t>(source.position());
+    window.assign(first, first + 512);
   }
-  kiss_fftr_free(config);
+};
+
+// The floor of the lip sync's read: three bins of a direct DFT of 512 samples, twiddles
+// precomputed in float, sums on independent accumulators held in vector registers.
+class DirectDft {
+ public:
+  explicit DirectDft(std::vector<int> bins) : bins_(std::move(bins)) {
+    for (int bin : bins_) {
+      for (int n = 0; n < 512; ++n) {
+        double angle = 2 * std::numbers::pi * ((bin * n) % 512) / 512;
+        cos_.push_back(static_cast<float>(std::cos(angle)));
+        sin_.push_back(static_cast<float>(std::sin(angle)));
+      }
+    }
+  }
+  void operator()(const float* x, float* out) const {
+    using V = float __attribute__((vector_size(16)));
+    auto at = [](const float* p) {
+      V v;
+      std::memcpy(&v, p, sizeof v);
+      return v;
+    };
+    for (std::size_t b = 0; b < bins_.size(); ++b) {
+      const float* c = &cos_[b * 512];
+      const float* s = &sin_[b * 512];
+      V re0{}, re1{}, im0{}, im1{};
+      for (int n = 0; n < 512; n += 8) {
+        re0 += at(x + n) * at(c + n);
+        re1 += at(x + n + 4) * at(c + n + 4);
+        im0 += at(x + n) * at(s + n);
+        im1 += at(x + n + 4) * at(s + n + 4);
+      }
+      V re = re0 + re1;
+      V im = im0 + im1;
+      float r = (re[0] + re[1]) + (re[2] + re[3]);
+      float i = (im[0] + im[1]) + (im[2] + im[3]);
+      out[b] = std::sqrt(r * r + i * i) / 512;
+    }
+  }
+
+ private:
+  std::vector<int> bins_;
+  std::vector<float> cos_;
+  std::vector<float> sin_;
+};
+
+// FFTW's real transform of 512 samples and the 256 magnitudes: the floor of a whole spectrum.
+// FFTW is GPL: it is linked into this benchmark only, never into the app.
+class FftwSpectrum {
+ public:
+  FftwSpectrum()
+      : in_(fftwf_alloc_real(512)),
+        out_(fftwf_alloc_complex(257)),
+        plan_(fftwf_plan_dft_r2c_1d(512, in_, out_, FFTW_MEASURE)) {}
+  ~FftwSpectrum() {
+    fftwf_destroy_plan(plan_);
+    fftwf_free(in_);
+    fftwf_free(out_);
+  }
+  void operator()(const float* x, float* bands) {
+    std::copy(x, x + 512, in_);
+    fftwf_execute(plan_);
+    for (int k = 0; k < 256; ++k)
+      bands[k] = std::sqrt(out_[k][0] * out_[k][0] + out_[k][1] * out_[k][1]) / 512;
+  }
+
+ private:
+  float* in_;
+  fftwf_complex* out_;
+  fftwf_plan plan_;
+};
+
+constexpr int kBatch = 1000;
+
+// The three bands that the lip sync reads from a playing source (the window taken at the play
+// position and the three sums) against the direct DFT of the same samples.
+void BM_LipSyncBandsAgainstDirectDft(benchmark::State& state) {
+  PlayingSource playing;
+  DirectDft floor({LipSync::kBandLow, LipSync::kBandMid, LipSync::kBandHigh});
+  std::array<float, 3> ours{};
+  std::array<float, 3> theirs{};
+  bench::sideBySide(
+      state, kBatch,
+      [&] {
+        playing.source.bandMagnitudes(LipSync::bands(), ours);
+        benchmark::DoNotOptimize(ours.data());
+        benchmark::ClobberMemory();
+      },
+      [&] {
+        floor(playing.window.data(), theirs.data());
+        benchmark::DoNotOptimize(theirs.data());
+        benchmark::ClobberMemory();
+      });
+  if (std::abs(ours[1] - theirs[1]) > 1e-5f) state.SkipWithError("the bands disagree");
 }
-BENCHMARK(BM_BareKissFftr);
+BENCHMARK(BM_LipSyncBandsAgainstDirectDft)->UseManualTime();
+
+// The whole 256-band spectrum of a playing source against FFTW's transform and magnitudes.
+void BM_SpectrumAgainstFftw(benchmark::State& state) {
+  PlayingSource playing;
+  FftwSpectrum floor;
+  engine::AudioSource::Spectrum ours{};
+  engine::AudioSource::Spectrum theirs{};
+  bench::sideBySide(
+      state, kBatch,
+      [&] {
+        playing.source.spectrum(ours);
+        benchmark::DoNotOptimize(ours.data());
+        benchmark::ClobberMemory();
+      },
+      [&] {
+        floor(playing.window.data(), theirs.data());
+        benchmark::DoNotOptimize(theirs.data());
+        benchmark::ClobberMemory();
+      });
+  if (std::abs(ours[20] - theirs[20]) > 1e-5f) state.SkipWithError("the spectra disagree");
+}
+BENCHMARK(BM_SpectrumAgainstFftw)->UseManualTime();
+
+// What the talking character reads for its mouth (three bands on their own) against FFTW's
+// whole spectrum, which is what it read before.
+void BM_CharacterReadAgainstFftw(benchmark::State& state) {
+  PlayingSource playing;
+  FftwSpectrum floor;
+  static constexpr std::array<int, 3> kRead{10, 20, 30};
+  const engine::SpectrumBands read(kRead);
+  std::array<float, 3> ours{};
+  engine::AudioSource::Spectrum theirs{};
+  bench::sideBySide(
+      state, kBatch,
+      [&] {
+        playing.source.bandMagnitudes(read, ours);
+        benchmark::DoNotOptimize(ours.data());
+        benchmark::ClobberMemory();
+      },
+      [&] {
+        floor(playing.window.data(), theirs.data());
+        benchmark::DoNotOptimize(theirs.data());
+        benchmark::ClobberMemory();
+      });
+}
+BENCHMARK(BM_CharacterReadAgainstFftw)->UseManualTime();
 
 }  // namespace
 
