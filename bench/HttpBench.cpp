@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AppServer.h"
+#include "bench/SideBySide.h"
 #include "platform/engine/HttpClient.h"
 
 namespace {
@@ -73,20 +74,53 @@ void BM_PollWith100InFlight(benchmark::State& state) {
 }
 BENCHMARK(BM_PollWith100InFlight);
 
-// 100 searches sent at once to the app server, polled in a tight frame loop until every result
-// is delivered: the whole batch's wall time.
-void BM_Batch100Searches(benchmark::State& state) {
-  engine::HttpClient http;
-  std::string url = searchUrl();
-  for (auto _ : state) {
-    std::vector<engine::HttpTransferPtr> transfers;
-    for (int i = 0; i < 100; ++i)
-      transfers.push_back(http.get(url));
-    while (http.inFlight() > 0)
-      http.poll();
+std::size_t discard(char*, std::size_t size, std::size_t count, void*) {
+  return size * count;
+}
+
+// The floor of a burst: plain libcurl multi, limited as the client is, waiting in
+// curl_multi_poll until every transfer is done.
+void plainMultiBurst(CURLM* multi, const std::string& url, int count) {
+  std::vector<CURL*> easies;
+  for (int i = 0; i < count; ++i) {
+    CURL* easy = curl_easy_init();
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &discard);
+    curl_multi_add_handle(multi, easy);
+    easies.push_back(easy);
+  }
+  int running = count;
+  while (running > 0) {
+    curl_multi_perform(multi, &running);
+    if (running > 0) curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+  }
+  for (CURL* easy : easies) {
+    curl_multi_remove_handle(multi, easy);
+    curl_easy_cleanup(easy);
   }
 }
-BENCHMARK(BM_Batch100Searches)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 100 searches sent at once and polled until all are delivered, against the same burst through
+// plain libcurl multi, both at most 4 connections to the app server.
+void BM_Burst100AgainstPlainMulti(benchmark::State& state) {
+  engine::HttpClient http;
+  std::string url = searchUrl();
+  CURLM* multi = curl_multi_init();
+  curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, 4L);
+  curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, 4L);
+  bench::sideBySide(
+      state, 1,
+      [&] {
+        std::vector<engine::HttpTransferPtr> transfers;
+        for (int i = 0; i < 100; ++i)
+          transfers.push_back(http.get(url));
+        while (http.inFlight() > 0)
+          http.poll();
+      },
+      [&] { plainMultiBurst(multi, url, 100); });
+  curl_multi_cleanup(multi);
+}
+BENCHMARK(BM_Burst100AgainstPlainMulti)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // One search from send to result, with frames every `frame` microseconds (0: back to back), and
 // a plain blocking libcurl GET of the same URL for comparison.
@@ -108,10 +142,6 @@ void BM_PolledSearch(benchmark::State& state) {
       benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PolledSearch)->Arg(0)->Arg(16667)->Unit(benchmark::kMicrosecond)->UseRealTime();
-
-std::size_t discard(char*, std::size_t size, std::size_t count, void*) {
-  return size * count;
-}
 
 void BM_BlockingSearch(benchmark::State& state) {
   std::string url = searchUrl();

@@ -62,6 +62,8 @@ HttpClient::HttpClient(HttpLimits limits) : limits_(limits) {
   // Few idle connections kept for reuse: servers with a thread per connection would otherwise
   // keep threads waiting on idle keep-alive connections while new requests queue.
   curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, 4L);
+  // A burst to one host waits for those same few connections instead of opening one each.
+  curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, 4L);
 }
 
 HttpClient::HttpClient(Engine& engine, HttpLimits limits) : HttpClient(limits) {
