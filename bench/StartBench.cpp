@@ -1,0 +1,114 @@
+// The console as a whole process: its start to the first frame (a script that quits at once)
+// against a program linked to the same libraries, and its peak memory in the book camera
+// against the main menu. Every figure is one process run to its end.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/SideBySide.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Ran {
+  double seconds = 0;
+  long peakKb = 0;
+  bool ok = false;
+};
+
+// Runs a program to its end, its output thrown away.
+Ran run(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (auto& arg : args)
+    argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  Ran ran;
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return ran;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return ran;
+  ran.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ran.peakKb = usage.ru_maxrss;
+  ran.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return ran;
+}
+
+// A data folder and a script that quits, for the runs of one benchmark.
+struct Console {
+  fs::path folder = fs::temp_directory_path() / ("saude-start-" + std::to_string(getpid()));
+  Console() {
+    fs::create_directories(folder / "data");
+    std::ofstream(folder / "quit.saude") << "quit\n";
+  }
+  ~Console() { fs::remove_all(folder); }
+  std::vector<std::string> args(const std::string& scene) const {
+    return {SAUDE_CONSOLE,
+            "--script",
+            (folder / "quit.saude").string(),
+            "--data-dir",
+            (folder / "data").string(),
+            "--assets",
+            std::string(SAUDE_SOURCE_DIR) + "/assets",
+            "--scene",
+            scene,
+            "--now",
+            "2026-03-05 14:07"};
+  }
+};
+
+void BM_StartAgainstHelloWorld(benchmark::State& state) {
+  Console console;
+  bool ok = true;
+  bench::sideBySide(
+      state, 1, [&] { ok = run(console.args("principal_2")).ok && ok; },
+      [&] { ok = run({SAUDE_HELLO}).ok && ok; });
+  if (!ok) state.SkipWithError("a run failed");
+}
+BENCHMARK(BM_StartAgainstHelloWorld)
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+// Peak resident memory of the whole console: opened on the book camera against opened on the
+// main menu.
+void BM_PeakMemoryLivrosAgainstMenu(benchmark::State& state) {
+  Console console;
+  double livros = 0;
+  double menu = 0;
+  for (auto _ : state) {
+    Ran book = run(console.args("livros"));
+    Ran main = run(console.args("principal_2"));
+    if (!book.ok || !main.ok) state.SkipWithError("a run failed");
+    livros += static_cast<double>(book.peakKb);
+    menu += static_cast<double>(main.peakKb);
+  }
+  state.counters["livros_MB"] =
+      benchmark::Counter(livros / 1024, benchmark::Counter::kAvgIterations);
+  state.counters["menu_MB"] = benchmark::Counter(menu / 1024, benchmark::Counter::kAvgIterations);
+  state.counters["ratio"] = menu > 0 ? livros / menu : 0;
+}
+BENCHMARK(BM_PeakMemoryLivrosAgainstMenu)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
