@@ -24,6 +24,8 @@ namespace fs = std::filesystem;
 
 struct Ran {
   double seconds = 0;
+  // User and system time: on a shared machine the wall time also holds other processes' turns.
+  double cpuSeconds = 0;
   long peakKb = 0;
   bool ok = false;
 };
@@ -49,6 +51,8 @@ Ran run(std::vector<std::string> args) {
   if (wait4(pid, &status, 0, &usage) != pid) return ran;
   ran.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ran.peakKb = usage.ru_maxrss;
+  auto seconds = [](timeval t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  ran.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   ran.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return ran;
 }
@@ -76,13 +80,26 @@ struct Console {
   }
 };
 
+// Wall time side by side (the counters of sideBySide), and the CPU time of the same runs.
 void BM_StartAgainstHelloWorld(benchmark::State& state) {
   Console console;
   bool ok = true;
+  double consoleCpu = 0;
+  double helloCpu = 0;
+  auto counted = [&](std::vector<std::string> args, double& cpu) {
+    Ran ran = run(std::move(args));
+    ok = ok && ran.ok;
+    cpu += ran.cpuSeconds;
+  };
   bench::sideBySide(
-      state, 1, [&] { ok = run(console.args("principal_2")).ok && ok; },
-      [&] { ok = run({SAUDE_HELLO}).ok && ok; });
+      state, 1, [&] { counted(console.args("principal_2"), consoleCpu); },
+      [&] { counted({SAUDE_HELLO}, helloCpu); });
   if (!ok) state.SkipWithError("a run failed");
+  state.counters["project_cpu_ms"] =
+      benchmark::Counter(consoleCpu * 1e3, benchmark::Counter::kAvgIterations);
+  state.counters["floor_cpu_ms"] =
+      benchmark::Counter(helloCpu * 1e3, benchmark::Counter::kAvgIterations);
+  state.counters["cpu_ratio"] = helloCpu > 0 ? consoleCpu / helloCpu : 0;
 }
 BENCHMARK(BM_StartAgainstHelloWorld)
     ->Iterations(30)
