@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -68,6 +70,93 @@ void BM_SaveThroughButton(benchmark::State& state) {
   state.SetComplexityN(n);
   std::filesystem::remove_all(folder);
 }
+
+double cpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+bool writeDurably(const std::filesystem::path& file, const std::string& text) {
+  const auto temporary = file.string() + ".tmp";
+  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ok = fsync(fd) == 0 && ok;
+  close(fd);
+  if (!ok || std::rename(temporary.c_str(), file.c_str()) != 0) return false;
+  int folder = open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return false;
+  ok = fsync(folder) == 0;
+  close(folder);
+  return ok;
+}
+
+// The floor of a save: the file read and parsed with nlohmann-json, the entry appended, the
+// document dumped and written durably.
+bool plainSave(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto json = nlohmann::ordered_json::parse(text);
+  auto& data = json["data"];
+  data.push_back({{"id", data.size()}, {"datahora", "05/03/2026 14:08"}, {"medida", "72"}});
+  return writeDurably(file, json.dump());
+}
+
+// A save through the diary's button against the floor, in CPU time (the two fsync calls make
+// the wall time vary most). Between presses, untimed, both files go back to N entries and the
+// list is filled from the file again, so that every press meets a list that shows the file.
+void BM_SaveAgainstPlainSave(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const auto folder = freshFolder();
+  const auto file = folder / "databatimentos.json";
+  const auto plain = folder / "plain.json";
+  const std::string text = documentOf(n);
+  writeFile(file, text);
+  writeFile(plain, text);
+  shared_state::reset();
+  GerenciadorMedidas::tipoParamscene = 1;
+  engine::Engine e;
+  e.setPersistentDataPath(folder);
+  scenes::registerScenes(e);
+  if (!e.loadSceneNow("Batimentos").ok()) {
+    state.SkipWithError("scene did not load");
+    return;
+  }
+  e.frame(kFrame);
+  auto* diary = e.find("Canvas")->getComponent<GerenciadorMedidas>();
+  diary->Slider_changed(72);
+  double project = 0;
+  double floor = 0;
+  for (auto _ : state) {
+    double start = cpuSeconds();
+    diary->btGravar();
+    double middle = cpuSeconds();
+    if (!plainSave(plain)) state.SkipWithError("the plain save failed");
+    double end = cpuSeconds();
+    project += middle - start;
+    floor += end - middle;
+    state.SetIterationTime(end - start);
+    writeFile(file, text);
+    writeFile(plain, text);
+    diary->destroyChildren();
+    diary->LoadGameData();
+    e.frame(kFrame);
+  }
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["project_cpu_ms"] = project / iterations * 1e3;
+  state.counters["floor_cpu_ms"] = floor / iterations * 1e3;
+  state.counters["ratio"] = floor > 0 ? project / floor : 0;
+  state.SetComplexityN(n);
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_SaveAgainstPlainSave)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Complexity(benchmark::oN);
 
 // The store's own JSON work for one save: the document read from the text and written back.
 void BM_StoreJson(benchmark::State& state) {
