@@ -36,7 +36,10 @@ TEST(AvatarSpeechOutput, TheSpeechIsHeardWhileTheCoverIsFoundAndSilenceAfter) {
         << run.err();
     run.engine().forEachObject([&](engine::SceneObject& object) {
       auto* source = object.getComponent<engine::AudioSource>();
-      if (source && source->isPlaying() && source->clip->length() > 1) speech = source->clip;
+      if (!source || !source->isPlaying()) return;
+      // A scene's clip is decoded on its first play: the samples heard are its decoding.
+      auto heard = engine::playableClip(source->clip);
+      if (heard && *heard && (*heard)->length() > 1) speech = *heard;
     });
     ASSERT_TRUE(speech);
     ASSERT_EQ(run.script("track Capalivro NO_POSE\nwait 0.5\n"), 0) << run.err();
