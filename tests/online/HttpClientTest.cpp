@@ -185,8 +185,12 @@ TEST(HttpClient, ServersThatNeverAnswerOrTrickleEndAtTheTimeOutAndReleaseTheirSo
     for (const auto& transfer : transfers) {
       ASSERT_TRUE(transfer->done());
       ASSERT_FALSE(transfer->result().ok());
-      EXPECT_NE(transfer->result().error().message.find("timed out"), std::string::npos)
-          << transfer->result().error().message;
+      // Transfers still queued for one of the host's few connections end in curl's
+      // resolve step, which says "timeout" rather than "timed out".
+      const std::string& why = transfer->result().error().message;
+      EXPECT_TRUE(why.find("timed out") != std::string::npos ||
+                  why.find("timeout") != std::string::npos)
+          << why;
     }
   }
   EXPECT_LE(openSockets(), before);
