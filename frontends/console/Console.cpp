@@ -360,6 +360,7 @@ int Console::runInteractive(std::istream& in) {
 }
 
 std::string Console::dumpLine() {
+  app_.engine().layout().update();
   // Typed text may hold any bytes: invalid UTF-8 is shown replaced rather than refused.
   return engine::SceneView(app_.engine())
       .dump(shared_state::toJson())

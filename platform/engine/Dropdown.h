@@ -21,10 +21,15 @@ class Dropdown : public ComponentOf<Dropdown> {
     valueChanged_.push_back(std::move(handler));
   }
 
-  void dump(Json& out) const override { out = {{"value", value_}}; }
+  // Its list of options is open over the screen (a tap on the drop-down opens it).
+  bool expanded() const { return expanded_; }
+  void setExpanded(bool expanded) { expanded_ = expanded; }
+
+  void dump(Json& out) const override { out = {{"value", value_}, {"expanded", expanded_}}; }
 
  private:
   int value_ = 0;
+  bool expanded_ = false;
   std::vector<std::function<void(int)>> valueChanged_;
 };
 

@@ -185,7 +185,8 @@ void Engine::frame(double deltaSeconds) {
   input_.beginFrame();
   posted_->run();
   runStarts();
-  dispatchPointerPress(*this);
+  widgetInput_.step();
+  if (!widgetInput_.tookPress()) dispatchPointerPress(*this);
   runUpdates();
   runTimedCalls();
   pollers_->run();

@@ -14,6 +14,7 @@
 #include "platform/engine/Clock.h"
 #include "platform/engine/FramePoller.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Layout.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Poster.h"
 #include "platform/engine/Random.h"
@@ -21,16 +22,19 @@
 #include "platform/engine/Result.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Settings.h"
+#include "platform/engine/Theme.h"
+#include "platform/engine/WidgetInput.h"
 
 namespace engine {
 
 // The engine context: the scene, the frame loop, time, input, the log and the services that
 // backends provide. One per run; components reach it through Component::engine().
 //
-// A frame: input; work posted from other threads (Poster.h); pending start steps; the press
-// callback of the object under a pointer that went down (Picking.h); update of every active
-// component in hierarchy order; due timed calls; frame pollers (network); routines whose wait
-// is over; end of frame (destroyed objects removed, then a requested scene load applied).
+// A frame: input; work posted from other threads (Poster.h); pending start steps; the pointer
+// and keys on the widgets (WidgetInput.h); the press callback of the object under a pointer
+// that went down elsewhere (Picking.h); update of every active component in hierarchy order;
+// due timed calls; frame pollers (network); routines whose wait is over; end of frame
+// (destroyed objects removed, then a requested scene load applied).
 //
 // Backends that keep a pointer to the engine must outlive it: the components torn down by its
 // destructor may still call them. Their pollers and posters may outlive it in turn.
@@ -49,6 +53,11 @@ class Engine {
   Random& random() { return random_; }
   Resources& resources() { return resources_; }
   Settings& settings() { return settings_; }
+  const Theme& theme() const { return theme_; }
+  Layout& layout() { return layout_; }
+  const Layout& layout() const { return layout_; }
+  WidgetInput& widgetInput() { return widgetInput_; }
+  const WidgetInput& widgetInput() const { return widgetInput_; }
 
   // The persistent data folder: a real directory where the app keeps its files.
   const std::filesystem::path& persistentDataPath() const { return dataPath_; }
@@ -173,6 +182,9 @@ class Engine {
   Random random_;
   Resources resources_;
   Settings settings_;
+  Theme theme_;
+  Layout layout_{*this};
+  WidgetInput widgetInput_{*this};
   std::filesystem::path dataPath_ = ".";
   std::string locale_ = "pt-BR";
   int screenWidth_ = 1080;

@@ -5,28 +5,47 @@ namespace engine {
 void Input::beginFrame() {
   pointerDown_ = false;
   pointerUp_ = false;
+  pointerMoved_ = false;
   backKey_ = false;
+  wheel_ = 0;
+  keys_.clear();
   std::vector<Event> later;
   bool pointerTaken = false;
-  for (const Event& event : queued_) {
-    if (event.kind == EventKind::BackKey) {
-      if (backKey_) {
-        later.push_back(event);
-      } else {
-        backKey_ = true;
-      }
-      continue;
+  for (std::size_t i = 0; i < queued_.size(); ++i) {
+    Event& event = queued_[i];
+    switch (event.kind) {
+      case EventKind::BackKey:
+        if (backKey_) {
+          later.push_back(std::move(event));
+        } else {
+          backKey_ = true;
+        }
+        continue;
+      case EventKind::Wheel:
+        wheel_ += event.wheel;
+        continue;
+      case EventKind::Text:
+      case EventKind::Backspace:
+      case EventKind::Enter:
+        keys_.push_back(std::move(event));
+        continue;
+      default:
+        break;
     }
+    bool runOfMoves = event.kind == EventKind::PointerMove && i + 1 < queued_.size() &&
+                      queued_[i + 1].kind == EventKind::PointerMove;
+    if (runOfMoves && !pointerTaken) continue;
     if (pointerTaken) {
-      later.push_back(event);
+      later.push_back(std::move(event));
       continue;
     }
     pointerTaken = true;
+    pointerMoved_ = position_ != event.position;
     position_ = event.position;
     if (event.kind == EventKind::PointerDown) {
       pointerDown_ = true;
       pointerHeld_ = true;
-    } else {
+    } else if (event.kind == EventKind::PointerUp) {
       pointerUp_ = true;
       pointerHeld_ = false;
     }

@@ -52,7 +52,8 @@ std::vector<Component*> enabledComponents(const SceneObject& object) {
 }
 
 Collider* colliderUnderPointer(Engine& engine) {
-  if (!engine.input().pointerDown()) return nullptr;
+  // A press that a widget took does not reach the 3D scene behind it.
+  if (!engine.input().pointerDown() || engine.widgetInput().tookPress()) return nullptr;
   Camera* camera = mainCamera(engine);
   if (!camera) {
     engine.log().error("pointer picking: the scene has no main camera");

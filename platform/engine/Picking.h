@@ -22,8 +22,9 @@ struct RayHit {
 std::optional<RayHit> raycast(const Engine& engine, const Ray& ray);
 
 // What a picking component's per-frame step asks: when the primary pointer went down in this
-// frame, the object of the nearest collider under the pointer as seen from the main camera;
-// otherwise, or when nothing is hit, nullptr. Without a main camera it logs the fault.
+// frame, not on a widget (WidgetInput.h), the object of the nearest collider under the pointer as
+// seen from the main camera; otherwise, or when nothing is hit, nullptr. Without a main camera it
+// logs the fault.
 //
 //   if (auto* hit = engine::pickUnderPointer(engine())) verificaCollider(hit->name());
 SceneObject* pickUnderPointer(Engine& engine);

@@ -5,18 +5,60 @@
 
 namespace engine {
 
-// The rectangle of a UI object: its size and its position relative to its anchors.
+// Distances inside the four edges of a rectangle, in canvas units.
+struct Insets {
+  float left = 0;
+  float top = 0;
+  float right = 0;
+  float bottom = 0;
+};
+
+// The rectangle of a UI object, placed in its parent's rectangle. Anchors are fractions of the
+// parent's rectangle (0,0 bottom left, 1,1 top right); size is what the rectangle measures beyond
+// the span of its anchors; anchoredPosition moves its pivot away from the anchors' reference
+// point. Units are the canvas's (reference pixels); y grows up, as for the rest of the scene.
+// The object's localPosition moves the rectangle further (the panel animations do so) and its
+// localScale scales it about the pivot.
+//
+//   rect.stretch({48, 48, 48, 200});     // fill the parent, 48 in, 200 clear at the bottom
+//   rect.anchorTop(160);                 // a bar 160 high along the parent's top
+//
+// A layout group on the parent places its children itself (LayoutGroup.h); the layout writes
+// the result to screenRect() and leaves the fields above as they are.
 class RectTransform : public ComponentOf<RectTransform> {
  public:
   static constexpr std::string_view kTypeName = "RectTransform";
 
+  Vector2 anchorMin{0.5f, 0.5f};
+  Vector2 anchorMax{0.5f, 0.5f};
+  Vector2 pivot{0.5f, 0.5f};
   Vector2 size;
   Vector2 anchoredPosition;
 
-  void dump(Json& out) const override {
-    out = {{"size", {size.x, size.y}},
-           {"anchoredPosition", {anchoredPosition.x, anchoredPosition.y}}};
-  }
+  // Anchored to the parent's edges, the given distances inside them.
+  void stretch(Insets insets = {});
+  // A full-width bar of this height along the parent's top or bottom edge, inset from it.
+  void anchorTop(float height, float inset = 0);
+  void anchorBottom(float height, float inset = 0);
+
+  // Where the last layout put the rectangle, in screen pixels; see laidOut().
+  const Rect& screenRect() const { return screenRect_; }
+  // Whether the object is shown on a screen canvas that has been laid out.
+  bool laidOut() const { return laidOut_; }
+  // The part of the screen it may draw on and take pointer presses in: the screen, less what
+  // the scroll views above it cut away.
+  const Rect& clipRect() const { return clipRect_; }
+  // Screen pixels per canvas unit here: the canvas's scale times the local scales above.
+  Vector2 pixelScale() const { return pixelScale_; }
+
+  void dump(Json& out) const override;
+
+ private:
+  friend class Layout;
+  Rect screenRect_;
+  Rect clipRect_;
+  Vector2 pixelScale_{1, 1};
+  bool laidOut_ = false;
 };
 
 }  // namespace engine

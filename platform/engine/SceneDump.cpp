@@ -1,6 +1,7 @@
 #include "platform/engine/SceneDump.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/RectTransform.h"
 #include "platform/engine/Renderer.h"
 
 namespace engine {
@@ -28,11 +29,16 @@ Json dumpObject(const SceneObject& object) {
     const auto& texture = renderer->material->mainTexture;
     components["Material"] = {{"mainTexture", texture ? Json(texture->name) : Json(nullptr)}};
   }
-  return {{"path", object.path()},
-          {"name", object.name()},
-          {"active", object.activeSelf()},
-          {"shown", object.activeInHierarchy()},
-          {"components", std::move(components)}};
+  Json entry = {{"path", object.path()},
+                {"name", object.name()},
+                {"active", object.activeSelf()},
+                {"shown", object.activeInHierarchy()}};
+  if (auto* rect = object.getComponent<RectTransform>(); rect && rect->laidOut()) {
+    const Rect& r = rect->screenRect();
+    entry["screenRect"] = {r.x, r.y, r.width, r.height};
+  }
+  entry["components"] = std::move(components);
+  return entry;
 }
 
 Json dumpObjects(const Engine& engine) {

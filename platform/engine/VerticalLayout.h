@@ -1,18 +1,19 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/engine/LayoutGroup.h"
 
 namespace engine {
 
-// A vertical layout group: places its children one under the other.
-class VerticalLayout : public ComponentOf<VerticalLayout> {
+// A vertical layout group: places its children one under the other (LayoutGroup.h). By default
+// each child spans the group's width and is as high as its content needs.
+class VerticalLayout : public ComponentOf<VerticalLayout>, public LayoutGroup {
  public:
   static constexpr std::string_view kTypeName = "VerticalLayout";
 
-  int paddingBottom = 0;
-  float spacing = 0;
-
-  void dump(Json& out) const override { out = {{"paddingBottom", paddingBottom}}; }
+  VerticalLayout() { expandChildWidth = true; }
+  Axis axis() const override { return Axis::Vertical; }
+  void dump(Json& out) const override { dumpGroup(out); }
 };
 
 }  // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+
+namespace engine {
+
+// What an object asks of the layout group that places it, in canvas units. A negative preferred
+// size leaves that size to the object's content; a flexible weight above 0 lets the object
+// take that share of the room the group has left (across a group's axis: the whole room), 0
+// keeps it at its preferred size, a negative one leaves it to the group's expand settings.
+// ignoreLayout keeps the object out of its parent's group: its anchors place it instead. overlay
+// also takes it out of the flow of drawing: its anchors place it in the whole screen's rectangle,
+// it is drawn above the rest of its canvas (over a dimmed screen) and, while it is shown, nothing
+// behind it takes a press: a popup.
+class LayoutElement : public ComponentOf<LayoutElement> {
+ public:
+  static constexpr std::string_view kTypeName = "LayoutElement";
+
+  float preferredWidth = -1;
+  float preferredHeight = -1;
+  float flexibleWidth = -1;
+  float flexibleHeight = -1;
+  bool ignoreLayout = false;
+  bool overlay = false;
+
+  void dump(Json& out) const override {
+    out = {{"preferredWidth", preferredWidth},
+           {"preferredHeight", preferredHeight},
+           {"ignoreLayout", ignoreLayout || overlay}};
+  }
+};
+
+}  // namespace engine

@@ -1,0 +1,13 @@
+#include "platform/engine/LayoutGroup.h"
+
+namespace engine {
+
+void LayoutGroup::dumpGroup(Json& out) const {
+  out = {{"paddingBottom", paddingBottom},
+         {"paddingTop", paddingTop},
+         {"paddingLeft", paddingLeft},
+         {"paddingRight", paddingRight},
+         {"spacing", spacing}};
+}
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#include "platform/engine/ScrollView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Engine.h"
+
+namespace engine {
+
+namespace {
+
+// Slower than this (units per second) a glide is over.
+constexpr float kRestSpeed = 10;
+
+}  // namespace
+
+void ScrollView::scrollTo(float position) {
+  position_ = std::clamp(position, 0.0f, maxPosition_);
+}
+
+void ScrollView::setMaxPosition(float max) {
+  maxPosition_ = std::max(0.0f, max);
+  scrollTo(position_);
+}
+
+void ScrollView::update() {
+  if (velocity_ == 0) return;
+  const auto dt = static_cast<float>(engine().clock().deltaTime());
+  float before = position_;
+  scrollBy(velocity_ * dt);
+  velocity_ *= std::pow(decelerationRate, dt);
+  // At an end, or slow enough: the glide stops there.
+  if (position_ == before || std::fabs(velocity_) < kRestSpeed) velocity_ = 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#include "platform/engine/Theme.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+double linear(float channel) {
+  return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const Color& c) {
+  return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+
+}  // namespace
+
+float Theme::pixelSize(int fontSize, float scale) const {
+  return std::max(1.0f, std::round(static_cast<float>(fontSize) * pointSize * scale));
+}
+
+Rect Theme::sliderTrack(const Rect& widget) {
+  float inset = std::min(widget.height / 2, widget.width / 2);
+  return {widget.x + inset, widget.y, widget.width - 2 * inset, widget.height};
+}
+
+double contrastRatio(const Color& a, const Color& b) {
+  double la = luminance(a);
+  double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace engine
