@@ -124,6 +124,15 @@ engine::Result<void> App::setUp(EventSink systemEvents, engine::Log::Sink logSin
   e.setLocale(resolveLocale(options_.locale));
   e.random().seed(options_.seed);
   e.setScreenSize(options_.screenWidth, options_.screenHeight);
+  // Text is measured in the typeface it is drawn in, so that the layout makes room for it.
+  if (auto fonts = render::FontSet::open(options_.assets / "fonts", e.theme().fontFamily)) {
+    fonts_ = std::move(*fonts);
+    shaper_ = std::make_unique<render::TextShaper>(*fonts_);
+    measurer_ = std::make_unique<render::ShaperTextMeasurer>(*shaper_);
+    e.provide<engine::TextMeasurer>(*measurer_);
+  } else {
+    e.log().warning(fonts.error().message + "; text sizes are estimated");
+  }
   e.input().setPlatform(options_.platform == "android" ? engine::RuntimePlatform::Android
                                                        : engine::RuntimePlatform::Desktop);
 

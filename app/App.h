@@ -8,6 +8,9 @@
 #include "app/Backends.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Result.h"
+#include "platform/render/FontSet.h"
+#include "platform/render/ShaperTextMeasurer.h"
+#include "platform/render/TextShaper.h"
 
 // One run of the app: the engine with its settings, scenes and survivors and the backends that
 // the options choose, set up with the first scene loaded. Every front end starts it:
@@ -38,6 +41,10 @@ class App {
 
   AppOptions options_;
   Backends backends_;
+  // The typeface that text is measured in; outlives the engine, whose layout reads it.
+  std::unique_ptr<render::FontSet> fonts_;
+  std::unique_ptr<render::TextShaper> shaper_;
+  std::unique_ptr<render::ShaperTextMeasurer> measurer_;
   // Made before the backends and destroyed before them.
   std::unique_ptr<engine::Engine> engine_;
 };

@@ -24,19 +24,7 @@ namespace engine {
 
 namespace {
 
-// Stands in for the renderer's font when the app provides none (engine tests): half the pixel
-// size per character.
-class EstimatingMeasurer : public TextMeasurer {
- public:
-  float width(std::string_view text, float pixelSize, bool bold) const override {
-    std::size_t characters = 0;
-    for (unsigned char c : text)
-      characters += (c & 0xC0) != 0x80;
-    return static_cast<float>(characters) * pixelSize * (bold ? 0.55f : 0.5f);
-  }
-};
-
-const EstimatingMeasurer kEstimate;
+const EstimatingTextMeasurer kEstimate;
 
 class Hasher {
  public:
@@ -158,23 +146,10 @@ struct Layout::Placer {
   };
   std::deque<Deferred> overlays;
 
-  float labelPixels(const Label& label, Vector2 s) const {
-    return theme.pixelSize(label.fontSize, s.y);
-  }
-
-  std::vector<std::string> labelLines(const Label& label, float width, Vector2 s) const {
-    float pixels = labelPixels(label, s);
-    if (label.wrap) return wrapText(measurer, label.text, pixels, width, label.richText);
-    return wrapText(measurer, label.text, pixels, 1e30f, label.richText);
-  }
-
-  float labelWidth(const Label& label, Vector2 s) const {
-    float widest = 0;
-    bool bold = false;
-    float pixels = labelPixels(label, s);
-    for (const auto& line : wrapText(measurer, label.text, pixels, 1e30f, label.richText))
-      widest = std::max(widest, lineWidth(measurer, line, pixels, label.richText, bold));
-    return std::ceil(widest);
+  // Wrapped to the width, if the label wraps; a width of 0 keeps whole paragraphs on a line.
+  TextMeasurer::Block measureLabel(const Label& label, float width, Vector2 s) const {
+    return measurer.measure(label.text, static_cast<float>(label.fontSize), theme.textScale(s.y),
+                            label.wrap ? std::max(width, 0.0f) : 0, label.richText);
   }
 
   float padX(const LayoutGroup& g, Vector2 s) const {
@@ -200,7 +175,8 @@ struct Layout::Placer {
       if (g->axis() == LayoutGroup::Axis::Vertical) return padX(*g, s) + widest;
       return padX(*g, s) + sum + g->spacing * s.x * gaps(list.size());
     }
-    if (auto* label = enabledComponent<Label>(object)) return labelWidth(*label, s);
+    if (auto* label = enabledComponent<Label>(object))
+      return std::ceil(measureLabel(*label, 0, s).width);
     float width = isControl(object) ? theme.minTapTarget * s.x : 0;
     bool stretched = false;
     for (auto* child : widgetChildren(object)) {
@@ -231,11 +207,8 @@ struct Layout::Placer {
       }
       return padY(*g, s) + total;
     }
-    if (auto* label = enabledComponent<Label>(object)) {
-      auto lines = labelLines(*label, width, s);
-      return std::ceil(static_cast<float>(lines.size()) * theme.lineSpacing *
-                       labelPixels(*label, s));
-    }
+    if (auto* label = enabledComponent<Label>(object))
+      return std::ceil(measureLabel(*label, width, s).height);
     float height = 0;
     if (isControl(object)) height = theme.controlHeight * s.y;
     if (object.getComponent<Slider>()) height = theme.sliderHeight * s.y;
@@ -564,15 +537,16 @@ std::vector<Rect> Layout::dropdownOptionRects(const Dropdown& dropdown) const {
   return rects;
 }
 
-float Layout::pixelSize(const Label& label) const {
+float Layout::textScale(const Label& label) const {
   auto* rt = label.object().getComponent<RectTransform>();
-  return engine_.theme().pixelSize(label.fontSize, rt ? rt->pixelScale().y : 1.0f);
+  return engine_.theme().textScale(rt ? rt->pixelScale().y : 1.0f);
 }
 
-std::vector<std::string> Layout::lines(const Label& label) const {
+TextMeasurer::Block Layout::measure(const Label& label) const {
   auto* rt = label.object().getComponent<RectTransform>();
-  float width = rt && label.wrap ? rt->screenRect().width : 1e30f;
-  return wrapText(measurer(), label.text, pixelSize(label), width, label.richText);
+  float width = rt && label.wrap ? std::max(rt->screenRect().width, 0.0f) : 0;
+  return measurer().measure(label.text, static_cast<float>(label.fontSize), textScale(label), width,
+                            label.richText);
 }
 
 }  // namespace engine

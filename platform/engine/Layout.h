@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
+#include "platform/engine/TextMeasurer.h"
 
 namespace engine {
 
@@ -14,7 +15,6 @@ class Dropdown;
 class Engine;
 class Label;
 class SceneObject;
-class TextMeasurer;
 
 // Whether the object is an overlay: placed on the whole screen, drawn above its canvas and
 // taking every press inside it (LayoutElement.h).
@@ -53,10 +53,10 @@ class Layout {
   // The rectangles of an open drop-down's options, in order, on screen.
   std::vector<Rect> dropdownOptionRects(const Dropdown& dropdown) const;
 
-  // The pixel size of a label's text where it is laid out.
-  float pixelSize(const Label& label) const;
-  // The lines a label draws inside its rectangle.
-  std::vector<std::string> lines(const Label& label) const;
+  // Pixels per point of a label's font size where it is laid out (the renderer's text scale).
+  float textScale(const Label& label) const;
+  // The label's text as it is drawn inside its rectangle (wrapped to its width, if it wraps).
+  TextMeasurer::Block measure(const Label& label) const;
   const TextMeasurer& measurer() const;
 
  private:

@@ -1,6 +1,8 @@
 #include "platform/engine/TextMeasurer.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace engine {
 
@@ -31,7 +33,7 @@ std::size_t sequenceLength(unsigned char lead) {
 
 class Wrapper {
  public:
-  Wrapper(const TextMeasurer& measurer, float pixelSize, float maxWidth, bool richText)
+  Wrapper(const LineMeasurer& measurer, float pixelSize, float maxWidth, bool richText)
       : measurer_(measurer), pixelSize_(pixelSize), maxWidth_(maxWidth), richText_(richText) {}
 
   void paragraph(std::string_view text) {
@@ -85,7 +87,7 @@ class Wrapper {
     return std::string(word);
   }
 
-  const TextMeasurer& measurer_;
+  const LineMeasurer& measurer_;
   float pixelSize_;
   float maxWidth_;
   bool richText_;
@@ -94,7 +96,7 @@ class Wrapper {
 
 }  // namespace
 
-float lineWidth(const TextMeasurer& measurer, std::string_view line, float pixelSize, bool richText,
+float lineWidth(const LineMeasurer& measurer, std::string_view line, float pixelSize, bool richText,
                 bool& bold) {
   if (!richText) return measurer.width(line, pixelSize, false);
   float width = 0;
@@ -113,7 +115,7 @@ float lineWidth(const TextMeasurer& measurer, std::string_view line, float pixel
   return width;
 }
 
-std::vector<std::string> wrapText(const TextMeasurer& measurer, std::string_view text,
+std::vector<std::string> wrapText(const LineMeasurer& measurer, std::string_view text,
                                   float pixelSize, float maxWidth, bool richText) {
   Wrapper wrapper(measurer, pixelSize, maxWidth, richText);
   std::size_t start = 0;
@@ -124,6 +126,26 @@ std::vector<std::string> wrapText(const TextMeasurer& measurer, std::string_view
     start = end + 1;
   }
   return std::move(wrapper.lines);
+}
+
+TextMeasurer::Block LineMeasurer::measure(std::string_view text, float fontSize, float scale,
+                                          float wrapWidth, bool richText) const {
+  float pixelSize = std::max(1.0f, std::round(fontSize * scale));
+  auto lines = wrapText(*this, text, pixelSize, wrapWidth > 0 ? wrapWidth : 1e30f, richText);
+  Block block;
+  bool bold = false;
+  for (const auto& line : lines)
+    block.width = std::max(block.width, lineWidth(*this, line, pixelSize, richText, bold));
+  block.lines = static_cast<int>(lines.size());
+  block.height = static_cast<float>(block.lines) * kLineSpacing * pixelSize;
+  return block;
+}
+
+float EstimatingTextMeasurer::width(std::string_view text, float pixelSize, bool bold) const {
+  std::size_t characters = 0;
+  for (unsigned char c : text)
+    characters += (c & 0xC0) != 0x80;
+  return static_cast<float>(characters) * pixelSize * (bold ? 0.55f : 0.5f);
 }
 
 }  // namespace engine

@@ -6,25 +6,51 @@
 
 namespace engine {
 
-// How wide text is when drawn: the renderer's font answers, so that what the layout measures is
-// what is drawn. The app provides one as a service (engine.provide<TextMeasurer>); without
-// one the layout estimates half the pixel size per character.
+// How much room text takes when drawn: the renderer's typeface answers, so that what the layout
+// measures is what is drawn. The app provides one as a service (engine.provide<TextMeasurer>);
+// without one the layout estimates (EstimatingTextMeasurer).
 class TextMeasurer {
  public:
+  struct Block {
+    float width = 0;
+    float height = 0;
+    int lines = 0;
+  };
   virtual ~TextMeasurer() = default;
-  // The advance width in pixels of the UTF-8 text on one line at this pixel size.
+  // The text laid out as a label draws it: its pixel size is fontSize × scale rounded to whole
+  // pixels; lines break at spaces to stay inside wrapWidth (0: only at "\n") and a word wider
+  // than that breaks between its characters; with richText the markup (<b>, <i>, <color=...>,
+  // <size=...>) is read, not drawn.
+  virtual Block measure(std::string_view text, float fontSize, float scale, float wrapWidth,
+                        bool richText) const = 0;
+};
+
+// A measurer made from the width of one line: it breaks the lines itself (wrapText) and puts
+// them lineSpacing pixel sizes apart.
+class LineMeasurer : public TextMeasurer {
+ public:
+  static constexpr float kLineSpacing = 1.36f;
+  Block measure(std::string_view text, float fontSize, float scale, float wrapWidth,
+                bool richText) const override;
+  // The advance width in pixels of the UTF-8 text on one line.
   virtual float width(std::string_view text, float pixelSize, bool bold) const = 0;
 };
 
-// The width of one line; with richText the markup (<b>, <i>, <color=...>, <size=...> and their
-// closing tags) is not drawn and <b> measures bold. bold carries the state from line to line.
-float lineWidth(const TextMeasurer& measurer, std::string_view line, float pixelSize, bool richText,
+// Half the pixel size per character (bold a tenth more): for the engine without a typeface.
+class EstimatingTextMeasurer : public LineMeasurer {
+ public:
+  float width(std::string_view text, float pixelSize, bool bold) const override;
+};
+
+// The width of one line; with richText the markup is not measured and <b> measures bold; bold
+// carries the state from line to line.
+float lineWidth(const LineMeasurer& measurer, std::string_view line, float pixelSize, bool richText,
                 bool& bold);
 
-// The lines in which a label draws text inside maxWidth pixels: a new line at every "\n", then
-// words on a line while they fit; a word wider than the whole line is cut between characters.
-// Runs of spaces at a break are dropped. Markup stays in the lines, where it was.
-std::vector<std::string> wrapText(const TextMeasurer& measurer, std::string_view text,
+// The lines of text inside maxWidth pixels: a new line at every "\n", then words on a line while
+// they fit; a word wider than the whole line is cut between characters. Runs of spaces at a
+// break are dropped. Markup stays in the lines, where it was.
+std::vector<std::string> wrapText(const LineMeasurer& measurer, std::string_view text,
                                   float pixelSize, float maxWidth, bool richText);
 
 }  // namespace engine

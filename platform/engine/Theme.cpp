@@ -17,10 +17,6 @@ double luminance(const Color& c) {
 
 }  // namespace
 
-float Theme::pixelSize(int fontSize, float scale) const {
-  return std::max(1.0f, std::round(static_cast<float>(fontSize) * pointSize * scale));
-}
-
 Rect Theme::sliderTrack(const Rect& widget) {
   float inset = std::min(widget.height / 2, widget.width / 2);
   return {widget.x + inset, widget.y, widget.width - 2 * inset, widget.height};

@@ -30,8 +30,6 @@ struct Theme {
   // Files <family>-Regular.ttf, -Bold, -Italic, -BoldItalic under assets/fonts.
   std::string fontFamily = "NotoSans";
   float pointSize = 2.625f;
-  // Distance between two lines of text, in multiples of the text's pixel size.
-  float lineSpacing = 1.36f;
 
   float cornerRadius = 28;
   float margin = 48;     // between the screen's edges and the content
@@ -42,9 +40,8 @@ struct Theme {
   float sliderHeight = 126;
   float barHeight = 192;  // the bar along the bottom that holds the way back
 
-  // The pixel size a label of this font size is drawn at, for a canvas at this scale; whole
-  // pixels, so that measuring and drawing rasterise the same glyphs.
-  float pixelSize(int fontSize, float scale) const;
+  // Pixels per point of a label's font size on a canvas at this scale (pixels per unit).
+  float textScale(float canvasScale) const { return pointSize * canvasScale; }
   // Where a slider's handle travels: the widget's rectangle less half its height on each side.
   static Rect sliderTrack(const Rect& widget);
 };

@@ -30,7 +30,7 @@ using Kind = engine::Input::EventKind;
 constexpr double kFrame = 1.0 / 60;
 
 // Every character 10 pixels wide at any size, so that widths are easy to reckon.
-class FixedWidth : public engine::TextMeasurer {
+class FixedWidth : public engine::LineMeasurer {
  public:
   float width(std::string_view text, float, bool bold) const override {
     float w = 0;
@@ -206,7 +206,7 @@ TEST(Layout, ABareButtonIsAtLeastATapTargetAndItsCaptionWraps) {
   EXPECT_EQ(s.on(button).height, least);
   caption.getComponent<engine::Label>()->text = std::string(100, 'x') + " fim";
   // 100 characters in 508 px: a word cut over two lines, then "fim".
-  EXPECT_EQ(s.engine.layout().lines(*caption.getComponent<engine::Label>()).size(), 3u);
+  EXPECT_EQ(s.engine.layout().measure(*caption.getComponent<engine::Label>()).lines, 3);
   EXPECT_EQ(s.on(button).height, least);
   caption.getComponent<engine::Label>()->text = std::string(1000, 'x');
   EXPECT_GT(s.on(button).height, least) << "a caption of many lines makes its button taller";
