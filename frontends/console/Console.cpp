@@ -11,6 +11,7 @@
 #include "core/SharedState.h"
 #include "frontends/console/ArCommands.h"
 #include "frontends/console/OnlineCommands.h"
+#include "frontends/console/SnapCommand.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Collider.h"
 #include "platform/engine/Dropdown.h"
@@ -166,6 +167,7 @@ Result<float> parseFloat(std::string_view text) {
 Console::Console(App& app, std::ostream& out, std::ostream& err) : app_(app), out_(out), err_(err) {
   addBuiltInCommands();
   addOnlineCommands(*this, app_, [this](int count) { runFrames(count); });
+  addSnapCommand(*this, app_);
 }
 
 void Console::addCommand(std::string name, Command command) {

@@ -151,7 +151,6 @@ std::vector<std::uint32_t> readIndices(const tinygltf::Model& model, int index,
   return out;
 }
 
-
 }  // namespace
 
 engine::Result<std::unique_ptr<Mesh>> Mesh::load(const std::filesystem::path& file) {

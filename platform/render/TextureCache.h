@@ -18,7 +18,8 @@ class TextureCache {
  public:
   using LogLine = std::function<void(const std::string&)>;
 
-  TextureCache(std::filesystem::path root, LogLine log) : root_(std::move(root)), log_(std::move(log)) {}
+  TextureCache(std::filesystem::path root, LogLine log)
+      : root_(std::move(root)), log_(std::move(log)) {}
   ~TextureCache();
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;

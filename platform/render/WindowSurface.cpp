@@ -3,11 +3,16 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace render {
 
 engine::Result<std::unique_ptr<WindowSurface>> WindowSurface::open(const std::string& title,
                                                                    int width, int height) {
+  // Without a display SDL falls back to drivers that draw nowhere; say so instead.
+  const bool displayNamed =
+      std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
+  if (!displayNamed) return engine::Error{"no display: neither DISPLAY nor WAYLAND_DISPLAY is set"};
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     return engine::Error{std::string("no display: ") + SDL_GetError()};
   }

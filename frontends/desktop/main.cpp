@@ -1,0 +1,57 @@
+#include <CLI/CLI.hpp>
+#include <fstream>
+#include <iostream>
+
+#include "app/App.h"
+#include "frontends/desktop/DesktopWindow.h"
+
+// Exit status when there is no display or no GL, so that ./run can fall back to the console.
+constexpr int kNoDisplay = 3;
+
+int main(int argc, char** argv) {
+  CLI::App cli{"saude-desktop: the health companion app in a window"};
+  AppOptions options;
+  options.platform = "desktop";
+  options.screenWidth = 540;
+  options.screenHeight = 960;
+  std::string logFile;
+  addAppOptions(cli, options);
+  cli.add_option("--log", logFile, "log file (default: standard error)");
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    int status = cli.exit(error);
+    return status == 0 ? 0 : 2;
+  }
+  auto window =
+      render::WindowSurface::open("Saúde da Família", options.screenWidth, options.screenHeight);
+  if (!window) {
+    std::cerr << "saude-desktop: " << window.error().message << "\n";
+    return kNoDisplay;
+  }
+  std::ofstream logStream;
+  if (!logFile.empty()) logStream.open(logFile, std::ios::app);
+  if (!logFile.empty() && !logStream) {
+    std::cerr << "error: --log: cannot write " << logFile << "\n";
+    return 2;
+  }
+  std::ostream& log = logFile.empty() ? std::cerr : logStream;
+  auto app = App::create(
+      options, [](const std::string& event) { std::cout << "system: " << event << std::endl; },
+      [&log](engine::LogLevel level, std::string_view text) {
+        log << engine::Log::formatLine(level, text) << "\n" << std::flush;
+      });
+  if (!app) {
+    std::cerr << "error: " << app.error().message << "\n";
+    return 2;
+  }
+  (*window)->bind();
+  auto renderer = render::SceneRenderer::create((*app)->engine());
+  if (!renderer) {
+    std::cerr << "saude-desktop: " << renderer.error().message << "\n";
+    return kNoDisplay;
+  }
+  DesktopWindow desktop((*app)->engine(), std::move(*window), std::move(*renderer));
+  desktop.run();
+  return 0;
+}

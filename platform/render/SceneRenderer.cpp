@@ -1,0 +1,668 @@
+#include "platform/render/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/camera/CameraSource.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Canvas.h"
+#include "platform/engine/Chart.h"
+#include "platform/engine/Collider.h"
+#include "platform/engine/Dropdown.h"
+#include "platform/engine/InputField.h"
+#include "platform/engine/Label.h"
+#include "platform/engine/RawImage.h"
+#include "platform/engine/RectTransform.h"
+#include "platform/engine/Renderer.h"
+#include "platform/engine/SkinnedMesh.h"
+#include "platform/engine/Slider.h"
+#include "platform/engine/Theme.h"
+#include "platform/engine/VideoPlayer.h"
+#include "platform/engine/WidgetInput.h"
+
+namespace render {
+
+namespace {
+
+using engine::Color;
+using engine::SceneObject;
+
+// The hint over the camera view while there is no camera picture.
+constexpr const char* kCameraHint = "Sem câmera conectada";
+
+Rect toRect(const engine::Rect& r) {
+  return {r.x, r.y, r.width, r.height};
+}
+
+Color mix(Color a, Color b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+          a.a + (b.a - a.a) * t};
+}
+
+TextAlign textAlign(engine::Label::Align align) {
+  switch (align) {
+    case engine::Label::Align::Centre:
+      return TextAlign::Center;
+    case engine::Label::Align::End:
+      return TextAlign::Right;
+    default:
+      return TextAlign::Left;
+  }
+}
+
+VerticalAlign verticalAlign(engine::Label::Align align) {
+  switch (align) {
+    case engine::Label::Align::Start:
+      return VerticalAlign::Top;
+    case engine::Label::Align::End:
+      return VerticalAlign::Bottom;
+    default:
+      return VerticalAlign::Middle;
+  }
+}
+
+Image rgbToImage(int width, int height, const std::vector<std::uint8_t>& rgb) {
+  Image image(width, height);
+  const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (rgb.size() < pixels * 3) return image;
+  std::uint8_t* out = image.data();
+  for (std::size_t i = 0; i < pixels; ++i) {
+    out[i * 4] = rgb[i * 3];
+    out[i * 4 + 1] = rgb[i * 3 + 1];
+    out[i * 4 + 2] = rgb[i * 3 + 2];
+    out[i * 4 + 3] = 255;
+  }
+  return image;
+}
+
+bool shown(const SceneObject& object) {
+  return object.activeInHierarchy() && !object.pendingDestroy();
+}
+
+// The input field whose placeholder this label is, if it is one.
+const engine::InputField* placeholderOf(const SceneObject& object) {
+  const SceneObject* parent = object.parent();
+  if (!parent) return nullptr;
+  const auto* field = parent->getComponent<engine::InputField>();
+  if (!field || field->textLabel == &object) return nullptr;
+  return field;
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(engine::Engine& engine) : engine_(engine) {}
+
+engine::Result<std::unique_ptr<SceneRenderer>> SceneRenderer::create(engine::Engine& engine) {
+  std::unique_ptr<SceneRenderer> renderer(new SceneRenderer(engine));
+  auto painter = Painter::create(engine.resources().root() / "fonts", engine.theme().fontFamily);
+  if (!painter) return painter.error();
+  renderer->painter_ = std::move(*painter);
+  auto world = WorldPass::create();
+  if (!world) return world.error();
+  renderer->world_ = std::move(*world);
+  renderer->textures_ = std::make_unique<TextureCache>(
+      engine.resources().root(),
+      [&engine](const std::string& line) { engine.log().warning(line); });
+  renderer->box_ = Mesh::box();
+  return renderer;
+}
+
+FrameStats SceneRenderer::draw(Surface& surface) {
+  surface.bind();
+  prepare(surface.width(), surface.height());
+  submit(surface);
+  return stats_;
+}
+
+const FrameStats& SceneRenderer::prepare(int width, int height) {
+  stats_ = {};
+  textures_->resetCounts();
+  draws_.clear();
+  world3d_ = engine::mainCamera(engine_) != nullptr;
+  cameraShown_ = false;
+  painter_->begin(width, height);
+  drawBackground(width, height, world3d_);
+  backgroundEnd_ = painter_->batch().mark();
+  if (world3d_) {
+    collectWorld(width, height);
+    if (!cameraShown_) drawCameraHint(width, height);
+  }
+  drawWidgets();
+  stats_.digest ^= painter_->batch().digest();
+  const std::uint64_t size =
+      (static_cast<std::uint64_t>(width) << 32) | static_cast<std::uint32_t>(height);
+  note(&size, sizeof size);
+  stats_.missingTextures = textures_->missing();
+  return stats_;
+}
+
+void SceneRenderer::submit(Surface& surface) {
+  surface.bind();
+  const Color page = engine_.theme().background;
+  glClearColor(page.r, page.g, page.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  QuadBatch& batch = painter_->batch();
+  batch.draw(0, backgroundEnd_);
+  if (world3d_) world_->draw(view_, draws_);
+  batch.draw(backgroundEnd_);
+  stats_.drawCalls = batch.drawCalls() + static_cast<int>(draws_.size());
+  surface.present();
+}
+
+void SceneRenderer::note(const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < size; ++i)
+    stats_.digest = (stats_.digest ^ bytes[i]) * 1099511628211ull;
+}
+
+void SceneRenderer::drawBackground(int width, int height, bool cameraScene) {
+  if (!cameraScene) return;
+  const auto* source = engine_.service<camera::CameraSource>();
+  camera::CameraFramePtr frame = source ? source->latestFrame() : nullptr;
+  cameraShown_ = frame && frame->width > 0 && frame->height > 0;
+  if (cameraShown_) {
+    drawCameraFrame(*frame, width, height);
+    return;
+  }
+  // No camera picture: a calm gradient, so the 3D content stands out, and a hint.
+  const Color top{0.80f, 0.86f, 0.85f, 1};
+  const Color bottom{0.62f, 0.70f, 0.69f, 1};
+  const int bands = 16;
+  for (int i = 0; i < bands; ++i) {
+    const float y0 = static_cast<float>(height) * static_cast<float>(i) / bands;
+    const float y1 = static_cast<float>(height) * static_cast<float>(i + 1) / bands;
+    painter_->batch().fill({0, y0, static_cast<float>(width), y1 - y0 + 1},
+                           mix(top, bottom, static_cast<float>(i) / (bands - 1)));
+  }
+}
+
+void SceneRenderer::drawCameraFrame(const camera::CameraFrame& frame, int width, int height) {
+  if (frame.index != cameraFrameIndex_ || !cameraTexture_) {
+    cameraTexture_ = textures_->update("camera:", rgbToImage(frame.width, frame.height, frame.rgb));
+    cameraFrameIndex_ = frame.index;
+  }
+  note(&cameraFrameIndex_, sizeof cameraFrameIndex_);
+  // The picture covers the screen, cut at the sides or at the top and bottom, never stretched.
+  const float w = static_cast<float>(width);
+  const float h = static_cast<float>(height);
+  const float cover =
+      std::max(w / static_cast<float>(frame.width), h / static_cast<float>(frame.height));
+  const float u = w / (static_cast<float>(frame.width) * cover);
+  const float v = h / (static_cast<float>(frame.height) * cover);
+  painter_->batch().add({.rect = {0, 0, w, h},
+                         .uv = {(1 - u) / 2, (1 - v) / 2, u, v},
+                         .color = {},
+                         .texture = cameraTexture_});
+}
+
+void SceneRenderer::drawCameraHint(int width, int height) {
+  const engine::Theme& theme = engine_.theme();
+  const float scale = static_cast<float>(width) / 1080.0f;
+  const float pixel = std::round(12 * theme.textScale(scale));
+  const TextStyle style{.fontSize = pixel, .color = theme.text, .align = TextAlign::Center};
+  const ShapedText& shaped = painter_->shaper().shape(kCameraHint, style);
+  const float padX = theme.textInset * scale;
+  const float padY = padX / 2;
+  const Rect pill{(static_cast<float>(width) - shaped.width) / 2 - padX,
+                  static_cast<float>(height) * 0.1f, shaped.width + 2 * padX,
+                  shaped.height + 2 * padY};
+  painter_->batch().fill(pill, {theme.surface.r, theme.surface.g, theme.surface.b, 0.92f},
+                         pill.height / 2);
+  stats_.missingGlyphs += shaped.missingGlyphs;
+  painter_->drawShaped(shaped, pill.x + padX, pill.y + padY);
+}
+
+Mesh* SceneRenderer::mesh(const std::string& path) {
+  auto it = meshes_.find(path);
+  if (it != meshes_.end()) return it->second.get();
+  if (missingMeshes_.contains(path)) return nullptr;
+  auto file = engine_.resources().locate(path, {".glb", ".gltf"});
+  auto loaded = file ? Mesh::load(*file)
+                     : engine::Result<std::unique_ptr<Mesh>>(engine::Error{"no such file"});
+  if (!loaded) {
+    engine_.log().warning("mesh missing, drawn as a placeholder: " + path + " (" +
+                          loaded.error().message + ")");
+    missingMeshes_.insert(path);
+    return nullptr;
+  }
+  return meshes_.emplace(path, std::move(*loaded)).first->second.get();
+}
+
+GLuint SceneRenderer::texture(const std::string& name) {
+  return textures_->texture(name);
+}
+
+GLuint SceneRenderer::videoTexture(const SceneObject& object) {
+  const auto* player = object.getComponent<engine::VideoPlayer>();
+  if (!player) return 0;
+  video::VideoFramePtr frame = player->frame();
+  if (!frame || frame->width <= 0 || frame->height <= 0) return 0;
+  const std::string name = "video:" + object.path();
+  auto& shown = videoFrames_[name];
+  if (shown.frame != frame) {
+    shown.frame = frame;
+    shown.texture = textures_->update(name, rgbToImage(frame->width, frame->height, frame->rgb));
+    ++shown.version;
+  }
+  note(&shown.version, sizeof shown.version);
+  return shown.texture;
+}
+
+void SceneRenderer::collectWorld(int width, int height) {
+  const engine::Camera* camera = engine::mainCamera(engine_);
+  const engine::Theme& theme = engine_.theme();
+  const float toSurfaceX = static_cast<float>(width) / static_cast<float>(engine_.screenWidth());
+  const float toSurfaceY = static_cast<float>(height) / static_cast<float>(engine_.screenHeight());
+  view_ = {.eye = engine::worldPosition(camera->object()),
+           .fieldOfView = camera->fieldOfView,
+           .aspect = static_cast<float>(engine_.screenWidth()) /
+                     static_cast<float>(engine_.screenHeight())};
+  struct Caption {
+    Rect rect;
+    std::string text;
+    float depth;
+  };
+  std::vector<Caption> captions;
+  // What each drawn thing covers on the screen and how near its front is, so that a caption
+  // behind a panel or a model is not drawn over it.
+  struct Cover {
+    Rect rect;
+    float depth;
+  };
+  std::vector<Cover> covers;
+  auto screenBox = [&](engine::Vector3 low, engine::Vector3 high) -> std::optional<Rect> {
+    auto a = camera->worldToScreen({low.x, high.y, low.z});
+    auto b = camera->worldToScreen({high.x, low.y, low.z});
+    if (!a || !b) return std::nullopt;
+    return Rect{a->x * toSurfaceX, a->y * toSurfaceY, (b->x - a->x) * toSurfaceX,
+                (b->y - a->y) * toSurfaceY};
+  };
+  engine_.forEachObject([&](SceneObject& object) {
+    if (!shown(object)) return;
+    const auto* renderer = object.getComponent<engine::Renderer>();
+    if (!renderer || !renderer->enabled()) return;
+    MeshDraw draw;
+    draw.position = engine::worldPosition(object);
+    draw.scale = engine::worldScale(object);
+    bool textured = renderer->material && renderer->material->mainTexture;
+    if (textured) draw.texture = texture(renderer->material->mainTexture->name);
+    if (GLuint frame = videoTexture(object)) {
+      draw.texture = frame;
+      textured = true;
+    }
+    Mesh* shape = renderer->mesh.empty() ? nullptr : mesh(renderer->mesh);
+    if (!renderer->mesh.empty() && !shape) {
+      ++stats_.missingMeshes;
+      draw.texture = textures_->placeholder();
+    }
+    const bool isBox = shape == nullptr;
+    draw.mesh = shape ? shape : box_.get();
+    if (isBox && !textured) {
+      // A 3D button carries its caption on the theme's main colour; other boxes are panels.
+      const bool button = object.getComponent<engine::Collider>() != nullptr;
+      draw.tint = button ? theme.primary : Color{1, 1, 1, 0.9f};
+      const std::string& caption = renderer->material ? renderer->material->name : std::string();
+      if (button && !caption.empty()) {
+        const auto& p = draw.position;
+        const auto& s = draw.scale;
+        auto face = screenBox({p.x - s.x / 2, p.y - s.y / 2, p.z - s.z / 2},
+                              {p.x + s.x / 2, p.y + s.y / 2, p.z - s.z / 2});
+        if (face) captions.push_back({*face, caption, p.z - s.z / 2});
+      }
+    }
+    {
+      auto b = draw.mesh->bounds();
+      const auto& p = draw.position;
+      const auto& s = draw.scale;
+      const engine::Vector3 low{p.x + b[0] * s.x, p.y + b[1] * s.y, p.z + b[2] * s.z};
+      const engine::Vector3 high{p.x + b[3] * s.x, p.y + b[4] * s.y, p.z + b[5] * s.z};
+      if (auto area = screenBox(low, high)) covers.push_back({*area, low.z});
+    }
+    if (const auto* skinned = object.getComponent<engine::SkinnedMesh>()) {
+      const int count = std::min(skinned->blendShapeCount, draw.mesh->targetCount());
+      for (int i = 0; i < count; ++i)
+        draw.weights.push_back(skinned->blendShapeWeight(i));
+    }
+    note(&draw.position, sizeof draw.position);
+    note(&draw.scale, sizeof draw.scale);
+    note(&draw.texture, sizeof draw.texture);
+    note(draw.weights.data(), draw.weights.size() * sizeof(float));
+    draws_.push_back(std::move(draw));
+  });
+  stats_.meshes = static_cast<int>(draws_.size());
+
+  for (const Caption& caption : captions) {
+    const float cx = caption.rect.x + caption.rect.width / 2;
+    const float cy = caption.rect.y + caption.rect.height / 2;
+    const bool hidden = std::any_of(covers.begin(), covers.end(), [&](const Cover& cover) {
+      return cover.depth < caption.depth - 0.2f && cover.rect.contains(cx, cy);
+    });
+    if (hidden) continue;
+    Rect box = caption.rect.inset(caption.rect.height * 0.08f);
+    // As large as the box allows, no word broken: the widest word sets the size.
+    float pixel = std::round(box.height * 0.34f);
+    float widest = 0;
+    std::string_view rest = caption.text;
+    while (!rest.empty()) {
+      auto space = rest.find(' ');
+      const auto word = rest.substr(0, space);
+      widest =
+          std::max(widest, painter_->shaper().shape(word, {.fontSize = pixel, .bold = true}).width);
+      if (space == std::string_view::npos) break;
+      rest.remove_prefix(space + 1);
+    }
+    if (widest > box.width) pixel = std::floor(pixel * box.width / widest);
+    const TextStyle style{.fontSize = std::max(6.0f, pixel),
+                          .color = theme.onPrimary,
+                          .bold = true,
+                          .align = TextAlign::Center,
+                          .wrapWidth = box.width};
+    stats_.missingGlyphs +=
+        painter_->text(box, caption.text, style, VerticalAlign::Middle).missingGlyphs;
+  }
+  // Canvases in the world (a panel of text over a page): their labels at their place.
+  engine_.forEachObject([&](SceneObject& object) {
+    if (!shown(object)) return;
+    const auto* canvas = object.getComponent<engine::Canvas>();
+    if (!canvas || !canvas->enabled() || object.getComponent<engine::RectTransform>()) return;
+    const engine::Vector3 at = engine::worldPosition(object);
+    auto centre = camera->worldToScreen(at);
+    auto above = camera->worldToScreen({at.x, at.y + 0.18f, at.z});
+    auto right = camera->worldToScreen({at.x + 1.6f, at.y, at.z});
+    if (!centre || !above || !right) return;
+    for (const auto* label : object.getComponentsInChildren<engine::Label>()) {
+      const float pixel = std::max(8.0f, std::round((centre->y - above->y) * toSurfaceY));
+      const float halfWidth = (right->x - centre->x) * toSurfaceX;
+      const TextStyle style{.fontSize = pixel,
+                            .color = theme.text,
+                            .rich = label->richText,
+                            .align = TextAlign::Center,
+                            .wrapWidth = 2 * halfWidth};
+      const ShapedText& shaped = painter_->shaper().shape(label->text, style);
+      const Rect box{centre->x * toSurfaceX - halfWidth, centre->y * toSurfaceY - shaped.height / 2,
+                     2 * halfWidth, shaped.height};
+      const float pad = pixel * 0.5f;
+      painter_->batch().fill({box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad},
+                             {theme.surface.r, theme.surface.g, theme.surface.b, 0.9f}, pad * 1.5f);
+      painter_->drawShaped(shaped, box.x, box.y);
+      stats_.missingGlyphs += shaped.missingGlyphs;
+    }
+  });
+}
+
+void SceneRenderer::drawWidgets() {
+  auto& layout = engine_.layout();
+  layout.update();
+  openDropdowns_.clear();
+  for (SceneObject* object : layout.drawOrder())
+    drawWidget(*object);
+  painter_->batch().setClip(std::nullopt);
+  for (const engine::Dropdown* dropdown : openDropdowns_)
+    drawDropdownList(*dropdown);
+}
+
+void SceneRenderer::drawWidget(SceneObject& object) {
+  const auto* rect = object.getComponent<engine::RectTransform>();
+  if (!rect || !rect->laidOut()) return;
+  const engine::Theme& theme = engine_.theme();
+  QuadBatch& batch = painter_->batch();
+  const Rect r = toRect(rect->screenRect());
+  batch.setClip(toRect(rect->clipRect()));
+  const float scale = rect->pixelScale().y;
+  const float radius = theme.cornerRadius * scale;
+  bool drew = false;
+
+  if (const auto* button = object.getComponent<engine::Button>()) {
+    Color fill = theme.button;
+    if (!button->interactable) {
+      fill = theme.buttonDisabled;
+    } else if (engine_.widgetInput().pressed() == &object) {
+      fill = theme.buttonPressed;
+    }
+    if (!object.getComponent<engine::RawImage>()) {
+      // A soft shadow under the button lifts it off the page.
+      batch.add({.rect = {r.x, r.y + 3 * scale, r.width, r.height},
+                 .color = {0, 0, 0, 0.10f},
+                 .radius = radius,
+                 .softness = 8 * scale});
+      batch.fill(r, fill, radius);
+    }
+    drew = true;
+  }
+  if (const auto* slider = object.getComponent<engine::Slider>()) {
+    const Rect track = toRect(engine::Theme::sliderTrack(rect->screenRect()));
+    const float range = slider->maxValue() - slider->minValue();
+    const float t = range > 0 ? (slider->value() - slider->minValue()) / range : 0;
+    const float bar = std::max(4.0f, r.height * 0.16f);
+    const float cy = r.y + r.height / 2;
+    batch.fill({track.x, cy - bar / 2, track.width, bar}, theme.track, bar / 2);
+    batch.fill({track.x, cy - bar / 2, track.width * t, bar}, theme.primary, bar / 2);
+    const float knob = r.height * 0.3f;
+    const float kx = track.x + track.width * t;
+    batch.fill({kx - knob, cy - knob, 2 * knob, 2 * knob}, theme.primary, knob);
+    batch.fill({kx - knob * 0.55f, cy - knob * 0.55f, 1.1f * knob, 1.1f * knob}, theme.surface,
+               knob);
+    drew = true;
+  }
+  const auto* field = object.getComponent<engine::InputField>();
+  const auto* dropdown = object.getComponent<engine::Dropdown>();
+  if (field || dropdown) {
+    const bool focused = engine_.selected() == &object || (dropdown && dropdown->expanded());
+    const float border = (focused ? 3.0f : 1.5f) * std::max(1.0f, scale * 1.5f);
+    batch.fill(r, focused ? theme.focus : theme.fieldBorder, radius * 0.6f);
+    batch.fill(r.inset(border), theme.surface, std::max(0.0f, radius * 0.6f - border));
+    drew = true;
+  }
+  if (dropdown) {
+    const float inset = theme.textInset * scale;
+    const float pixel = std::round(14 * theme.textScale(scale));
+    const std::string text =
+        dropdown->value() >= 0 && dropdown->value() < static_cast<int>(dropdown->options.size())
+            ? dropdown->options[static_cast<std::size_t>(dropdown->value())]
+            : std::string();
+    const float arrow = r.height * 0.32f;
+    const TextStyle style{.fontSize = pixel, .color = theme.text};
+    Rect box{r.x + inset, r.y, r.width - 2 * inset - arrow * 1.5f, r.height};
+    stats_.missingGlyphs += painter_->text(box, text, style, VerticalAlign::Middle).missingGlyphs;
+    // A chevron of two short bars.
+    const float ax = r.right() - inset - arrow / 2;
+    const float ay = r.y + r.height / 2;
+    const float thick = std::max(2.0f, arrow * 0.16f);
+    for (float side : {-1.0f, 1.0f}) {
+      batch.add({.rect = {ax + side * arrow * 0.25f - arrow * 0.34f, ay - thick / 2, arrow * 0.68f,
+                          thick},
+                 .color = theme.mutedText,
+                 .radius = thick / 2,
+                 .rotation = (dropdown->expanded() ? -1 : 1) * side * 40.0f});
+    }
+    if (dropdown->expanded()) openDropdowns_.push_back(dropdown);
+  }
+  if (GLuint frame = videoTexture(object)) {
+    batch.image(r, frame);
+    drew = true;
+  } else if (const auto* image = object.getComponent<engine::RawImage>()) {
+    if (image->texture) {
+      const engine::Vector2 pivot = rect->pivot;
+      batch.add({.rect = r,
+                 .color = engine_.widgetInput().pressed() == &object ? Color{0.85f, 0.85f, 0.85f, 1}
+                                                                     : Color{},
+                 .texture = texture(image->texture->name),
+                 .rotation = object.localEuler.z,
+                 .pivot = {pivot.x, 1 - pivot.y}});
+      drew = true;
+    }
+  }
+  if (const auto* chart = object.getComponent<engine::Chart>()) {
+    drawChart(*chart, r, scale);
+    drew = true;
+  }
+  if (object.getComponent<engine::Label>()) {
+    drawLabel(object);
+    drew = true;
+  }
+  if (drew) ++stats_.widgets;
+}
+
+void SceneRenderer::drawChart(const engine::Chart& chart, const Rect& r, float scale) {
+  const engine::Theme& theme = engine_.theme();
+  QuadBatch& batch = painter_->batch();
+  batch.fill(r, theme.surface, theme.cornerRadius * scale * 0.6f);
+  const float pixel = std::round(10 * theme.textScale(scale));
+  const TextStyle small{.fontSize = pixel, .color = theme.mutedText};
+  if (chart.empty()) {
+    TextStyle centred = small;
+    centred.align = TextAlign::Center;
+    centred.wrapWidth = r.width * 0.9f;
+    stats_.missingGlyphs +=
+        painter_->text(r.inset(r.width * 0.05f), chart.emptyText, centred, VerticalAlign::Middle)
+            .missingGlyphs;
+    return;
+  }
+  const float pad = theme.textInset * scale * 0.5f;
+  const float axisWidth = pixel * 3.2f;
+  const Rect plot{r.x + pad + axisWidth, r.y + pad, r.width - 2 * pad - axisWidth,
+                  r.height - 2 * pad - pixel * 1.6f};
+  if (plot.width <= 0 || plot.height <= 0) return;
+  const float span = chart.yMax - chart.yMin;
+  auto yOf = [&](float value) {
+    return plot.bottom() - (span > 0 ? (value - chart.yMin) / span : 0.5f) * plot.height;
+  };
+  const float line = std::max(1.5f, 4 * scale);
+  for (const auto& tick : chart.yTicks) {
+    const float y = yOf(tick.value);
+    batch.fill({plot.x, y - line / 6, plot.width, line / 3}, theme.track);
+    TextStyle right = small;
+    right.align = TextAlign::Right;
+    stats_.missingGlyphs += painter_
+                                ->text({r.x + pad, y - pixel, axisWidth - pad / 2, 2 * pixel},
+                                       tick.label, right, VerticalAlign::Middle)
+                                .missingGlyphs;
+  }
+  std::size_t points = chart.pointLabels.size();
+  for (const auto& series : chart.series)
+    points = std::max(points, series.values.size());
+  const std::size_t shown =
+      std::min<std::size_t>(points, static_cast<std::size_t>(std::max(1, chart.visiblePoints)));
+  const std::size_t first = points - shown;
+  const float step = plot.width / static_cast<float>(std::max<std::size_t>(shown, 1));
+  auto xOf = [&](std::size_t i) { return plot.x + step * (static_cast<float>(i - first) + 0.5f); };
+  const std::size_t labelEvery = std::max<std::size_t>(1, shown / 6);
+  for (std::size_t i = first; i < points && i < chart.pointLabels.size(); i += labelEvery) {
+    TextStyle centred = small;
+    centred.align = TextAlign::Center;
+    stats_.missingGlyphs += painter_
+                                ->text({xOf(i) - step * labelEvery / 2, plot.bottom() + pad / 2,
+                                        step * labelEvery, pixel * 1.4f},
+                                       chart.pointLabels[i], centred, VerticalAlign::Top)
+                                .missingGlyphs;
+  }
+  const float seriesCount = static_cast<float>(std::max<std::size_t>(chart.series.size(), 1));
+  for (std::size_t s = 0; s < chart.series.size(); ++s) {
+    const auto& series = chart.series[s];
+    std::optional<engine::Vector2> previous;
+    for (std::size_t i = first; i < series.values.size(); ++i) {
+      const float value = series.values[i];
+      if (std::isnan(value)) {
+        previous.reset();
+        continue;
+      }
+      const engine::Vector2 p{xOf(i), yOf(value)};
+      if (chart.kind == engine::Chart::Kind::Bars) {
+        const float width = step * 0.7f / seriesCount;
+        const float x = xOf(i) - step * 0.35f + width * static_cast<float>(s);
+        batch.fill({x, p.y, width, plot.bottom() - p.y}, series.color, width * 0.25f);
+        continue;
+      }
+      if (previous) {
+        const float dx = p.x - previous->x;
+        const float dy = p.y - previous->y;
+        const float length = std::sqrt(dx * dx + dy * dy);
+        batch.add({.rect = {(p.x + previous->x - length) / 2, (p.y + previous->y - line) / 2,
+                            length, line},
+                   .color = series.color,
+                   .radius = line,
+                   .rotation = -std::atan2(dy, dx) * 180.0f / 3.14159265f});
+      }
+      const float dot = line * 1.4f;
+      batch.fill({p.x - dot, p.y - dot, 2 * dot, 2 * dot}, series.color, dot);
+      previous = p;
+    }
+  }
+}
+
+void SceneRenderer::drawLabel(SceneObject& object) {
+  const auto& label = *object.getComponent<engine::Label>();
+  const engine::Theme& theme = engine_.theme();
+  const auto* rect = object.getComponent<engine::RectTransform>();
+  const auto& layout = engine_.layout();
+  Color color = label.color;
+  if (const auto* field = placeholderOf(object)) {
+    if (!field->text().empty()) return;
+    color = theme.mutedText;
+  }
+  const SceneObject* parent = object.parent();
+  if (const auto* button = parent ? parent->getComponent<engine::Button>() : nullptr) {
+    if (!button->interactable) color = theme.onButtonDisabled;
+  }
+  const Rect box = toRect(rect->screenRect());
+  const TextStyle style{.fontSize = static_cast<float>(label.fontSize),
+                        .scale = layout.textScale(label),
+                        .color = color,
+                        .rich = label.richText,
+                        .align = textAlign(label.alignX),
+                        .wrapWidth = label.wrap ? std::max(box.width, 0.0f) : 0};
+  const ShapedText& shaped = painter_->text(box, label.text, style, verticalAlign(label.alignY));
+  stats_.missingGlyphs += shaped.missingGlyphs;
+
+  // The caret of the field that holds the selection blinks after its text.
+  const auto* field = parent ? parent->getComponent<engine::InputField>() : nullptr;
+  if (field && field->textLabel == &object && engine_.selected() == parent) {
+    const bool on = std::fmod(engine_.clock().now(), 1.0) < 0.5;
+    if (on) {
+      float x = box.x + shaped.lastLineWidth;
+      if (style.align == TextAlign::Center) x = box.x + (box.width + shaped.lastLineWidth) / 2;
+      if (style.align == TextAlign::Right) x = box.right();
+      const float h = style.fontSize * 1.2f;
+      painter_->batch().fill({x + 1, box.y + (box.height - h) / 2, std::max(2.0f, h / 12), h},
+                             theme.focus);
+    }
+  }
+}
+
+void SceneRenderer::drawDropdownList(const engine::Dropdown& dropdown) {
+  const engine::Theme& theme = engine_.theme();
+  const auto& layout = engine_.layout();
+  std::vector<engine::Rect> options = layout.dropdownOptionRects(dropdown);
+  if (options.empty()) return;
+  QuadBatch& batch = painter_->batch();
+  batch.fill(
+      {0, 0, static_cast<float>(engine_.screenWidth()), static_cast<float>(engine_.screenHeight())},
+      theme.scrim);
+  Rect all = toRect(options.front());
+  for (const auto& o : options) {
+    const float bottom = std::max(all.bottom(), o.y + o.height);
+    all.height = bottom - all.y;
+  }
+  const auto* rect = dropdown.object().getComponent<engine::RectTransform>();
+  const float scale = rect ? rect->pixelScale().y : 1;
+  const float radius = theme.cornerRadius * scale * 0.6f;
+  batch.add({.rect = {all.x, all.y + 6 * scale, all.width, all.height},
+             .color = {0, 0, 0, 0.25f},
+             .radius = radius,
+             .softness = 16 * scale});
+  batch.fill(all, theme.surface, radius);
+  const float inset = theme.textInset * scale;
+  const TextStyle style{.fontSize = 14, .scale = theme.textScale(scale), .color = theme.text};
+  for (std::size_t i = 0; i < options.size() && i < dropdown.options.size(); ++i) {
+    const Rect o = toRect(options[i]);
+    if (static_cast<int>(i) == dropdown.value())
+      batch.fill(o.inset(4 * scale), theme.button, radius);
+    stats_.missingGlyphs += painter_
+                                ->text({o.x + inset, o.y, o.width - 2 * inset, o.height},
+                                       dropdown.options[i], style, VerticalAlign::Middle)
+                                .missingGlyphs;
+  }
+}
+
+}  // namespace render

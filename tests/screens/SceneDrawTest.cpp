@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/engine/Camera.h"
+#include "platform/engine/Collider.h"
+#include "platform/engine/Picking.h"
+#include "platform/engine/Renderer.h"
+#include "scenes/SceneCatalogue.h"
+#include "tests/screens/ScreenFixture.h"
+
+namespace {
+
+// The log lines that say a picture, a glyph or a model was missing.
+int missingLines(const ConsoleHarness& run) {
+  int count = 0;
+  for (const auto& line : run.logLines()) {
+    if (line.find("missing") != std::string::npos) ++count;
+  }
+  return count;
+}
+
+TEST(SceneDraw, EverySceneDrawsWithNothingMissing) {
+  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
+    for (std::string_view scene : scenes::kSceneNames) {
+      ScreenRun run(std::string(scene), width, height);
+      ASSERT_TRUE(run.renderer);
+      ASSERT_EQ(run.harness.script("frames 2\n"), 0) << scene;
+      const render::FrameStats stats = run.draw();
+      EXPECT_EQ(stats.missingTextures, 0) << scene;
+      EXPECT_EQ(stats.missingGlyphs, 0) << scene;
+      EXPECT_EQ(stats.missingMeshes, 0) << scene;
+      EXPECT_GT(stats.widgets, 0) << scene;
+      EXPECT_EQ(missingLines(run.harness), 0) << scene;
+    }
+  }
+}
+
+TEST(SceneDraw, TheBookCameraDrawsEveryModelOfAFoundPage) {
+  ScreenRun run("livros", 540, 960);
+  ASSERT_TRUE(run.renderer);
+  const render::FrameStats before = [&] {
+    run.harness.script("frames 2\n");
+    return run.draw();
+  }();
+  ASSERT_EQ(run.harness.script("track Capalivro TRACKED\nwait 2\ntrack Q_COSTAS TRACKED\n"
+                               "track HPV1 TRACKED\ntrack PersonagemLivro TRACKED\nwait 2\n"),
+            0)
+      << run.harness.err();
+  const render::FrameStats found = run.draw();
+  EXPECT_GT(found.meshes, before.meshes + 5);
+  EXPECT_EQ(found.missingMeshes, 0);
+  EXPECT_EQ(found.missingTextures, 0);
+  EXPECT_EQ(found.missingGlyphs, 0);
+  EXPECT_NE(found.digest, before.digest);
+}
+
+TEST(SceneDraw, AMissingModelDrawsAPlaceholderAndSaysSoOnce) {
+  ScreenRun run("livros", 540, 960);
+  ASSERT_TRUE(run.renderer);
+  run.harness.script("track Capalivro TRACKED\nwait 1.5\n");
+  auto* avatar = run.harness.engine().find("drsaude");
+  ASSERT_NE(avatar, nullptr);
+  avatar->getComponent<engine::Renderer>()->mesh = "Modelos/NaoExiste";
+  EXPECT_EQ(run.draw().missingMeshes, 1);
+  EXPECT_EQ(run.draw().missingMeshes, 1);
+  EXPECT_EQ(missingLines(run.harness), 1);
+  EXPECT_TRUE(run.harness.logged(
+      "W mesh missing, drawn as a placeholder: Modelos/NaoExiste (no such file)"));
+}
+
+}  // namespace
