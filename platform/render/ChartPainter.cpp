@@ -32,6 +32,14 @@ struct Plot {
   }
 };
 
+// Characters without a glyph in the labels drawn so far by this paint.
+thread_local int semGlifo = 0;
+
+void texto(Painter& painter, const Rect& box, std::string_view conteudo, const TextStyle& style,
+           VerticalAlign align) {
+  semGlifo += painter.text(box, conteudo, style, align).missingGlyphs;
+}
+
 TextStyle estilo(float fontSize, float scale, TextAlign align) {
   TextStyle style;
   style.fontSize = fontSize;
@@ -58,8 +66,8 @@ void grade(Painter& painter, const engine::Chart& chart, const Plot& plot, float
   for (const auto& tick : chart.yTicks) {
     const float y = plot.y(tick.value);
     painter.batch().fill({plot.area.x, y - scale, plot.area.width, 2 * scale}, kGrid);
-    painter.text({plot.area.x - 130 * scale, y - 20 * scale, 120 * scale, 40 * scale}, tick.label,
-                 estilo(14, scale, TextAlign::Right), VerticalAlign::Middle);
+    texto(painter, {plot.area.x - 130 * scale, y - 20 * scale, 120 * scale, 40 * scale}, tick.label,
+          estilo(14, scale, TextAlign::Right), VerticalAlign::Middle);
   }
 }
 
@@ -67,8 +75,8 @@ void rotulos(Painter& painter, const engine::Chart& chart, const Plot& plot, flo
   const float largura = 110 * scale;
   const auto passo = static_cast<std::size_t>(std::max(1.0f, std::ceil(largura / plot.slot())));
   for (std::size_t i = plot.first; i < chart.pointLabels.size() && plot.shown(i); i += passo)
-    painter.text({plot.x(i) - largura / 2, plot.area.bottom() + 8 * scale, largura, 40 * scale},
-                 chart.pointLabels[i], estilo(13, scale, TextAlign::Center), VerticalAlign::Top);
+    texto(painter, {plot.x(i) - largura / 2, plot.area.bottom() + 8 * scale, largura, 40 * scale},
+          chart.pointLabels[i], estilo(13, scale, TextAlign::Center), VerticalAlign::Top);
 }
 
 void linhas(QuadBatch& batch, const engine::Chart::Series& serie, const Plot& plot, float scale) {
@@ -114,20 +122,21 @@ void legenda(Painter& painter, const engine::Chart& chart, const Rect& box, floa
     const float largura = 190 * scale;
     x -= largura;
     painter.batch().fill({x, box.y + 26 * scale, 22 * scale, 22 * scale}, serie->color, 6 * scale);
-    painter.text({x + 30 * scale, box.y + 16 * scale, largura - 36 * scale, 42 * scale},
-                 serie->name, estilo(14, scale, TextAlign::Left), VerticalAlign::Middle);
+    texto(painter, {x + 30 * scale, box.y + 16 * scale, largura - 36 * scale, 42 * scale},
+          serie->name, estilo(14, scale, TextAlign::Left), VerticalAlign::Middle);
   }
 }
 
 }  // namespace
 
-void ChartPainter::paint(Painter& painter, const engine::Chart& chart, const Rect& box,
-                         float scale) {
+int ChartPainter::paint(Painter& painter, const engine::Chart& chart, const Rect& box,
+                        float scale) {
+  semGlifo = 0;
   painter.batch().fill(box, kCard, 24 * scale);
   if (chart.empty()) {
-    painter.text(box.inset(24 * scale), chart.emptyText, estilo(16, scale, TextAlign::Center),
-                 VerticalAlign::Middle);
-    return;
+    texto(painter, box.inset(24 * scale), chart.emptyText, estilo(16, scale, TextAlign::Center),
+          VerticalAlign::Middle);
+    return semGlifo;
   }
   const int total = chart.pointCount();
   const int visiveis = chart.visiblePoints > 0 ? std::min(chart.visiblePoints, total) : total;
@@ -135,7 +144,7 @@ void ChartPainter::paint(Painter& painter, const engine::Chart& chart, const Rec
   const float topo = chart.series.size() > 1 ? 72 * scale : 28 * scale;
   const Rect area{box.x + 150 * scale, box.y + topo, box.width - 180 * scale,
                   box.height - topo - 70 * scale};
-  if (area.width <= 0 || area.height <= 0) return;
+  if (area.width <= 0 || area.height <= 0) return semGlifo;
   const Plot plot{area, chart.yMin, chart.yMax > chart.yMin ? chart.yMax : chart.yMin + 1,
                   static_cast<std::size_t>(primeiro), static_cast<std::size_t>(visiveis)};
   grade(painter, chart, plot, scale);
@@ -147,6 +156,7 @@ void ChartPainter::paint(Painter& painter, const engine::Chart& chart, const Rec
   }
   rotulos(painter, chart, plot, scale);
   legenda(painter, chart, box, scale);
+  return semGlifo;
 }
 
 }  // namespace render

@@ -13,8 +13,9 @@ namespace render {
 //   ChartPainter::paint(painter, chart, rect, scale);
 class ChartPainter {
  public:
-  // scale turns reference pixels (1080 wide) into screen pixels.
-  static void paint(Painter& painter, const engine::Chart& chart, const Rect& box, float scale);
+  // scale turns reference pixels (1080 wide) into screen pixels. Returns how many characters
+  // of its labels the font has no glyph for.
+  static int paint(Painter& painter, const engine::Chart& chart, const Rect& box, float scale);
 };
 
 }  // namespace render

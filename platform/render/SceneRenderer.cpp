@@ -20,6 +20,7 @@
 #include "platform/engine/Theme.h"
 #include "platform/engine/VideoPlayer.h"
 #include "platform/engine/WidgetInput.h"
+#include "platform/render/ChartPainter.h"
 
 namespace render {
 
@@ -494,7 +495,7 @@ void SceneRenderer::drawWidget(SceneObject& object) {
     }
   }
   if (const auto* chart = object.getComponent<engine::Chart>()) {
-    drawChart(*chart, r, scale);
+    stats_.missingGlyphs += ChartPainter::paint(*painter_, *chart, r, scale);
     drew = true;
   }
   if (object.getComponent<engine::Label>()) {
@@ -502,93 +503,6 @@ void SceneRenderer::drawWidget(SceneObject& object) {
     drew = true;
   }
   if (drew) ++stats_.widgets;
-}
-
-void SceneRenderer::drawChart(const engine::Chart& chart, const Rect& r, float scale) {
-  const engine::Theme& theme = engine_.theme();
-  QuadBatch& batch = painter_->batch();
-  batch.fill(r, theme.surface, theme.cornerRadius * scale * 0.6f);
-  const float pixel = std::round(10 * theme.textScale(scale));
-  const TextStyle small{.fontSize = pixel, .color = theme.mutedText};
-  if (chart.empty()) {
-    TextStyle centred = small;
-    centred.align = TextAlign::Center;
-    centred.wrapWidth = r.width * 0.9f;
-    stats_.missingGlyphs +=
-        painter_->text(r.inset(r.width * 0.05f), chart.emptyText, centred, VerticalAlign::Middle)
-            .missingGlyphs;
-    return;
-  }
-  const float pad = theme.textInset * scale * 0.5f;
-  const float axisWidth = pixel * 3.2f;
-  const Rect plot{r.x + pad + axisWidth, r.y + pad, r.width - 2 * pad - axisWidth,
-                  r.height - 2 * pad - pixel * 1.6f};
-  if (plot.width <= 0 || plot.height <= 0) return;
-  const float span = chart.yMax - chart.yMin;
-  auto yOf = [&](float value) {
-    return plot.bottom() - (span > 0 ? (value - chart.yMin) / span : 0.5f) * plot.height;
-  };
-  const float line = std::max(1.5f, 4 * scale);
-  for (const auto& tick : chart.yTicks) {
-    const float y = yOf(tick.value);
-    batch.fill({plot.x, y - line / 6, plot.width, line / 3}, theme.track);
-    TextStyle right = small;
-    right.align = TextAlign::Right;
-    stats_.missingGlyphs += painter_
-                                ->text({r.x + pad, y - pixel, axisWidth - pad / 2, 2 * pixel},
-                                       tick.label, right, VerticalAlign::Middle)
-                                .missingGlyphs;
-  }
-  std::size_t points = chart.pointLabels.size();
-  for (const auto& series : chart.series)
-    points = std::max(points, series.values.size());
-  const std::size_t shown =
-      std::min<std::size_t>(points, static_cast<std::size_t>(std::max(1, chart.visiblePoints)));
-  const std::size_t first = points - shown;
-  const float step = plot.width / static_cast<float>(std::max<std::size_t>(shown, 1));
-  auto xOf = [&](std::size_t i) { return plot.x + step * (static_cast<float>(i - first) + 0.5f); };
-  const std::size_t labelEvery = std::max<std::size_t>(1, shown / 6);
-  for (std::size_t i = first; i < points && i < chart.pointLabels.size(); i += labelEvery) {
-    TextStyle centred = small;
-    centred.align = TextAlign::Center;
-    stats_.missingGlyphs += painter_
-                                ->text({xOf(i) - step * labelEvery / 2, plot.bottom() + pad / 2,
-                                        step * labelEvery, pixel * 1.4f},
-                                       chart.pointLabels[i], centred, VerticalAlign::Top)
-                                .missingGlyphs;
-  }
-  const float seriesCount = static_cast<float>(std::max<std::size_t>(chart.series.size(), 1));
-  for (std::size_t s = 0; s < chart.series.size(); ++s) {
-    const auto& series = chart.series[s];
-    std::optional<engine::Vector2> previous;
-    for (std::size_t i = first; i < series.values.size(); ++i) {
-      const float value = series.values[i];
-      if (std::isnan(value)) {
-        previous.reset();
-        continue;
-      }
-      const engine::Vector2 p{xOf(i), yOf(value)};
-      if (chart.kind == engine::Chart::Kind::Bars) {
-        const float width = step * 0.7f / seriesCount;
-        const float x = xOf(i) - step * 0.35f + width * static_cast<float>(s);
-        batch.fill({x, p.y, width, plot.bottom() - p.y}, series.color, width * 0.25f);
-        continue;
-      }
-      if (previous) {
-        const float dx = p.x - previous->x;
-        const float dy = p.y - previous->y;
-        const float length = std::sqrt(dx * dx + dy * dy);
-        batch.add({.rect = {(p.x + previous->x - length) / 2, (p.y + previous->y - line) / 2,
-                            length, line},
-                   .color = series.color,
-                   .radius = line,
-                   .rotation = -std::atan2(dy, dx) * 180.0f / 3.14159265f});
-      }
-      const float dot = line * 1.4f;
-      batch.fill({p.x - dot, p.y - dot, 2 * dot, 2 * dot}, series.color, dot);
-      previous = p;
-    }
-  }
 }
 
 void SceneRenderer::drawLabel(SceneObject& object) {

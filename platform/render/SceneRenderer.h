@@ -77,7 +77,6 @@ class SceneRenderer {
   void drawWidget(engine::SceneObject& object);
   void drawLabel(engine::SceneObject& object);
   void drawDropdownList(const engine::Dropdown& dropdown);
-  void drawChart(const engine::Chart& chart, const Rect& r, float scale);
   Mesh* mesh(const std::string& path);
   GLuint texture(const std::string& name);
   void note(const void* data, std::size_t size);
