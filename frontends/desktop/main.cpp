@@ -36,8 +36,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::ostream& log = logFile.empty() ? std::cerr : logStream;
+  // The app's system events are printed as the console prints them; leaving full-screen mode is
+  // also done to the window.
+  render::WindowSurface* surface = window->get();
   auto app = App::create(
-      options, [](const std::string& event) { std::cout << "system: " << event << std::endl; },
+      options,
+      [surface](const std::string& event) {
+        std::cout << "system: " << event << std::endl;
+        if (event == "leave-full-screen") surface->leaveFullScreen();
+      },
       [&log](engine::LogLevel level, std::string_view text) {
         log << engine::Log::formatLine(level, text) << "\n" << std::flush;
       });

@@ -70,6 +70,10 @@ void WindowSurface::toggleFullScreen() {
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+void WindowSurface::leaveFullScreen() {
+  SDL_SetWindowFullscreen(window_, 0);
+}
+
 float WindowSurface::pixelRatio() const {
   int units = 0;
   int h = 0;

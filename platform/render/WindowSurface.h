@@ -32,6 +32,7 @@ class WindowSurface : public Surface {
 
   SDL_Window* window() const { return window_; }
   void toggleFullScreen();
+  void leaveFullScreen();
   // Window units to drawable pixels (1 unless the screen is dense).
   float pixelRatio() const;
 
