@@ -14,6 +14,10 @@ int main(int argc, char** argv) {
   options.platform = "desktop";
   options.screenWidth = 540;
   options.screenHeight = 960;
+  // A person at the window hears the app, speaks to it and is on the real clock.
+  options.realTime = true;
+  options.audio = "device";
+  options.microphone = "device";
   std::string logFile;
   addAppOptions(cli, options);
   cli.add_option("--log", logFile, "log file (default: standard error)");
