@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   options.realTime = true;
   options.audio = "device";
   options.microphone = "device";
+  options.speech = "service";
   std::string logFile;
   addAppOptions(cli, options);
   cli.add_option("--log", logFile, "log file (default: standard error)");
