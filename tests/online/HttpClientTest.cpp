@@ -185,11 +185,12 @@ TEST(HttpClient, ServersThatNeverAnswerOrTrickleEndAtTheTimeOutAndReleaseTheirSo
     for (const auto& transfer : transfers) {
       ASSERT_TRUE(transfer->done());
       ASSERT_FALSE(transfer->result().ok());
-      // Transfers still queued for one of the host's few connections end in curl's
-      // resolve step, which says "timeout" rather than "timed out".
+      // curl words the time-out by the step it cut: "timed out" for a transfer, "timeout" for
+      // one still queued for the host's few connections, "time-out" for a connect.
       const std::string& why = transfer->result().error().message;
       EXPECT_TRUE(why.find("timed out") != std::string::npos ||
-                  why.find("timeout") != std::string::npos)
+                  why.find("timeout") != std::string::npos ||
+                  why.find("time-out") != std::string::npos)
           << why;
     }
   }
