@@ -214,7 +214,7 @@ void BM_CharacterReadAgainstFftw(benchmark::State& state) {
   PlayingSource playing;
   FftwSpectrum floor;
   static constexpr std::array<int, 3> kRead{10, 20, 30};
-  const engine::SpectrumBands read(kRead);
+  const engine::FrequencyBands read(kRead);
   std::array<float, 3> ours{};
   engine::AudioSource::Spectrum theirs{};
   bench::sideBySide(

@@ -138,7 +138,7 @@ void FalaSpcetro::update() {
 // letra reads three bands of the spectrum: only those are computed.
 engine::Routine FalaSpcetro::FalaTexto() {
   static constexpr std::array<int, 3> kLidas{10, 20, 30};
-  static const engine::SpectrumBands lidas(kLidas);
+  static const engine::FrequencyBands lidas(kLidas);
   engine::AudioSource::Spectrum bands{};
   if (audioSource) {
     std::array<float, kLidas.size()> magnitudes{};

@@ -11,9 +11,9 @@ void LipSync::step(const engine::AudioSource& source, engine::SkinnedMesh& mesh,
   blink(mesh, countBlink);
 }
 
-const engine::SpectrumBands& LipSync::bands() {
+const engine::FrequencyBands& LipSync::bands() {
   static constexpr std::array<int, 3> kBands{kBandLow, kBandMid, kBandHigh};
-  static const engine::SpectrumBands set(kBands);
+  static const engine::FrequencyBands set(kBands);
   return set;
 }
 

@@ -25,7 +25,7 @@ struct LipSync {
 
   static void step(const engine::AudioSource& source, engine::SkinnedMesh& mesh, int& countBlink);
   // The low, middle and high bands, in that order.
-  static const engine::SpectrumBands& bands();
+  static const engine::FrequencyBands& bands();
   // The speech shapes only, from the magnitudes of the low, middle and high bands.
   static void speak(const std::array<float, 3>& magnitudes, engine::SkinnedMesh& mesh);
   static void blink(engine::SkinnedMesh& mesh, int& countBlink);

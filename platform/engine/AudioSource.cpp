@@ -128,7 +128,7 @@ void AudioSource::spectrum(Spectrum& bands) const {
   magnitudeSpectrum(samples, bands);
 }
 
-void AudioSource::bandMagnitudes(const SpectrumBands& which, std::span<float> out) const {
+void AudioSource::bandMagnitudes(const FrequencyBands& which, std::span<float> out) const {
   float scratch[kWindow];
   const float* samples = window(scratch);
   if (!samples) {

@@ -6,7 +6,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/engine/AudioClip.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/SpectrumBands.h"
+#include "platform/engine/FrequencyBands.h"
 
 namespace engine {
 
@@ -40,7 +40,7 @@ class AudioSource : public ComponentOf<AudioSource> {
   void spectrum(Spectrum& bands) const;
   // Some bands of that same spectrum, computed on their own: cheaper than the whole spectrum
   // when only a few are needed. out[i] receives band which.band(i).
-  void bandMagnitudes(const SpectrumBands& which, std::span<float> out) const;
+  void bandMagnitudes(const FrequencyBands& which, std::span<float> out) const;
 
   // A source whose object is hidden falls silent, as a hidden speaker should.
   void onDisable() override { stop(); }

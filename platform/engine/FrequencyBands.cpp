@@ -1,4 +1,4 @@
-#include "platform/engine/SpectrumBands.h"
+#include "platform/engine/FrequencyBands.h"
 
 #include <cmath>
 #include <cstring>
@@ -6,7 +6,7 @@
 
 namespace engine {
 
-SpectrumBands::SpectrumBands(std::span<const int> bands) : bands_(bands.begin(), bands.end()) {
+FrequencyBands::FrequencyBands(std::span<const int> bands) : bands_(bands.begin(), bands.end()) {
   cosines_.reserve(bands_.size() * kWindow);
   sines_.reserve(bands_.size() * kWindow);
   for (int band : bands_) {
@@ -38,7 +38,7 @@ float total(Lanes lanes) {
 }  // namespace
 
 // Two vectors of accumulators for each sum, so that the additions do not wait on each other.
-void SpectrumBands::magnitudes(const float* samples, std::span<float> out) const {
+void FrequencyBands::magnitudes(const float* samples, std::span<float> out) const {
   for (std::size_t b = 0; b < bands_.size() && b < out.size(); ++b) {
     const float* c = cosines_.data() + b * kWindow;
     const float* s = sines_.data() + b * kWindow;

@@ -9,13 +9,13 @@ namespace engine {
 // its own with twiddles computed once: a reader that needs only some bands keeps one of these
 // and asks for them every frame, for a fraction of the whole transform.
 //
-//   static const engine::SpectrumBands bands({10, 20, 30});
+//   static const engine::FrequencyBands bands({10, 20, 30});
 //   source.bandMagnitudes(bands, magnitudes);
-class SpectrumBands {
+class FrequencyBands {
  public:
   static constexpr int kWindow = 512;
 
-  explicit SpectrumBands(std::span<const int> bands);
+  explicit FrequencyBands(std::span<const int> bands);
 
   std::size_t size() const { return bands_.size(); }
   int band(std::size_t i) const { return bands_[i]; }

@@ -107,7 +107,7 @@ TEST(AudioSourceBands, BandsOnTheirOwnAgreeWithTheWholeSpectrum) {
   source.clip = *clip;
   source.play();
   const std::vector<int> numbers{0, 1, 10, 20, 30, 128, 255};
-  const engine::SpectrumBands which(numbers);
+  const engine::FrequencyBands which(numbers);
   for (int step = 0; step < 6; ++step) {
     engine.runFrames(17, 1.0 / 60);
     ASSERT_TRUE(source.isPlaying());
@@ -139,7 +139,7 @@ TEST(AudioSourceBands, TheWindowIsChannelZeroFromThePlayPosition) {
     clip->samples.push_back(i % 2 ? 1.0f : -1.0f);
   }
   const std::vector<int> numbers{10, 20, 30};
-  const engine::SpectrumBands which(numbers);
+  const engine::FrequencyBands which(numbers);
   struct Case {
     const char* what;
     double at;
