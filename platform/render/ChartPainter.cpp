@@ -32,12 +32,10 @@ struct Plot {
   }
 };
 
-// Characters without a glyph in the labels drawn so far by this paint.
-thread_local int semGlifo = 0;
-
-void texto(Painter& painter, const Rect& box, std::string_view conteudo, const TextStyle& style,
-           VerticalAlign align) {
-  semGlifo += painter.text(box, conteudo, style, align).missingGlyphs;
+// Each label drawer returns how many of its characters the font has no glyph for.
+int texto(Painter& painter, const Rect& box, std::string_view conteudo, const TextStyle& style,
+          VerticalAlign align) {
+  return painter.text(box, conteudo, style, align).missingGlyphs;
 }
 
 TextStyle estilo(float fontSize, float scale, TextAlign align) {
@@ -62,21 +60,26 @@ void segmento(QuadBatch& batch, float x0, float y0, float x1, float y1, float es
   batch.add(quad);
 }
 
-void grade(Painter& painter, const engine::Chart& chart, const Plot& plot, float scale) {
+int grade(Painter& painter, const engine::Chart& chart, const Plot& plot, float scale) {
+  int faltam = 0;
   for (const auto& tick : chart.yTicks) {
     const float y = plot.y(tick.value);
     painter.batch().fill({plot.area.x, y - scale, plot.area.width, 2 * scale}, kGrid);
-    texto(painter, {plot.area.x - 130 * scale, y - 20 * scale, 120 * scale, 40 * scale}, tick.label,
-          estilo(14, scale, TextAlign::Right), VerticalAlign::Middle);
+    faltam += texto(painter, {plot.area.x - 130 * scale, y - 20 * scale, 120 * scale, 40 * scale},
+                    tick.label, estilo(14, scale, TextAlign::Right), VerticalAlign::Middle);
   }
+  return faltam;
 }
 
-void rotulos(Painter& painter, const engine::Chart& chart, const Plot& plot, float scale) {
+int rotulos(Painter& painter, const engine::Chart& chart, const Plot& plot, float scale) {
   const float largura = 110 * scale;
   const auto passo = static_cast<std::size_t>(std::max(1.0f, std::ceil(largura / plot.slot())));
+  int faltam = 0;
   for (std::size_t i = plot.first; i < chart.pointLabels.size() && plot.shown(i); i += passo)
-    texto(painter, {plot.x(i) - largura / 2, plot.area.bottom() + 8 * scale, largura, 40 * scale},
-          chart.pointLabels[i], estilo(13, scale, TextAlign::Center), VerticalAlign::Top);
+    faltam += texto(painter,
+                    {plot.x(i) - largura / 2, plot.area.bottom() + 8 * scale, largura, 40 * scale},
+                    chart.pointLabels[i], estilo(13, scale, TextAlign::Center), VerticalAlign::Top);
+  return faltam;
 }
 
 void linhas(QuadBatch& batch, const engine::Chart::Series& serie, const Plot& plot, float scale) {
@@ -115,28 +118,28 @@ void barras(QuadBatch& batch, const engine::Chart::Series& serie, const Plot& pl
   }
 }
 
-void legenda(Painter& painter, const engine::Chart& chart, const Rect& box, float scale) {
-  if (chart.series.size() < 2) return;
+int legenda(Painter& painter, const engine::Chart& chart, const Rect& box, float scale) {
+  if (chart.series.size() < 2) return 0;
+  int faltam = 0;
   float x = box.right() - 24 * scale;
   for (auto serie = chart.series.rbegin(); serie != chart.series.rend(); ++serie) {
     const float largura = 190 * scale;
     x -= largura;
     painter.batch().fill({x, box.y + 26 * scale, 22 * scale, 22 * scale}, serie->color, 6 * scale);
-    texto(painter, {x + 30 * scale, box.y + 16 * scale, largura - 36 * scale, 42 * scale},
-          serie->name, estilo(14, scale, TextAlign::Left), VerticalAlign::Middle);
+    faltam += texto(painter, {x + 30 * scale, box.y + 16 * scale, largura - 36 * scale, 42 * scale},
+                    serie->name, estilo(14, scale, TextAlign::Left), VerticalAlign::Middle);
   }
+  return faltam;
 }
 
 }  // namespace
 
 int ChartPainter::paint(Painter& painter, const engine::Chart& chart, const Rect& box,
                         float scale) {
-  semGlifo = 0;
   painter.batch().fill(box, kCard, 24 * scale);
   if (chart.empty()) {
-    texto(painter, box.inset(24 * scale), chart.emptyText, estilo(16, scale, TextAlign::Center),
-          VerticalAlign::Middle);
-    return semGlifo;
+    return texto(painter, box.inset(24 * scale), chart.emptyText,
+                 estilo(16, scale, TextAlign::Center), VerticalAlign::Middle);
   }
   const int total = chart.pointCount();
   const int visiveis = chart.visiblePoints > 0 ? std::min(chart.visiblePoints, total) : total;
@@ -144,19 +147,18 @@ int ChartPainter::paint(Painter& painter, const engine::Chart& chart, const Rect
   const float topo = chart.series.size() > 1 ? 72 * scale : 28 * scale;
   const Rect area{box.x + 150 * scale, box.y + topo, box.width - 180 * scale,
                   box.height - topo - 70 * scale};
-  if (area.width <= 0 || area.height <= 0) return semGlifo;
+  if (area.width <= 0 || area.height <= 0) return 0;
   const Plot plot{area, chart.yMin, chart.yMax > chart.yMin ? chart.yMax : chart.yMin + 1,
                   static_cast<std::size_t>(primeiro), static_cast<std::size_t>(visiveis)};
-  grade(painter, chart, plot, scale);
+  int faltam = grade(painter, chart, plot, scale);
   for (const auto& serie : chart.series) {
     if (chart.kind == engine::Chart::Kind::Bars)
       barras(painter.batch(), serie, plot, scale);
     else
       linhas(painter.batch(), serie, plot, scale);
   }
-  rotulos(painter, chart, plot, scale);
-  legenda(painter, chart, box, scale);
-  return semGlifo;
+  faltam += rotulos(painter, chart, plot, scale);
+  return faltam + legenda(painter, chart, box, scale);
 }
 
 }  // namespace render
