@@ -158,11 +158,22 @@ bool AppServer::listen(const std::string& host, int port) {
   if (thread_.joinable() || port < 0 || port > 65535) {
     return false;
   }
+  int socket = -1;
+  // Address reuse only: a second server on a taken port must fail, not share it.
+  server_.set_socket_options([&socket](auto sock) {
+    const int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    socket = sock;
+  });
   const int bound =
       port == 0 ? server_.bind_to_any_port(host) : (server_.bind_to_port(host, port) ? port : -1);
+  server_.set_socket_options(nullptr);
   if (bound <= 0) {
     return false;
   }
+  // The library listens with a queue of five: a burst of connections fills it, and the kernel
+  // then drops the next handshakes, which a client retries only a second later.
+  ::listen(socket, SOMAXCONN);
   port_ = bound;
   serving_ = true;
   thread_ = std::thread([this] {
