@@ -11,6 +11,8 @@ struct ActData {
   std::int32_t id = 0;
   std::string datahora;
   std::string medida;
+
+  bool operator==(const ActData&) const = default;
 };
 
 // A measurement file's document. An absent list and an empty one both mean "no entries", but

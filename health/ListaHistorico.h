@@ -32,6 +32,12 @@ class ListaHistorico {
   // reads into gameData2. A missing or unreadable file leaves the list empty (the latter logged).
   static void preenche(engine::Engine& engine, const std::filesystem::path& arquivo,
                        const Linhas& linhas, GameData& gameData2);
+  // Brings a list that shows `mostrado` to show `novo`, as a fresh fill from a file holding
+  // `novo` would, with the same lines in the log; `mostrado` becomes `novo`. When the list
+  // shows exactly the rows of `mostrado`, only the rows of changed entries are filled again and
+  // an entry appended gets one row on top; otherwise every row is built anew.
+  static void mostraMudanca(engine::Engine& engine, GameData& mostrado, const GameData& novo,
+                            const Linhas& linhas);
   // Removes every row (at the end of the frame, as every destroyed object).
   static void limpa(engine::SceneObject* contentH);
 };

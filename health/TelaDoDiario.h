@@ -54,13 +54,15 @@ class TelaDoDiario : public engine::ComponentOf<T> {
   std::filesystem::path arquivo() const {
     return ArquivoMedidas::caminho(this->engine(), gameDataProjectFilePath);
   }
-  // Saves gameData and shows the list again; false, logged, when the save failed.
+  // Saves gameData and shows it in the list, without reading the file again; false, logged,
+  // when the save failed.
   bool gravaEMostra() {
     if (auto salvo = SaveGameData(); !salvo) {
       erro("save lost: " + salvo.error().message);
       return false;
     }
-    mostraDeNovo();
+    ListaHistorico::mostraMudanca(this->engine(), gameData2, gameData,
+                                  static_cast<T*>(this)->linhas());
     return true;
   }
   void erro(const std::string& texto) {

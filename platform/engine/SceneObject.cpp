@@ -1,5 +1,7 @@
 #include "platform/engine/SceneObject.h"
 
+#include <algorithm>
+
 #include "platform/engine/Engine.h"
 
 namespace engine {
@@ -45,6 +47,15 @@ void SceneObject::setParent(SceneObject* newParent) {
   refreshActiveInHierarchy();
   engine_->onHierarchyChanged();
   if (was != activeInHierarchy_) engine_->onActiveChanged(*this, activeInHierarchy_);
+}
+
+void SceneObject::setAsFirstSibling() {
+  auto& siblings = engine_->containerOf(*this);
+  auto self = std::find_if(siblings.begin(), siblings.end(),
+                           [this](const auto& sibling) { return sibling.get() == this; });
+  if (self == siblings.end()) return;
+  std::rotate(siblings.begin(), self, self + 1);
+  engine_->onHierarchyChanged();
 }
 
 SceneObject* SceneObject::find(std::string_view path) const {

@@ -40,6 +40,8 @@ class SceneObject {
   SceneObject& createChild(std::string name);
   // Moves this object under newParent (nullptr: a root of the active scene), as its last child.
   void setParent(SceneObject* newParent);
+  // Moves this object to the first place among its siblings.
+  void setAsFirstSibling();
   // A direct child by name, or a path "A/B" below this object.
   SceneObject* find(std::string_view path) const;
   // The first object of this name in this object's subtree, depth first, this object included.
