@@ -40,8 +40,8 @@ std::filesystem::path freshFolder() {
 }
 
 // A save through the diary's button on a heart-rate file of N entries: read, append, durable
-// write, list rebuilt. Between presses, untimed, the file goes back to N entries and a frame
-// removes the old rows.
+// write, list brought up to date. Between presses, untimed, the file goes back to N entries;
+// the list goes on showing N + 1 rows, so that from the second press on no row changes.
 void BM_SaveThroughButton(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const auto folder = freshFolder();
