@@ -125,6 +125,13 @@ Rect anchoredRect(const RectTransform& rt, const Rect& parent, Vector2 s) {
   return {pivotX - rt.pivot.x * width, pivotY - (1 - rt.pivot.y) * height, width, height};
 }
 
+// The part of a scroll view's window that its scrolling content shows in.
+Rect betweenBars(const Rect& rect, const ScrollView& scroll, Vector2 s) {
+  const float top = std::max(0.0f, scroll.barTop) * s.y;
+  const float bottom = std::max(0.0f, scroll.barBottom) * s.y;
+  return {rect.x, rect.y + top, rect.width, std::max(0.0f, rect.height - top - bottom)};
+}
+
 // The rectangle resized about its pivot.
 Rect resized(const Rect& rect, Vector2 pivot, float width, float height) {
   float pivotX = rect.x + pivot.x * rect.width;
@@ -369,6 +376,7 @@ struct Layout::Placer {
     std::size_t next = 0;
     std::size_t firstDrawn = layout.drawOrder_.size();
     std::size_t firstOverlay = overlays.size();
+    const Rect contentClip = scroll ? clip.intersect(betweenBars(rect, *scroll, s)) : clip;
     for (auto* child : widgetChildren(object)) {
       if (isOverlay(*child)) {
         overlays.push_back({child, s});
@@ -378,7 +386,7 @@ struct Layout::Placer {
       Rect r =
           member ? slots[next++]
                  : fitted(*child, anchoredRect(*child->getComponent<RectTransform>(), rect, s), s);
-      float childBottom = place(*child, r, s, clip);
+      float childBottom = place(*child, r, s, member ? contentClip : clip);
       if (member) membersBottom = std::max(membersBottom, childBottom);
       bottom = std::max(bottom, childBottom);
     }
@@ -503,6 +511,8 @@ std::uint64_t Layout::fingerprint() const {
         h.add(fitter->fitHeight);
       } else if (auto* scroll = dynamic_cast<const ScrollView*>(component.get())) {
         h.add(scroll->position());
+        h.add(scroll->barTop);
+        h.add(scroll->barBottom);
       } else if (auto* image = dynamic_cast<const RawImage*>(component.get())) {
         h.add(image->texture.get());
       } else if (auto* scaler = dynamic_cast<const CanvasScaler*>(component.get())) {

@@ -10,6 +10,9 @@ namespace engine {
 // Dragging (WidgetInput.h) moves the content with the pointer and lets it glide on after the
 // release, slowing down; the wheel scrolls by steps. Positions are canvas units from the top,
 // 0 to maxPosition().
+//
+// barTop and barBottom keep bands along the window's top and bottom edges (canvas units) clear
+// of the scrolling content: what stays pinned there (a title, the way back) is all they show.
 class ScrollView : public ComponentOf<ScrollView> {
  public:
   static constexpr std::string_view kTypeName = "ScrollView";
@@ -18,6 +21,8 @@ class ScrollView : public ComponentOf<ScrollView> {
   float decelerationRate = 0.135f;
   // Canvas units per wheel step.
   float wheelStep = 120;
+  float barTop = 0;
+  float barBottom = 0;
 
   float position() const { return position_; }
   float maxPosition() const { return maxPosition_; }
@@ -30,7 +35,10 @@ class ScrollView : public ComponentOf<ScrollView> {
 
   void update() override;
   void dump(Json& out) const override {
-    out = {{"position", position_}, {"maxPosition", maxPosition_}};
+    out = {{"position", position_},
+           {"maxPosition", maxPosition_},
+           {"barTop", barTop},
+           {"barBottom", barBottom}};
   }
 
  private:

@@ -7,14 +7,17 @@
 #include "platform/engine/Button.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Canvas.h"
+#include "platform/engine/Card.h"
 #include "platform/engine/Chart.h"
 #include "platform/engine/Collider.h"
 #include "platform/engine/Dropdown.h"
 #include "platform/engine/InputField.h"
 #include "platform/engine/Label.h"
+#include "platform/engine/Layout.h"
 #include "platform/engine/RawImage.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/Renderer.h"
+#include "platform/engine/ScrollView.h"
 #include "platform/engine/SkinnedMesh.h"
 #include "platform/engine/Slider.h"
 #include "platform/engine/Theme.h"
@@ -414,6 +417,20 @@ void SceneRenderer::drawWidget(SceneObject& object) {
   const float radius = theme.cornerRadius * scale;
   bool drew = false;
 
+  if (engine::isOverlay(object)) {
+    // Nothing behind a popup takes a press: it is dimmed.
+    batch.fill({0, 0, static_cast<float>(engine_.screenWidth()),
+                static_cast<float>(engine_.screenHeight())},
+               theme.scrim);
+  }
+  if (object.getComponent<engine::Card>()) {
+    batch.add({.rect = {r.x, r.y + 4 * scale, r.width, r.height},
+               .color = {0, 0, 0, 0.14f},
+               .radius = radius,
+               .softness = 12 * scale});
+    batch.fill(r, theme.surface, radius);
+  }
+  if (const auto* scroll = object.getComponent<engine::ScrollView>()) drawBars(*scroll, r, scale);
   if (const auto* button = object.getComponent<engine::Button>()) {
     Color fill = theme.button;
     if (!button->interactable) {
@@ -503,6 +520,25 @@ void SceneRenderer::drawWidget(SceneObject& object) {
     drew = true;
   }
   if (drew) ++stats_.widgets;
+}
+
+// The bands that a scroll view keeps clear of its content, as bars with a soft edge towards it.
+void SceneRenderer::drawBars(const engine::ScrollView& scroll, const Rect& r, float scale) {
+  const engine::Theme& theme = engine_.theme();
+  QuadBatch& batch = painter_->batch();
+  const float top = scroll.barTop * scale;
+  const float bottom = scroll.barBottom * scale;
+  const Color edge{0, 0, 0, 0.12f};
+  if (top > 0) {
+    batch.add({.rect = {r.x, r.y, r.width, top + 2 * scale}, .color = edge, .softness = 6 * scale});
+    batch.fill({r.x, r.y, r.width, top}, theme.surface);
+  }
+  if (bottom > 0) {
+    const float y = r.bottom() - bottom;
+    batch.add(
+        {.rect = {r.x, y - 2 * scale, r.width, bottom}, .color = edge, .softness = 6 * scale});
+    batch.fill({r.x, y, r.width, bottom}, theme.surface);
+  }
 }
 
 void SceneRenderer::drawLabel(SceneObject& object) {

@@ -24,6 +24,7 @@ struct CameraFrame;
 namespace engine {
 class Chart;
 class Dropdown;
+class ScrollView;
 class SceneObject;
 }  // namespace engine
 
@@ -76,6 +77,7 @@ class SceneRenderer {
   void drawWidgets();
   void drawWidget(engine::SceneObject& object);
   void drawLabel(engine::SceneObject& object);
+  void drawBars(const engine::ScrollView& scroll, const Rect& r, float scale);
   void drawDropdownList(const engine::Dropdown& dropdown);
   Mesh* mesh(const std::string& path);
   GLuint texture(const std::string& name);
