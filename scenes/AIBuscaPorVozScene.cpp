@@ -37,7 +37,7 @@ engine::SceneObject& modeloDaLista(engine::SceneObject& parent, ManagerLinks& hu
 void buildAIBuscaPorVoz(engine::Engine& engine) {
   auto& canvas = scene_kit::canvas(engine, "Canvas");
   auto& hub = canvas.addComponent<ManagerLinks>();
-  scene_kit::label(canvas, "Titulo", "Pré-atendimento por voz", 22);
+  scene_kit::title(canvas, "Titulo", "Pré-atendimento por voz");
   auto& voz = canvas.createChild("CapturaVoz").addComponent<CapturaVoz>();
   auto& pre =
       canvas.createChild("GerenciadorPreAtendimento").addComponent<GerenciadorPreAtendimento>();
@@ -52,13 +52,13 @@ void buildAIBuscaPorVoz(engine::Engine& engine) {
                                   [&voz] { voz.MostraPainelGoogle(); });
   falar.addBinding("CapturaVoz.StartRecording()", [&voz] { voz.StartRecording(); });
 
-  auto& lista = scene_kit::panel(canvas, "ObjList", false);
+  auto& lista = scene_kit::card(canvas, "ObjList", false);
   scene_kit::label(lista, "Instrucao", "Escolha o assunto:");
   auto& raiz = scene_kit::panel(lista, "ObjRootPosic");
   auto& conteudo = scene_kit::panel(raiz, "ObjParent");
   auto& modelo = modeloDaLista(conteudo, hub);
 
-  auto& painel = scene_kit::panel(canvas, "PainelVozGoogle", false);
+  auto& painel = scene_kit::popup(canvas, "PainelVozGoogle", false);
   auto& resultado = scene_kit::label(painel, "ResultsField", "");
   auto& circulo = scene_kit::panel(painel, "Circulo");
   auto& campo = scene_kit::inputField(painel, "ifield", "O que você disse");
@@ -89,7 +89,9 @@ void buildAIBuscaPorVoz(engine::Engine& engine) {
   pre.ObjRootPosic = &raiz;
   pre.ObjRootGoogleSearch = &painel;
 
-  scene_kit::button(canvas, "btVoltar", "Voltar", "ManagerLinks.Home()", [&hub] { hub.Home(); });
+  auto& voltar = scene_kit::button(canvas, "btVoltar", "Voltar", "ManagerLinks.Home()",
+                                   [&hub] { hub.Home(); });
+  scene_kit::bottomBar({&voltar.object()});
 }
 
 }  // namespace scenes

@@ -11,7 +11,7 @@ namespace scenes {
 void buildAIPreAtendimento(engine::Engine& engine) {
   auto& canvas = scene_kit::canvas(engine, "Canvas");
   auto& hub = canvas.addComponent<ManagerLinks>();
-  scene_kit::label(canvas, "Titulo", "Pré-atendimento", 22);
+  scene_kit::title(canvas, "Titulo", "Pré-atendimento");
   scene_kit::label(canvas, "Instrucao", "Ouça a pergunta e responda com Sim ou Não.");
   auto& pre =
       canvas.createChild("GerenciadorPreAtendimento").addComponent<GerenciadorPreAtendimento>();
@@ -25,7 +25,7 @@ void buildAIPreAtendimento(engine::Engine& engine) {
     engine.log().error(click.error().message);
   }
 
-  auto& respostas = scene_kit::panel(canvas, "Respostas");
+  auto& respostas = scene_kit::row(canvas, "Respostas");
   scene_kit::button(respostas, "btSim", "Sim", "GerenciadorPreAtendimento.BtSim()",
                     [&pre] { pre.BtSim(); });
   scene_kit::button(respostas, "btNao", "Não", "GerenciadorPreAtendimento.BtNao()",
@@ -34,7 +34,9 @@ void buildAIPreAtendimento(engine::Engine& engine) {
                     [&pre] { pre.Pergunta(); });
   scene_kit::button(canvas, "btRecomecar", "Recomeçar", "GerenciadorPreAtendimento.Recomecar()",
                     [&pre] { pre.Recomecar(); });
-  scene_kit::button(canvas, "btVoltar", "Voltar", "ManagerLinks.Home()", [&hub] { hub.Home(); });
+  auto& voltar = scene_kit::button(canvas, "btVoltar", "Voltar", "ManagerLinks.Home()",
+                                   [&hub] { hub.Home(); });
+  scene_kit::bottomBar({&voltar.object()});
 
   // A campaign poster recognised in the cloud opens its own topic (1: fever) at once.
   auto& cartaz = engine.createObject("CartazFebre");
@@ -43,7 +45,7 @@ void buildAIPreAtendimento(engine::Engine& engine) {
   nuvem.idPreatendimento = "1";
   nuvem.gerenciadorPreAtendimento = &pre;
   nuvem.gobjPreAtendimento = &canvas;
-  auto& clique = scene_kit::panel(canvas, "PainelClick", false);
+  auto& clique = scene_kit::card(canvas, "PainelClick", false);
   scene_kit::label(clique, "Texto", "Cartaz reconhecido: ouça a pergunta sobre febre.");
   nuvem.PainelClick = &clique;
 }

@@ -6,19 +6,27 @@
 
 namespace scenes {
 
+namespace {
+
+constexpr float kIlustracao = 320;
+
+}  // namespace
+
 void buildAguaCafe(engine::Engine& engine) {
   auto& canvas = scene_kit::canvas(engine, "Canvas");
   auto& contador = canvas.addComponent<GerenciadorAguaCafe>();
 
-  scene_kit::label(canvas, "Titulo", "Quanto você bebeu hoje?", 22);
+  scene_kit::title(canvas, "Titulo", "Quanto você bebeu hoje?");
   auto& ilustracoes = scene_kit::panel(canvas, "Ilustracoes");
   for (const char* nome : {"Agua", "Cafe"}) {
     auto& imagem = scene_kit::rawImage(ilustracoes, nome, std::string("AguaCafe/") + nome);
+    scene_kit::fixedSize(imagem.object(), kIlustracao, kIlustracao);
     imagem.object().setActive(false);
     contador.imagensMap.push_back(&imagem.object());
   }
   // Stays as it is when the day's count cannot be read.
   contador.tx_valor = &scene_kit::label(canvas, "tx_valor", "--", 40);
+  contador.tx_valor->alignX = engine::Label::Align::Centre;
 
   auto& menos = scene_kit::button(canvas, "btMenos", "Retirar", "GerenciadorAguaCafe.btGravar(-1)",
                                   [&contador] { contador.btGravar(-1); });
@@ -28,23 +36,18 @@ void buildAguaCafe(engine::Engine& engine) {
   contador.txMais = &scene_kit::caption(mais, "txMais");
   scene_kit::button(canvas, "apagarXml", "Apagar histórico", "GerenciadorAguaCafe.apagarXml()",
                     [&contador] { contador.apagarXml(); });
-  scene_kit::button(canvas, "btVoltar", "Voltar", "GerenciadorAguaCafe.btVoltar()",
-                    [&contador] { contador.btVoltar(); });
+  auto& voltar = scene_kit::button(canvas, "btVoltar", "Voltar", "GerenciadorAguaCafe.btVoltar()",
+                                   [&contador] { contador.btVoltar(); });
+  scene_kit::bottomBar({&voltar.object()});
 
   painelGrafico(canvas, false).contador = &contador;
 
-  auto& historico = scene_kit::panel(canvas, "Historico");
+  auto& historico = scene_kit::card(canvas, "Historico");
   scene_kit::label(historico, "Titulo", "Histórico por dia", 18);
-  auto& content = scene_kit::panel(historico, "contentH");
-  content.addComponent<engine::VerticalLayout>();
-  contador.contentH = &content;
+  contador.contentH = &scene_kit::panel(historico, "contentH");
 
   auto& modelos = scene_kit::panel(canvas, "Modelos", false);
-  auto& linha = scene_kit::label(modelos, "textoprefab", "", 18);
-  linha.object().addComponent<engine::RectTransform>().size = {0, 50};
-  scene_kit::label(linha.object(), "datahora", "", 12);
-  linha.object().setActive(false);
-  contador.textoprefab = &linha.object();
+  contador.textoprefab = &linhaDeHistorico(modelos);
 }
 
 }  // namespace scenes

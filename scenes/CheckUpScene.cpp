@@ -61,7 +61,7 @@ const std::array<Pessoa, 6>& pessoas() {
 }
 
 void nivelGeral(SceneObject& root, ControleChecdkup& guia) {
-  auto& geral = scene_kit::panel(root, "NavGeral");
+  auto& geral = scene_kit::card(root, "NavGeral");
   scene_kit::label(geral, "Pergunta", "Para quem é o check-up?", 18);
   for (std::size_t i = 0; i < pessoas().size(); ++i) {
     const int tipo = static_cast<int>(i);
@@ -73,7 +73,7 @@ void nivelGeral(SceneObject& root, ControleChecdkup& guia) {
 }
 
 SceneObject& painelDaPessoa(SceneObject& root, ControleChecdkup& guia, const Pessoa& pessoa) {
-  auto& painel = scene_kit::panel(root, pessoa.painel, false);
+  auto& painel = scene_kit::card(root, pessoa.painel, false);
   scene_kit::label(painel, "Titulo", pessoa.nome, 18);
   scene_kit::label(painel, "Pergunta", pessoa.pergunta);
   for (std::size_t i = 0; i < pessoa.filtros.size(); ++i) {
@@ -95,7 +95,7 @@ void nivelPessoas(SceneObject& root, ControleChecdkup& guia) {
 }
 
 void nivelRespostas(SceneObject& root, ControleChecdkup& guia) {
-  auto& respostas = scene_kit::panel(root, "NavRespostas", false);
+  auto& respostas = scene_kit::card(root, "NavRespostas", false);
   scene_kit::label(respostas, "Pergunta", "O que você quer saber?", 18);
   constexpr std::array<std::pair<const char*, const char*>, 4> tipos = {{
       {"btConsultas", "Consultas de rotina"},
@@ -113,7 +113,7 @@ void nivelRespostas(SceneObject& root, ControleChecdkup& guia) {
 }
 
 void nivelConteudo(SceneObject& root, ControleChecdkup& guia) {
-  auto& conteudo = scene_kit::panel(root, "NavConteudoResp", false);
+  auto& conteudo = scene_kit::card(root, "NavConteudoResp", false);
   auto& texto = scene_kit::label(conteudo, "ConteudoResp", "");
   texto.richText = true;
   scene_kit::label(conteudo, "Aviso",
@@ -138,7 +138,7 @@ void buildCheckUp(engine::Engine& engine) {
   auto& canvas = scene_kit::canvas(engine, "Canvas");
   auto& hub = canvas.addComponent<ManagerLinks>();
   auto& guia = canvas.addComponent<ControleChecdkup>();
-  scene_kit::label(canvas, "Titulo", "Guia de check-up", 22);
+  scene_kit::title(canvas, "Titulo", "Guia de check-up");
   auto& root = scene_kit::panel(canvas, "NavRoot");
   // The guide moves the panel away at every change of level; this brings it back.
   root.addComponent<RetornoPainel>();
@@ -155,8 +155,9 @@ void buildCheckUp(engine::Engine& engine) {
                            &ControleChecdkup::VoltaFiltroResult, guia);
   guia.btBtGeral = voltar(root, "btBtGeral", "Início do guia", "VoltaFiltroTipoPessoa()",
                           &ControleChecdkup::VoltaFiltroTipoPessoa, guia);
-  scene_kit::button(canvas, "btHome", "Voltar ao menu principal", "ManagerLinks.Home()",
-                    [&hub] { hub.Home(); });
+  auto& home = scene_kit::button(canvas, "btHome", "Voltar ao menu principal",
+                                 "ManagerLinks.Home()", [&hub] { hub.Home(); });
+  scene_kit::bottomBar({&home.object()});
 }
 
 }  // namespace scenes

@@ -12,7 +12,7 @@ void buildConfig(engine::Engine& engine) {
   auto& canvas = scene_kit::canvas(engine, "Canvas");
   auto& config = canvas.addComponent<Configuracao>();
 
-  scene_kit::label(canvas, "Titulo", "Configurações", 22);
+  scene_kit::title(canvas, "Titulo", "Configurações");
   scene_kit::button(canvas, "btApagaDadosApp", "Apagar todos os dados",
                     "Configuracao.btApagaDadosApp()", [&config] { config.btApagaDadosApp(); });
   painelExportacao(canvas);
@@ -20,10 +20,11 @@ void buildConfig(engine::Engine& engine) {
                     [&config] { config.btQuendal(); });
   scene_kit::button(canvas, "btTermos", "Termos de uso", "Configuracao.btTermos()",
                     [&config] { config.btTermos(); });
-  scene_kit::button(canvas, "btVoltar", "Voltar", "Configuracao.btVoltar()",
-                    [&config] { config.btVoltar(); });
+  auto& voltar = scene_kit::button(canvas, "btVoltar", "Voltar", "Configuracao.btVoltar()",
+                                   [&config] { config.btVoltar(); });
+  scene_kit::bottomBar({&voltar.object()});
 
-  auto& confirma = scene_kit::panel(canvas, "popupconfirma", false);
+  auto& confirma = scene_kit::popup(canvas, "popupconfirma", false);
   scene_kit::label(confirma, "Texto",
                    "Apagar todas as medidas guardadas (pressão, batimentos, glicose, peso, água e "
                    "café) e as exportações? Isto não pode ser desfeito.");
@@ -34,7 +35,7 @@ void buildConfig(engine::Engine& engine) {
                     [&config] { config.btCancelarConfirmacao(); });
   config.popupconfirma = &confirma;
 
-  auto& mensagem = scene_kit::panel(canvas, "popupmsg", false);
+  auto& mensagem = scene_kit::popup(canvas, "popupmsg", false);
   config.textoMensagem =
       &scene_kit::label(mensagem, "textoMensagem", std::string(Configuracao::kMensagemApagado));
   scene_kit::button(mensagem, "btOk", "OK", "Configuracao.btCancelarConfirmacao()",

@@ -16,6 +16,17 @@ engine::Label& campo(engine::SceneObject& parent, const char* objeto, const char
   return *field.textLabel->getComponent<engine::Label>();
 }
 
+// The gauge's picture: 512 x 280, the needle's 220 x 24, turning about the middle of the
+// gauge's foot.
+constexpr float kLarguraMedidor = 720;
+constexpr float kEscala = kLarguraMedidor / 512;
+
+void ponteiro(engine::RectTransform& seta) {
+  seta.anchorMin = seta.anchorMax = {0.5f, 18.0f / 280};
+  seta.pivot = {0, 0.5f};
+  seta.size = {220 * kEscala, 24 * kEscala};
+}
+
 }  // namespace
 
 void buildIMC(engine::Engine& engine) {
@@ -23,7 +34,7 @@ void buildIMC(engine::Engine& engine) {
   auto& hub = canvas.addComponent<ManagerLinks>();
   auto& calculo = canvas.addComponent<CalculoIMC>();
 
-  scene_kit::label(canvas, "Titulo", "Calculadora de IMC", 22);
+  scene_kit::title(canvas, "Titulo", "Calculadora de IMC");
   calculo.peso = &campo(canvas, "CampoPeso", "peso", "Peso (kg)");
   calculo.altura = &campo(canvas, "CampoAltura", "altura", "Altura (cm)");
   calculo.Gender =
@@ -33,10 +44,14 @@ void buildIMC(engine::Engine& engine) {
   calculo.resultado = &scene_kit::label(canvas, "resultado", "", 18);
 
   auto& medidor = scene_kit::rawImage(canvas, "Medidor", "IMC/Medidor");
+  scene_kit::fixedSize(medidor.object(), kLarguraMedidor);
   auto& seta = scene_kit::rawImage(medidor.object(), "setaTransform", "IMC/Seta");
+  ponteiro(*seta.object().getComponent<engine::RectTransform>());
   calculo.setaTransform = &seta.object();
 
-  scene_kit::button(canvas, "btVoltar", "Voltar", "ManagerLinks.Home()", [&hub] { hub.Home(); });
+  auto& voltar = scene_kit::button(canvas, "btVoltar", "Voltar", "ManagerLinks.Home()",
+                                   [&hub] { hub.Home(); });
+  scene_kit::bottomBar({&voltar.object()});
 }
 
 }  // namespace scenes

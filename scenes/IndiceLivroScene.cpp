@@ -2,6 +2,7 @@
 
 #include "ar/CarregaIndice.h"
 #include "core/ManagerLinks.h"
+#include "platform/engine/LayoutElement.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
 
@@ -17,14 +18,20 @@ void sumario(engine::SceneObject& conteudo, const std::string& recurso) {
   auto& busca = scene_kit::inputField(conteudo, "inputBusca", "Buscar no sumário");
   busca.addValueChangedHandler([&indice](const std::string&) { indice.CarregaIndiceFile(); });
   indice.inputBusca = &busca;
+  // An entry is its button: the label, which holds the same line, sizes it and lies under it.
   auto& modelo = scene_kit::panel(conteudo, "ObjListaBt", false);
+  const engine::Theme& tema = conteudo.engine().theme();
+  auto& coluna = scene_kit::column(modelo);
+  coluna.paddingLeft = coluna.paddingRight = static_cast<int>(tema.textInset);
+  coluna.paddingTop = coluna.paddingBottom = static_cast<int>(tema.minTapTarget / 3);
   scene_kit::label(modelo, "Texto", "");
-  scene_kit::button(modelo, "Botao", "Abrir", "", nullptr);
+  auto& botao = scene_kit::button(modelo, "Botao", "Abrir", "", nullptr).object();
+  botao.addComponent<engine::LayoutElement>().ignoreLayout = true;
+  botao.getComponent<engine::RectTransform>()->stretch();
   indice.ObjListaBt = &modelo;
   auto& nav = scene_kit::panel(conteudo, "NavRoot");
   indice.NavRoot = &nav;
   auto& lista = scene_kit::panel(nav, "ObjParent");
-  lista.addComponent<engine::VerticalLayout>();
   scene_kit::label(lista, "Cabecalho", "Capítulos e seções", 16);
   indice.ObjParent = &lista;
 }
@@ -33,7 +40,7 @@ void sumario(engine::SceneObject& conteudo, const std::string& recurso) {
 // inside "Conteudo" when it is first opened.
 engine::SceneObject& lista(engine::SceneObject& canvas, ManagerLinks& hub, const std::string& name,
                            const std::string& titulo, const std::string& recurso) {
-  auto& object = scene_kit::panel(canvas, name, false);
+  auto& object = scene_kit::card(canvas, name, false);
   scene_kit::label(object, "Titulo", titulo, 20);
   scene_kit::button(object, "btfechar", "Fechar sumário", "ManagerLinks.btfechar()",
                     [&hub] { hub.btfechar(); });
@@ -42,7 +49,7 @@ engine::SceneObject& lista(engine::SceneObject& canvas, ManagerLinks& hub, const
 }
 
 void botoes(engine::SceneObject& canvas, ManagerLinks& hub, const std::string& titulo) {
-  auto& bts = scene_kit::panel(canvas, "canvasBts");
+  auto& bts = scene_kit::card(canvas, "canvasBts");
   scene_kit::label(bts, "Titulo", titulo, 22);
   scene_kit::button(bts, "btlista", "Ver sumário", "ManagerLinks.btlista()",
                     [&hub] { hub.btlista(); });

@@ -17,6 +17,8 @@
 #include "platform/engine/Animator.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/HorizontalLayout.h"
+#include "platform/engine/LayoutElement.h"
 #include "platform/engine/Renderer.h"
 #include "platform/engine/SkinnedMesh.h"
 #include "platform/engine/VideoPlayer.h"
@@ -134,8 +136,17 @@ void quizzes(engine::Engine& engine, SceneObject& raiz) {
 
 void modelosHpv(engine::Engine& engine, SceneObject& raiz, SceneObject& paineis) {
   auto& hpv = raiz.addComponent<ManagerHPV>();
-  SceneObject& sliders = scene_kit::panel(paineis, "Sliders");
-  scene_kit::label(sliders, "Titulo", "Tamanho das verrugas");
+  // The sliders side by side under their title, so that the models below stay in view.
+  SceneObject& sliders = scene_kit::row(paineis, "Sliders");
+  scene_kit::onCard(sliders);
+  auto& titulo = scene_kit::label(sliders, "Titulo", "Tamanho das verrugas");
+  const engine::Theme& tema = engine.theme();
+  const float linha = 60;
+  titulo.object().addComponent<engine::LayoutElement>().ignoreLayout = true;
+  titulo.object().getComponent<engine::RectTransform>()->anchorTop(linha, tema.textInset);
+  titulo.object().getComponent<engine::RectTransform>()->size.x = -2 * tema.textInset;
+  sliders.getComponent<engine::HorizontalLayout>()->paddingTop =
+      static_cast<int>(tema.textInset + linha);
   constexpr std::array<std::string_view, 3> kAlvos{"HPV1", "HPV2", "295_2"};
   for (int numero = 1; numero <= 3; ++numero) {
     SceneObject* objeto = nullptr;
@@ -182,38 +193,53 @@ engine::VideoPlayer& personagem(engine::Engine& engine) {
   return video;
 }
 
+// A picture area across the sheet, 16:9 of its column on a portrait screen.
+SceneObject& tela16por9(SceneObject& parent, std::string nome) {
+  constexpr float kAltura = 560;
+  SceneObject& objeto = scene_kit::panel(parent, std::move(nome));
+  objeto.addComponent<engine::LayoutElement>().preferredHeight = kAltura;
+  return objeto;
+}
+
 void videoEmTelaCheia(SceneObject& canvas, engine::VideoPlayer& historia) {
-  auto& tela = canvas.createChild("videoTelaCheia");
+  // Spans the canvas, so that its button sits above the bar of the ways back.
+  SceneObject& tela = scene_kit::panel(canvas, "videoTelaCheia");
+  tela.getComponent<engine::RectTransform>()->stretch();
+  tela.addComponent<engine::LayoutElement>().ignoreLayout = true;
   auto& controle = tela.addComponent<FullScreenVideo>();
   controle.urlVideo = &historia;
-  SceneObject& painel = scene_kit::panel(tela, "painelVideoCamera", false);
-  controle.videoPlayer = &painel.createChild("videoPlayer").addComponent<engine::VideoPlayer>();
-  auto& carregando = painel.createChild("videoPlayerLoad").addComponent<engine::VideoPlayer>();
+  SceneObject& painel = scene_kit::sheet(tela, "painelVideoCamera", false);
+  controle.videoPlayer = &tela16por9(painel, "videoPlayer").addComponent<engine::VideoPlayer>();
+  auto& carregando = tela16por9(painel, "videoPlayerLoad").addComponent<engine::VideoPlayer>();
   carregando.setUrl(arquivoDeRecurso(canvas.engine(), "Personagem/Carregando.gif"));
   controle.videoPlayerLoad = &carregando;
   scene_kit::button(painel, "btFecharVideo", "Fechar vídeo", "FullScreenVideo.DesabilitaPainel()",
                     [&controle] { controle.DesabilitaPainel(); });
-  scene_kit::button(tela, "btVideoTelaCheia", "Ver a história em tela cheia",
-                    "FullScreenVideo.HabilitaPainel()", [&controle] { controle.HabilitaPainel(); });
+  auto& abrir = scene_kit::button(tela, "btVideoTelaCheia", "Ver a história em tela cheia",
+                                  "FullScreenVideo.HabilitaPainel()",
+                                  [&controle] { controle.HabilitaPainel(); });
+  scene_kit::aboveBottomBar({&abrir.object()});
   controle.painelVideoCamera = &painel;
 }
 
 ManagerLinks& interfaceDaCamera(engine::Engine& engine, SceneObject*& canvasOut) {
-  auto& canvas = scene_kit::canvas(engine, "Canvas");
+  auto& canvas = scene_kit::cameraCanvas(engine, "Canvas");
   canvasOut = &canvas;
   auto& hub = canvas.addComponent<ManagerLinks>();
-  scene_kit::button(canvas, "btVoltar", "Voltar", "ManagerLinks.Home()", [&hub] { hub.Home(); });
-  SceneObject& painel = scene_kit::panel(canvas, "painelRA");
+  auto& voltar = scene_kit::button(canvas, "btVoltar", "Voltar", "ManagerLinks.Home()",
+                                   [&hub] { hub.Home(); });
+  SceneObject& painel = scene_kit::card(canvas, "painelRA");
   scene_kit::label(painel, "Instrucoes",
                    "Aponte a câmera para a capa de um livro, uma página de quiz ou um banner.", 16);
   scene_kit::button(painel, "btClosePainelRA", "Fechar", "ManagerLinks.btClosePainelRA()",
                     [&hub] { hub.btClosePainelRA(); });
-  scene_kit::button(canvas, "btAjuda", "Ajuda", "ManagerLinks.btClosePainelRA()",
-                    [&hub] { hub.btClosePainelRA(); });
+  auto& ajuda = scene_kit::button(canvas, "btAjuda", "Ajuda", "ManagerLinks.btClosePainelRA()",
+                                  [&hub] { hub.btClosePainelRA(); });
+  scene_kit::bottomBar({&voltar.object(), &ajuda.object()});
   hub.painelRA = &painel;
   // Coaching while the camera finds no page: hidden until the recogniser has a reason to show.
   auto& dica = canvas.addComponent<DicaCamera>();
-  dica.painelDica = &scene_kit::panel(canvas, "painelDica", false);
+  dica.painelDica = &scene_kit::card(canvas, "painelDica", false);
   dica.txDica = &scene_kit::label(*dica.painelDica, "txDica", "", 16);
   return hub;
 }

@@ -14,6 +14,7 @@ namespace {
 
 using engine::SceneObject;
 using scene_kit::button;
+using scene_kit::card;
 using scene_kit::label;
 using scene_kit::panel;
 
@@ -32,7 +33,7 @@ constexpr std::array<Livro, 8> kLivros = {{{0, "Bíblia da Saúde"},
                                            {7, "Guia Completo de Medicina Digital"}}};
 
 void ferramentas(engine::SceneObject& menu, ManagerLinks& hub) {
-  SceneObject& col = panel(menu, "Ferramentas");
+  SceneObject& col = card(menu, "Ferramentas");
   struct Medida {
     int valor;
     const char* nome;
@@ -61,7 +62,7 @@ void ferramentas(engine::SceneObject& menu, ManagerLinks& hub) {
 }
 
 void livros(engine::SceneObject& menu, ManagerLinks& hub) {
-  SceneObject& col = panel(menu, "Livros");
+  SceneObject& col = card(menu, "Livros");
   label(col, "Titulo", "Sumário dos livros", 18);
   for (const auto& livro : kLivros) {
     button(col, "btLivro" + std::to_string(livro.numero), livro.titulo,
@@ -71,7 +72,7 @@ void livros(engine::SceneObject& menu, ManagerLinks& hub) {
 }
 
 void links(engine::SceneObject& menu, ManagerLinks& hub) {
-  SceneObject& col = panel(menu, "Links");
+  SceneObject& col = card(menu, "Links");
   button(col, "btLeiaMais", "Leia mais sobre o livro", "ManagerLinks.btLeiaMais()",
          [&hub] { hub.btLeiaMais(); });
   button(col, "btLoja", "Loja on-line", "ManagerLinks.btLoja()", [&hub] { hub.btLoja(); });
@@ -82,7 +83,7 @@ void links(engine::SceneObject& menu, ManagerLinks& hub) {
 }
 
 void teleconsulta(engine::SceneObject& menu, ManagerLinks& hub) {
-  SceneObject& entry = panel(menu, "objTeleConsulta", false);
+  SceneObject& entry = card(menu, "objTeleConsulta", false);
   label(entry, "Titulo", "Teleconsulta", 18);
   button(entry, "btTeleconsulta", "Abrir o aplicativo de teleconsulta",
          "ManagerLinks.Teleconsulta()", [&hub] { hub.Teleconsulta(); });
@@ -94,7 +95,7 @@ void teleconsulta(engine::SceneObject& menu, ManagerLinks& hub) {
 void paineis(engine::SceneObject& menu, ManagerLinks& hub) {
   button(menu, "btRealidadeAumentada", "Realidade aumentada", "ManagerLinks.btClosePainelRA()",
          [&hub] { hub.btClosePainelRA(); });
-  SceneObject& ra = panel(menu, "painelRA", false);
+  SceneObject& ra = scene_kit::popup(menu, "painelRA", false);
   label(ra, "Texto",
         "Aponte a câmera para a capa de um livro da coleção para ver o conteúdo em realidade "
         "aumentada.");
@@ -106,7 +107,7 @@ void paineis(engine::SceneObject& menu, ManagerLinks& hub) {
 
   button(menu, "btLembrete", "Lembretes", "ManagerLinks.AbrePainelLembrete()",
          [&hub] { hub.AbrePainelLembrete(); });
-  SceneObject& lembrete = panel(menu, "painelLembrete", false);
+  SceneObject& lembrete = scene_kit::popup(menu, "painelLembrete", false);
   label(lembrete, "Texto",
         "Lembre-se: beba água ao longo do dia, meça sua pressão regularmente e mantenha suas "
         "vacinas em dia.");
@@ -120,7 +121,7 @@ void paineis(engine::SceneObject& menu, ManagerLinks& hub) {
          [&hub] { hub.FechaPainelLembrete(); });
   hub.painelLembrete = &lembrete;
 
-  SceneObject& carregando = panel(menu, "painelCarregando");
+  SceneObject& carregando = scene_kit::popup(menu, "painelCarregando");
   label(carregando, "Texto", "Carregando...");
   hub.painelCarregando = &carregando;
 }
@@ -129,7 +130,7 @@ void paineis(engine::SceneObject& menu, ManagerLinks& hub) {
 
 void build(engine::SceneObject& canvas, ManagerLinks& hub) {
   SceneObject& menu = panel(canvas, "BannerMenu");
-  menu.addComponent<engine::VerticalLayout>().paddingBottom = 100;
+  scene_kit::column(menu).paddingBottom = 100;
   hub.BannerMenu = &menu;
   ferramentas(menu, hub);
   livros(menu, hub);

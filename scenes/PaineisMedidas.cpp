@@ -1,6 +1,7 @@
 #include "scenes/PaineisMedidas.h"
 
 #include "health/ExportaMedidas.h"
+#include "platform/engine/LayoutElement.h"
 #include "scenes/SceneKit.h"
 
 namespace scenes {
@@ -14,12 +15,22 @@ engine::SceneObject& painelExportacao(engine::SceneObject& parent) {
   return painel;
 }
 
+engine::SceneObject& linhaDeHistorico(engine::SceneObject& parent) {
+  auto& linha = scene_kit::label(parent, "textoprefab", "", 18);
+  auto& data = scene_kit::label(linha.object(), "datahora", "", 12);
+  data.alignX = engine::Label::Align::End;
+  data.object().getComponent<engine::RectTransform>()->stretch();
+  linha.object().setActive(false);
+  return linha.object();
+}
+
 GraficoMedidas& painelGrafico(engine::SceneObject& parent, bool paged) {
-  auto& painel = scene_kit::panel(parent, "Grafico");
+  auto& painel = scene_kit::card(parent, "Grafico");
   auto& filler = painel.addComponent<GraficoMedidas>();
   scene_kit::label(painel, "Titulo", "Gráfico", 18);
   auto& grafico = scene_kit::panel(painel, "grafico");
-  grafico.addComponent<engine::RectTransform>().size = {0, 480};
+  scene_kit::fixedSize(grafico, 0, 480);
+  grafico.getComponent<engine::LayoutElement>()->flexibleWidth = 1;
   filler.grafico = &grafico.addComponent<engine::Chart>();
   if (!paged) return filler;
   scene_kit::button(painel, "btAnteriores", "‹ Anteriores", "GraficoMedidas.btAnteriores()",

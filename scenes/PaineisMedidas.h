@@ -12,5 +12,8 @@ engine::SceneObject& painelExportacao(engine::SceneObject& parent);
 // The "Gráfico" panel: the chart that the screen's GraficoMedidas fills, with buttons to the
 // older and newer entries when paged is set.
 GraficoMedidas& painelGrafico(engine::SceneObject& parent, bool paged);
+// The hidden model of a history row: the value on its root, the date in its child, at the end
+// of the row.
+engine::SceneObject& linhaDeHistorico(engine::SceneObject& parent);
 
 }  // namespace scenes

@@ -8,7 +8,7 @@ namespace scenes {
 void buildPrincipal2(engine::Engine& engine) {
   auto& canvas = scene_kit::canvas(engine, "Canvas");
   auto& hub = canvas.addComponent<ManagerLinks>();
-  scene_kit::label(canvas, "Titulo", "Saúde da Família — Menu principal", 22);
+  scene_kit::title(canvas, "Titulo", "Saúde da Família — Menu principal");
   auto& banner = scene_kit::rawImage(canvas, "BannerObj", "Banners/Banner0");
   hub.BannerObj = &banner.object();
   menu_content::build(canvas, hub);

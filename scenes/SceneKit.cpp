@@ -1,23 +1,194 @@
 #include "scenes/SceneKit.h"
 
+#include <algorithm>
+
+#include "platform/engine/CanvasScaler.h"
+#include "platform/engine/Card.h"
+#include "platform/engine/ContentSizeFitter.h"
+#include "platform/engine/HorizontalLayout.h"
+#include "platform/engine/LayoutElement.h"
+#include "platform/engine/ScrollView.h"
+
 namespace scene_kit {
 
-SceneObject& canvas(engine::Engine& engine, std::string name) {
-  SceneObject& root = engine.createObject(std::move(name));
-  auto& rect = root.addComponent<engine::RectTransform>();
-  rect.size = {static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight())};
-  return root;
+namespace {
+
+const engine::Theme& theme(const SceneObject& object) {
+  return object.engine().theme();
 }
 
-SceneObject& panel(SceneObject& parent, std::string name, bool active) {
+engine::RectTransform& rect(SceneObject& object) {
+  return *object.getComponent<engine::RectTransform>();
+}
+
+engine::LayoutElement& element(SceneObject& object) {
+  if (auto* found = object.getComponent<engine::LayoutElement>()) return *found;
+  return object.addComponent<engine::LayoutElement>();
+}
+
+SceneObject& widget(SceneObject& parent, std::string name) {
   SceneObject& object = parent.createChild(std::move(name));
   object.addComponent<engine::RectTransform>();
+  return object;
+}
+
+SceneObject& root(engine::Engine& engine, std::string name) {
+  SceneObject& object = engine.createObject(std::move(name));
+  auto& r = object.addComponent<engine::RectTransform>();
+  r.size = {static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight())};
+  object.addComponent<engine::CanvasScaler>();
+  return object;
+}
+
+SceneObject& overlay(SceneObject& parent, std::string name, bool active) {
+  SceneObject& object = widget(parent, std::move(name));
+  element(object).overlay = true;
+  object.addComponent<engine::Card>();
+  column(object).setPadding(static_cast<int>(theme(object).margin));
   object.setActive(active);
   return object;
 }
 
+// A label that fills its parent, less the theme's inset at the sides.
+engine::Label& fillingLabel(SceneObject& parent, std::string name, std::string text) {
+  auto& l = label(parent, std::move(name), std::move(text));
+  rect(l.object()).stretch({theme(parent).textInset, 0, theme(parent).textInset, 0});
+  return l;
+}
+
+// Widgets side by side along the bottom of their parent, this far above its bottom edge.
+void rowAtBottom(std::initializer_list<SceneObject*> widgets, float inset) {
+  const auto count = static_cast<float>(widgets.size());
+  float index = 0;
+  for (SceneObject* object : widgets) {
+    const engine::Theme& t = theme(*object);
+    element(*object).ignoreLayout = true;
+    auto& r = rect(*object);
+    r.anchorBottom(t.controlHeight, inset);
+    r.anchorMin.x = index / count;
+    r.anchorMax.x = (index + 1) / count;
+    // The margin at the screen's edges, half the spacing on each side between neighbours.
+    const float left = index == 0 ? t.margin : t.spacing / 2;
+    const float right = index == count - 1 ? t.margin : t.spacing / 2;
+    r.size.x = -(left + right);
+    r.anchoredPosition.x = (left - right) / 2;
+    ++index;
+  }
+}
+
+}  // namespace
+
+SceneObject& canvas(engine::Engine& engine, std::string name) {
+  SceneObject& object = root(engine, std::move(name));
+  column(object).setPadding(static_cast<int>(engine.theme().margin));
+  object.addComponent<engine::ScrollView>();
+  return object;
+}
+
+SceneObject& cameraCanvas(engine::Engine& engine, std::string name) {
+  SceneObject& object = root(engine, std::move(name));
+  column(object).setPadding(static_cast<int>(engine.theme().margin));
+  return object;
+}
+
+engine::Label& title(SceneObject& canvas, std::string name, std::string text) {
+  const engine::Theme& t = theme(canvas);
+  auto& l = label(canvas, std::move(name), std::move(text), 22);
+  l.alignX = engine::Label::Align::Centre;
+  element(l.object()).ignoreLayout = true;
+  auto& r = rect(l.object());
+  r.anchorTop(t.barHeight);
+  r.size.x = -2 * t.margin;
+  if (auto* scroll = canvas.getComponent<engine::ScrollView>()) {
+    scroll->barTop = t.barHeight;
+    column(canvas).paddingTop = static_cast<int>(t.barHeight + t.margin);
+  }
+  return l;
+}
+
+SceneObject& panel(SceneObject& parent, std::string name, bool active) {
+  SceneObject& object = widget(parent, std::move(name));
+  column(object);
+  object.setActive(active);
+  return object;
+}
+
+SceneObject& card(SceneObject& parent, std::string name, bool active) {
+  SceneObject& object = panel(parent, std::move(name), active);
+  onCard(object);
+  return object;
+}
+
+SceneObject& row(SceneObject& parent, std::string name, bool active) {
+  SceneObject& object = widget(parent, std::move(name));
+  object.addComponent<engine::HorizontalLayout>().spacing = theme(object).spacing;
+  object.setActive(active);
+  return object;
+}
+
+SceneObject& popup(SceneObject& parent, std::string name, bool active) {
+  SceneObject& object = overlay(parent, std::move(name), active);
+  auto& r = rect(object);
+  r.anchorMin = {0, 0.5f};
+  r.anchorMax = {1, 0.5f};
+  r.size = {-2 * theme(object).margin, 0};
+  object.addComponent<engine::ContentSizeFitter>();
+  return object;
+}
+
+SceneObject& sheet(SceneObject& parent, std::string name, bool active) {
+  SceneObject& object = overlay(parent, std::move(name), active);
+  rect(object).stretch();
+  object.addComponent<engine::ScrollView>();
+  return object;
+}
+
+void bottomBar(std::initializer_list<SceneObject*> widgets) {
+  if (widgets.size() == 0) return;
+  SceneObject& first = **widgets.begin();
+  const engine::Theme& t = theme(first);
+  rowAtBottom(widgets, (t.barHeight - t.controlHeight) / 2);
+  SceneObject& parent = *first.parent();
+  if (auto* scroll = parent.getComponent<engine::ScrollView>()) {
+    scroll->barBottom = t.barHeight;
+    column(parent).paddingBottom = static_cast<int>(t.barHeight + t.margin);
+  }
+}
+
+void aboveBottomBar(std::initializer_list<SceneObject*> widgets) {
+  if (widgets.size() == 0) return;
+  const engine::Theme& t = theme(**widgets.begin());
+  rowAtBottom(widgets, t.barHeight);
+}
+
+void onCard(SceneObject& panel) {
+  panel.addComponent<engine::Card>();
+  const int inset = static_cast<int>(theme(panel).textInset);
+  if (auto* row = panel.getComponent<engine::HorizontalLayout>()) {
+    row->setPadding(inset);
+    return;
+  }
+  column(panel).setPadding(inset);
+}
+
+void fixedSize(SceneObject& widget, float width, float height) {
+  auto& e = element(widget);
+  e.preferredWidth = width;
+  e.preferredHeight = height;
+  e.flexibleWidth = 0;
+  rect(widget).size = {width, std::max(height, 0.0f)};
+  column(*widget.parent()).alignX = engine::LayoutGroup::Align::Centre;
+}
+
+engine::VerticalLayout& column(SceneObject& object) {
+  if (auto* found = object.getComponent<engine::VerticalLayout>()) return *found;
+  auto& layout = object.addComponent<engine::VerticalLayout>();
+  layout.spacing = theme(object).spacing;
+  return layout;
+}
+
 engine::Label& label(SceneObject& parent, std::string name, std::string text, int fontSize) {
-  SceneObject& object = parent.createChild(std::move(name));
+  SceneObject& object = widget(parent, std::move(name));
   auto& l = object.addComponent<engine::Label>(std::move(text));
   l.fontSize = fontSize;
   return l;
@@ -25,11 +196,10 @@ engine::Label& label(SceneObject& parent, std::string name, std::string text, in
 
 engine::Button& button(SceneObject& parent, std::string name, std::string caption,
                        std::string binding, std::function<void()> call) {
-  SceneObject& object = parent.createChild(std::move(name));
-  object.addComponent<engine::RectTransform>();
+  SceneObject& object = widget(parent, std::move(name));
   auto& b = object.addComponent<engine::Button>();
   if (call) b.addBinding(std::move(binding), std::move(call));
-  label(object, "Text", std::move(caption));
+  fillingLabel(object, "Text", std::move(caption)).alignX = engine::Label::Align::Centre;
   return b;
 }
 
@@ -41,7 +211,7 @@ engine::Label& caption(engine::Button& button, std::string name) {
 
 engine::Slider& slider(SceneObject& parent, std::string name, float min, float max, float value,
                        bool wholeNumbers) {
-  SceneObject& object = parent.createChild(std::move(name));
+  SceneObject& object = widget(parent, std::move(name));
   auto& s = object.addComponent<engine::Slider>();
   s.setWholeNumbers(wholeNumbers);
   s.setRange(min, max);
@@ -50,10 +220,10 @@ engine::Slider& slider(SceneObject& parent, std::string name, float min, float m
 }
 
 engine::InputField& inputField(SceneObject& parent, std::string name, std::string placeholder) {
-  SceneObject& object = parent.createChild(std::move(name));
+  SceneObject& object = widget(parent, std::move(name));
   auto& field = object.addComponent<engine::InputField>();
-  field.placeholder = &label(object, "Placeholder", std::move(placeholder)).object();
-  field.textLabel = &label(object, "Text", "").object();
+  field.placeholder = &fillingLabel(object, "Placeholder", std::move(placeholder)).object();
+  field.textLabel = &fillingLabel(object, "Text", "").object();
   field.addValueChangedHandler([text = field.textLabel](const std::string& value) {
     text->getComponent<engine::Label>()->text = value;
   });
@@ -62,14 +232,14 @@ engine::InputField& inputField(SceneObject& parent, std::string name, std::strin
 
 engine::Dropdown& dropdown(SceneObject& parent, std::string name,
                            std::vector<std::string> options) {
-  SceneObject& object = parent.createChild(std::move(name));
+  SceneObject& object = widget(parent, std::move(name));
   auto& d = object.addComponent<engine::Dropdown>();
   d.options = std::move(options);
   return d;
 }
 
 engine::RawImage& rawImage(SceneObject& parent, std::string name, std::string texturePath) {
-  SceneObject& object = parent.createChild(std::move(name));
+  SceneObject& object = widget(parent, std::move(name));
   auto& image = object.addComponent<engine::RawImage>();
   if (!texturePath.empty()) image.texture = texture(parent.engine(), texturePath);
   return image;

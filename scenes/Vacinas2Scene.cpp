@@ -48,7 +48,7 @@ void entradas(engine::Engine& engine, SceneObject& painel, const std::string& re
 }
 
 SceneObject& calendario(engine::Engine& engine, SceneObject& root, const Calendario& c) {
-  auto& painel = scene_kit::panel(root, c.painel, false);
+  auto& painel = scene_kit::card(root, c.painel, false);
   scene_kit::label(painel, "Titulo", c.titulo, 18);
   scene_kit::label(painel, "Legenda", "Vacina — dose — quando", 12);
   entradas(engine, painel, std::string("Vacinas/") + c.painel);
@@ -65,12 +65,12 @@ void buildVacinas2(engine::Engine& engine) {
   auto& canvas = scene_kit::canvas(engine, "Canvas");
   auto& hub = canvas.addComponent<ManagerLinks>();
   auto& vacinas = canvas.addComponent<Vacinas>();
-  scene_kit::label(canvas, "Titulo", "Guia de vacinação", 22);
+  scene_kit::title(canvas, "Titulo", "Guia de vacinação");
   auto& root = scene_kit::panel(canvas, "NavRoot");
   // The guide moves the panel away at every change of level; this brings it back.
   root.addComponent<RetornoPainel>();
   vacinas.NavRoot = &root;
-  auto& geral = scene_kit::panel(root, "NavGeral");
+  auto& geral = scene_kit::card(root, "NavGeral");
   scene_kit::label(geral, "Pergunta", "Veja o calendário de vacinação de:", 18);
   for (std::size_t i = 0; i < kCalendarios.size(); ++i) {
     const int tipo = static_cast<int>(i);
@@ -93,8 +93,9 @@ void buildVacinas2(engine::Engine& engine) {
                                    [&vacinas] { vacinas.VoltaFiltroTipoPessoa(); });
   voltar.object().setActive(false);
   vacinas.BtVoltar = &voltar.object();
-  scene_kit::button(canvas, "btHome", "Voltar ao menu principal", "ManagerLinks.Home()",
-                    [&hub] { hub.Home(); });
+  auto& home = scene_kit::button(canvas, "btHome", "Voltar ao menu principal",
+                                 "ManagerLinks.Home()", [&hub] { hub.Home(); });
+  scene_kit::bottomBar({&home.object()});
 }
 
 }  // namespace scenes
