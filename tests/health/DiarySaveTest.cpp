@@ -50,13 +50,20 @@ std::vector<Screen> screens() {
   };
 }
 
-// The list as the dump shows it: the content object and every object below it.
+// The list as the dump shows it: the content object and every object below it. Where the list
+// sits on the page depends on what is above it (the readings chosen differ between the runs),
+// so of each rectangle only its size is compared.
 std::vector<engine::Json> shownList(ConsoleHarness& run, const std::string& content) {
   std::vector<engine::Json> found;
   const engine::Json dump = run.dump();
-  for (const auto& entry : dump["objects"]) {
+  for (engine::Json entry : dump["objects"]) {
     const std::string path = entry["path"];
-    if (path == content || path.rfind(content + "/", 0) == 0) found.push_back(entry);
+    if (path != content && path.rfind(content + "/", 0) != 0) continue;
+    if (entry.contains("screenRect")) {
+      const engine::Json rect = entry["screenRect"];
+      entry["screenRect"] = {rect[2], rect[3]};
+    }
+    found.push_back(entry);
   }
   EXPECT_FALSE(found.empty()) << "no list " << content;
   return found;
