@@ -1,7 +1,6 @@
 #include <benchmark/benchmark.h>
 
 #include <fftw3.h>
-#include <kissfft/kiss_fftr.h>
 
 #include <cmath>
 #include <cstring>

@@ -1,7 +1,5 @@
 #include "platform/engine/AudioSource.h"
 
-#include <kissfft/kiss_fftr.h>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -14,28 +12,7 @@ namespace {
 
 constexpr int kWindow = 512;
 
-struct FftConfig {
-  kiss_fftr_cfg config = kiss_fftr_alloc(kWindow, 0, nullptr, nullptr);
-  ~FftConfig() { kiss_fftr_free(config); }
-};
-
-const FftConfig& fft() {
-  static const FftConfig instance;
-  return instance;
-}
-
 }  // namespace
-
-void magnitudeSpectrum(const float* samples, AudioSource::Spectrum& bands) {
-  kiss_fft_cpx out[kWindow / 2 + 1];
-  kiss_fftr(fft().config, samples, out);
-  for (int k = 0; k < AudioSource::kBands; ++k) {
-    // Written out: std::complex's abs is much slower without fast-math.
-    float re = out[k].r;
-    float im = out[k].i;
-    bands[k] = std::sqrt(re * re + im * im) / kWindow;
-  }
-}
 
 void AudioSource::play() {
   stop();

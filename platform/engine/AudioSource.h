@@ -7,6 +7,7 @@
 #include "platform/engine/AudioClip.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/FrequencyBands.h"
+#include "platform/engine/MagnitudeSpectrum.h"
 
 namespace engine {
 
@@ -66,10 +67,5 @@ class AudioSource : public ComponentOf<AudioSource> {
   };
   Heard sound_;
 };
-
-// The 256-band magnitude spectrum of 512 samples, |X_k| / 512: a full-scale sine centred on a
-// band gives 0.5 there (its energy is split between that band and its mirror), and no input in
-// -1..1 gives more than 1, which keeps every band inside 0..1.
-void magnitudeSpectrum(const float* samples512, AudioSource::Spectrum& bands);
 
 }  // namespace engine
