@@ -38,6 +38,7 @@ using engine::Vector3;
 
 // The cover avatars stand nearer the camera than the characters of the other pages.
 constexpr float kZCapa = 5;
+constexpr float kLarguraFechar = 240;
 
 engine::MaterialPtr material(std::string nome) {
   return std::make_shared<engine::Material>(engine::Material{std::move(nome), nullptr});
@@ -136,9 +137,9 @@ void quizzes(engine::Engine& engine, SceneObject& raiz) {
 
 void modelosHpv(engine::Engine& engine, SceneObject& raiz, SceneObject& paineis) {
   auto& hpv = raiz.addComponent<ManagerHPV>();
-  // The sliders side by side under their title, so that the models below stay in view.
+  // The sliders side by side under their title, below the models, so that they stay in view.
   SceneObject& sliders = scene_kit::row(paineis, "Sliders");
-  scene_kit::onCard(sliders);
+  scene_kit::bottomCard(sliders);
   auto& titulo = scene_kit::label(sliders, "Titulo", "Tamanho das verrugas");
   const engine::Theme& tema = engine.theme();
   const float linha = 60;
@@ -215,10 +216,8 @@ void videoEmTelaCheia(SceneObject& canvas, engine::VideoPlayer& historia) {
   controle.videoPlayerLoad = &carregando;
   scene_kit::button(painel, "btFecharVideo", "Fechar vídeo", "FullScreenVideo.DesabilitaPainel()",
                     [&controle] { controle.DesabilitaPainel(); });
-  auto& abrir = scene_kit::button(tela, "btVideoTelaCheia", "Ver a história em tela cheia",
-                                  "FullScreenVideo.HabilitaPainel()",
-                                  [&controle] { controle.HabilitaPainel(); });
-  scene_kit::aboveBottomBar({&abrir.object()});
+  scene_kit::button(tela, "btVideoTelaCheia", "Ver a história em tela cheia",
+                    "FullScreenVideo.HabilitaPainel()", [&controle] { controle.HabilitaPainel(); });
   controle.painelVideoCamera = &painel;
 }
 
@@ -226,16 +225,25 @@ ManagerLinks& interfaceDaCamera(engine::Engine& engine, SceneObject*& canvasOut)
   auto& canvas = scene_kit::cameraCanvas(engine, "Canvas");
   canvasOut = &canvas;
   auto& hub = canvas.addComponent<ManagerLinks>();
-  auto& voltar = scene_kit::button(canvas, "btVoltar", "Voltar", "ManagerLinks.Home()",
-                                   [&hub] { hub.Home(); });
-  SceneObject& painel = scene_kit::card(canvas, "painelRA");
-  scene_kit::label(painel, "Instrucoes",
-                   "Aponte a câmera para a capa de um livro, uma página de quiz ou um banner.", 16);
-  scene_kit::button(painel, "btClosePainelRA", "Fechar", "ManagerLinks.btClosePainelRA()",
+  scene_kit::button(canvas, "btVoltar", "Voltar", "ManagerLinks.Home()", [&hub] { hub.Home(); });
+  // A row, low enough to leave the models of a found page in view.
+  SceneObject& painel = scene_kit::row(canvas, "painelRA");
+  scene_kit::onCard(painel);
+  auto& instrucoes = scene_kit::label(
+      painel, "Instrucoes",
+      "Aponte a câmera para a capa de um livro, uma página de quiz ou um banner.", 16);
+  // The text takes what the button leaves, however long it is.
+  auto& resto = instrucoes.object().addComponent<engine::LayoutElement>();
+  resto.preferredWidth = 0;
+  resto.flexibleWidth = 1;
+  auto& fechar =
+      scene_kit::button(painel, "btClosePainelRA", "Fechar", "ManagerLinks.btClosePainelRA()",
+                        [&hub] { hub.btClosePainelRA(); });
+  auto& largura = fechar.object().addComponent<engine::LayoutElement>();
+  largura.preferredWidth = kLarguraFechar;
+  largura.flexibleWidth = 0;
+  scene_kit::button(canvas, "btAjuda", "Ajuda", "ManagerLinks.btClosePainelRA()",
                     [&hub] { hub.btClosePainelRA(); });
-  auto& ajuda = scene_kit::button(canvas, "btAjuda", "Ajuda", "ManagerLinks.btClosePainelRA()",
-                                  [&hub] { hub.btClosePainelRA(); });
-  scene_kit::bottomBar({&voltar.object(), &ajuda.object()});
   hub.painelRA = &painel;
   // Coaching while the camera finds no page: hidden until the recogniser has a reason to show.
   auto& dica = canvas.addComponent<DicaCamera>();
@@ -256,6 +264,10 @@ void buildLivros(engine::Engine& engine) {
   modelosHpv(engine, raiz, *canvas);
   portifolio(engine, raiz);
   videoEmTelaCheia(*canvas, personagem(engine));
+  // The long caption gets half the bar.
+  scene_kit::bottomBar({canvas->find("btVoltar"), canvas->find("btAjuda"),
+                        canvas->find("videoTelaCheia/btVideoTelaCheia")},
+                       {1, 1, 2});
 }
 
 }  // namespace scenes

@@ -56,20 +56,27 @@ engine::Label& fillingLabel(SceneObject& parent, std::string name, std::string t
   return l;
 }
 
-// Widgets side by side along the bottom of their parent, this far above its bottom edge.
-void rowAtBottom(std::initializer_list<SceneObject*> widgets, float inset) {
-  const auto count = static_cast<float>(widgets.size());
-  float index = 0;
+// Widgets side by side along the bottom of their parent, this far above its bottom edge, each
+// with its share of the width.
+void rowAtBottom(std::initializer_list<SceneObject*> widgets, std::vector<float> shares,
+                 float inset) {
+  shares.resize(widgets.size(), 1);
+  float total = 0;
+  for (float share : shares)
+    total += share;
+  float start = 0;
+  std::size_t index = 0;
   for (SceneObject* object : widgets) {
     const engine::Theme& t = theme(*object);
     element(*object).ignoreLayout = true;
     auto& r = rect(*object);
     r.anchorBottom(t.controlHeight, inset);
-    r.anchorMin.x = index / count;
-    r.anchorMax.x = (index + 1) / count;
+    r.anchorMin.x = start / total;
+    start += shares[index];
+    r.anchorMax.x = start / total;
     // The margin at the screen's edges, half the spacing on each side between neighbours.
     const float left = index == 0 ? t.margin : t.spacing / 2;
-    const float right = index == count - 1 ? t.margin : t.spacing / 2;
+    const float right = index + 1 == widgets.size() ? t.margin : t.spacing / 2;
     r.size.x = -(left + right);
     r.anchoredPosition.x = (left - right) / 2;
     ++index;
@@ -143,11 +150,11 @@ SceneObject& sheet(SceneObject& parent, std::string name, bool active) {
   return object;
 }
 
-void bottomBar(std::initializer_list<SceneObject*> widgets) {
+void bottomBar(std::initializer_list<SceneObject*> widgets, std::initializer_list<float> shares) {
   if (widgets.size() == 0) return;
   SceneObject& first = **widgets.begin();
   const engine::Theme& t = theme(first);
-  rowAtBottom(widgets, (t.barHeight - t.controlHeight) / 2);
+  rowAtBottom(widgets, shares, (t.barHeight - t.controlHeight) / 2);
   SceneObject& parent = *first.parent();
   if (auto* scroll = parent.getComponent<engine::ScrollView>()) {
     scroll->barBottom = t.barHeight;
@@ -155,10 +162,14 @@ void bottomBar(std::initializer_list<SceneObject*> widgets) {
   }
 }
 
-void aboveBottomBar(std::initializer_list<SceneObject*> widgets) {
-  if (widgets.size() == 0) return;
-  const engine::Theme& t = theme(**widgets.begin());
-  rowAtBottom(widgets, t.barHeight);
+void bottomCard(SceneObject& panel) {
+  const engine::Theme& t = theme(panel);
+  onCard(panel);
+  element(panel).ignoreLayout = true;
+  panel.addComponent<engine::ContentSizeFitter>();
+  auto& r = rect(panel);
+  r.anchorBottom(0, t.barHeight);
+  r.size.x = -2 * t.margin;
 }
 
 void onCard(SceneObject& panel) {

@@ -48,12 +48,15 @@ SceneObject& popup(SceneObject& parent, std::string name, bool active = true);
 // Like a popup, but the whole screen, and its column scrolls.
 SceneObject& sheet(SceneObject& parent, std::string name, bool active = true);
 // Takes the widgets out of their parent's column and puts them side by side in the bar along
-// the bottom of the parent's rectangle (the ways back), which the parent's content leaves clear.
-void bottomBar(std::initializer_list<SceneObject*> widgets);
-// The same for a row of widgets just above the bottom bar of a camera canvas.
-void aboveBottomBar(std::initializer_list<SceneObject*> widgets);
+// the bottom of the parent's rectangle (the ways back), which the parent's content leaves clear;
+// with shares, each widget takes that share of the bar's width (by default all alike).
+void bottomBar(std::initializer_list<SceneObject*> widgets,
+               std::initializer_list<float> shares = {});
 // Puts a column or a row of widgets on a card.
 void onCard(SceneObject& panel);
+// Takes a panel out of a camera canvas's column and puts it on a card just above the bottom
+// bar, as high as its content.
+void bottomCard(SceneObject& panel);
 // A widget of this size in canvas units, centred in its column (for pictures); without a
 // height, as high as its picture at that width.
 void fixedSize(SceneObject& widget, float width, float height = -1);
