@@ -53,7 +53,11 @@ def sphere(radius, rings=16, segments=24, color=(1, 1, 1, 1), bumps=None):
     for i in range(rings):
         for j in range(segments):
             a, b = i * row + j, (i + 1) * row + j
-            indices += [a, b, a + 1, a + 1, b, b + 1]
+            # The triangles that would meet in a pole have no area: left out.
+            if i > 0:
+                indices += [a, b, a + 1]
+            if i < rings - 1:
+                indices += [a + 1, b, b + 1]
     normals = n if bumps is None else bumped_normals(positions, indices)
     return Part(positions, normals, indices, color, uvs)
 
@@ -120,6 +124,15 @@ def box(size, color=(1, 1, 1, 1)):
                 normals.append(n)
             indices += [base, base + 1, base + 2, base, base + 2, base + 3]
     return Part(positions, normals, indices, color)
+
+
+def without_hidden(part, centre, radii):
+    """The part without the triangles that lie wholly inside the ellipsoid (they never show,
+    and the software rasteriser pays for every triangle)."""
+    inside = (((part.positions - centre) / radii) ** 2).sum(axis=1) < 0.98
+    triangles = part.indices.reshape(-1, 3)
+    part.indices = triangles[~inside[triangles].all(axis=1)].reshape(-1)
+    return part
 
 
 def merge(parts):
@@ -223,9 +236,12 @@ def avatar():
     hair = parts["hair"]
     keep = (hair.positions[:, 2] < 0.12) | (hair.positions[:, 1] > head_y + 0.25)
     hair.positions[~keep] = hair.positions[~keep] * [0.9, 1, 0.9] + [0, 0.02, -0.05]
+    head = (np.array([0, head_y, 0], np.float32), np.array([0.34, 0.34 * 1.12, 0.34], np.float32))
+    without_hidden(hair, *head)
     eyes, lids, mouth = [], [], []
     for side in (-1, 1):
-        eyes.append(sphere(0.055, 8, 12, WHITE).moved((side * 0.12, head_y + 0.06, 0.29)))
+        eyes.append(without_hidden(
+            sphere(0.055, 8, 12, WHITE).moved((side * 0.12, head_y + 0.06, 0.29)), *head))
         eyes.append(sphere(0.028, 6, 10, DARK).moved((side * 0.12, head_y + 0.06, 0.335)))
         lids.append(sphere(0.062, 8, 12, SKIN).moved((side * 0.12, head_y + 0.125, 0.29),
                                                      (1, 0.35, 1)))

@@ -234,12 +234,13 @@ engine::Result<std::unique_ptr<Mesh>> Mesh::load(const std::filesystem::path& fi
           }
           if (!uvs.empty()) std::copy_n(&uvs[i * 2], 2, a + 7);
         }
-        // The flip of z turns the winding; triangles keep facing out.
-        for (std::size_t i = 0; i + 2 < indices.size(); i += 3)
-          std::swap(indices[i + 1], indices[i + 2]);
+        // The indices stay as they are: the flip of z mirrors the triangles as our camera
+        // mirrors the picture (x to the right, looking along +z), so a face turned to the
+        // camera keeps glTF's counter-clockwise winding on the screen.
         if (source.material >= 0 && source.material < static_cast<int>(model.materials.size())) {
           const auto& material = model.materials[static_cast<std::size_t>(source.material)];
           primitive.materialName = material.name;
+          primitive.doubleSided = material.doubleSided;
           const auto& factor = material.pbrMetallicRoughness.baseColorFactor;
           for (std::size_t c = 0; c < 4 && c < factor.size(); ++c)
             primitive.baseColor[c] = static_cast<float>(factor[c]);

@@ -25,6 +25,8 @@ class Mesh {
   struct Primitive {
     std::string materialName;
     std::array<float, 4> baseColor{1, 1, 1, 1};
+    // Drawn from behind too; other primitives show only the faces turned to the camera.
+    bool doubleSided = false;
     Image baseTexture;
     GLuint texture = 0;
     std::vector<float> positions;  // x, y, z per vertex

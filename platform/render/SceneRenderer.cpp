@@ -32,8 +32,11 @@ namespace {
 using engine::Color;
 using engine::SceneObject;
 
-// The hint over the camera view while there is no camera picture.
+// The hint over the camera view while there is no camera picture, and the gradient behind it.
 constexpr const char* kCameraHint = "Sem câmera conectada";
+constexpr Color kGradientTop{0.80f, 0.86f, 0.85f, 1};
+constexpr Color kGradientBottom{0.62f, 0.70f, 0.69f, 1};
+constexpr int kGradientBands = 16;
 
 Rect toRect(const engine::Rect& r) {
   return {r.x, r.y, r.width, r.height};
@@ -143,12 +146,21 @@ const FrameStats& SceneRenderer::prepare(int width, int height) {
 
 void SceneRenderer::submit(Surface& surface) {
   surface.bind();
-  const Color page = engine_.theme().background;
-  glClearColor(page.r, page.g, page.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (world3d_ && !cameraShown_) {
+    glClear(GL_DEPTH_BUFFER_BIT);
+    clearToGradient(surface.width(), surface.height());
+  } else {
+    const Color page = engine_.theme().background;
+    glClearColor(page.r, page.g, page.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
   QuadBatch& batch = painter_->batch();
   batch.draw(0, backgroundEnd_);
-  if (world3d_) world_->draw(view_, draws_);
+  if (world3d_) {
+    // The background is rasterised while the 3D pass is set up.
+    glFlush();
+    world_->draw(view_, draws_);
+  }
   batch.draw(backgroundEnd_);
   stats_.drawCalls = batch.drawCalls() + static_cast<int>(draws_.size());
   surface.present();
@@ -169,16 +181,25 @@ void SceneRenderer::drawBackground(int width, int height, bool cameraScene) {
     drawCameraFrame(*frame, width, height);
     return;
   }
-  // No camera picture: a calm gradient, so the 3D content stands out, and a hint.
-  const Color top{0.80f, 0.86f, 0.85f, 1};
-  const Color bottom{0.62f, 0.70f, 0.69f, 1};
-  const int bands = 16;
-  for (int i = 0; i < bands; ++i) {
-    const float y0 = static_cast<float>(height) * static_cast<float>(i) / bands;
-    const float y1 = static_cast<float>(height) * static_cast<float>(i + 1) / bands;
-    painter_->batch().fill({0, y0, static_cast<float>(width), y1 - y0 + 1},
-                           mix(top, bottom, static_cast<float>(i) / (bands - 1)));
+  // No camera picture: a calm gradient (cleared in submit), so the 3D content stands out.
+  note(&kGradientTop, sizeof kGradientTop);
+}
+
+void SceneRenderer::clearToGradient(int width, int height) {
+  // Band by band with the scissor: the software rasteriser clears far faster than it shades
+  // a screen of quads.
+  glEnable(GL_SCISSOR_TEST);
+  for (int i = 0; i < kGradientBands; ++i) {
+    const int y0 = height * i / kGradientBands;
+    const int y1 = height * (i + 1) / kGradientBands;
+    const Color c =
+        mix(kGradientTop, kGradientBottom, static_cast<float>(i) / (kGradientBands - 1));
+    // GL counts rows from the bottom.
+    glScissor(0, height - y1, width, y1 - y0);
+    glClearColor(c.r, c.g, c.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
   }
+  glDisable(GL_SCISSOR_TEST);
 }
 
 void SceneRenderer::drawCameraFrame(const camera::CameraFrame& frame, int width, int height) {

@@ -69,6 +69,7 @@ class SceneRenderer {
  private:
   explicit SceneRenderer(engine::Engine& engine);
   void drawBackground(int width, int height, bool cameraScene);
+  void clearToGradient(int width, int height);
   void collectWorld(int width, int height);
   void drawCameraHint(int width, int height);
   void drawCameraFrame(const camera::CameraFrame& frame, int width, int height);

@@ -1,5 +1,6 @@
 #include "platform/render/WorldPass.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -45,6 +46,10 @@ void main() {
 }
 )";
 
+// Indices queued before the pass hands its work to the rasteriser: the software rasteriser's
+// threads then draw what was set up while this thread sets up the rest.
+constexpr GLsizei kIndicesPerFlush = 12000;
+
 }  // namespace
 
 std::array<float, 16> CameraView::viewProjection() const {
@@ -87,13 +92,21 @@ void WorldPass::draw(const CameraView& camera, std::vector<MeshDraw>& meshes) {
   const auto matrix = camera.viewProjection();
   glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, matrix.data());
   glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
+  // Strictly nearer only: a copy drawn again at the same place (covers seen at one pose) is
+  // rejected by the depth test instead of being shaded and blended once more.
+  glDepthFunc(GL_LESS);
+  // Closed meshes: the faces turned away are hidden anyway, and the software rasteriser pays
+  // for every triangle it sets up.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glActiveTexture(GL_TEXTURE0);
-  for (MeshDraw& draw : meshes) {
-    if (!draw.mesh) continue;
+  GLsizei queued = 0;
+  for (auto it = meshes.begin(); it != meshes.end(); ++it) {
+    MeshDraw& draw = *it;
+    if (!draw.mesh || std::find(meshes.begin(), it, draw) != it) continue;
     glUniform3f(offset_, draw.position.x, draw.position.y, draw.position.z);
     glUniform3f(scale_, draw.scale.x, draw.scale.y, draw.scale.z);
     for (Mesh::Primitive& primitive : draw.mesh->primitives()) {
@@ -103,14 +116,22 @@ void WorldPass::draw(const CameraView& camera, std::vector<MeshDraw>& meshes) {
                        : primitive.texture          ? primitive.texture
                                                     : white_;
       glBindTexture(GL_TEXTURE_2D, texture);
+      if (primitive.doubleSided) glDisable(GL_CULL_FACE);
       const auto& c = primitive.baseColor;
       glUniform4f(color_, c[0] * draw.tint.r, c[1] * draw.tint.g, c[2] * draw.tint.b,
                   c[3] * draw.tint.a);
       glBindVertexArray(primitive.vertexArray);
       glDrawElements(GL_TRIANGLES, primitive.indexCount, GL_UNSIGNED_INT, nullptr);
+      if (primitive.doubleSided) glEnable(GL_CULL_FACE);
+      queued += primitive.indexCount;
+      if (queued >= kIndicesPerFlush) {
+        glFlush();
+        queued = 0;
+      }
     }
   }
   glBindVertexArray(0);
+  glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
 }
 

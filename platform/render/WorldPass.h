@@ -34,9 +34,12 @@ struct MeshDraw {
   // Put on the box's faces and on primitives whose material is named "face"; 0: none.
   GLuint texture = 0;
   std::vector<float> weights;
+  bool operator==(const MeshDraw&) const = default;
 };
 
-// Draws meshes with depth, lit by one light from the upper left and a soft ambient term.
+// Draws meshes with depth, lit by one light from the upper left and a soft ambient term. Only
+// the faces turned to the camera are drawn (double-sided materials aside), and a draw that
+// repeats an earlier one exactly is left out: the strict depth test would hide all of it.
 class WorldPass {
  public:
   static engine::Result<std::unique_ptr<WorldPass>> create();
