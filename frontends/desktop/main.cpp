@@ -4,6 +4,8 @@
 
 #include "app/App.h"
 #include "frontends/desktop/DesktopWindow.h"
+#include "platform/engine/Theme.h"
+#include "platform/render/FontSet.h"
 
 // Exit status when there is no display or no GL, so that ./run can fall back to the console.
 constexpr int kNoDisplay = 3;
@@ -27,6 +29,12 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     int status = cli.exit(error);
     return status == 0 ? 0 : 2;
+  }
+  // Without its typeface the window could show no word: the start stops before it opens.
+  if (auto fonts = render::FontSet::open(options.assets / "fonts", engine::Theme{}.fontFamily);
+      !fonts) {
+    std::cerr << "saude-desktop: " << fonts.error().message << "\n";
+    return 2;
   }
   auto window =
       render::WindowSurface::open("Saúde da Família", options.screenWidth, options.screenHeight);

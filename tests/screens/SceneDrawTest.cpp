@@ -5,9 +5,12 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Collider.h"
 #include "platform/engine/Picking.h"
+#include "platform/engine/RawImage.h"
+#include "platform/engine/RectTransform.h"
 #include "platform/engine/Renderer.h"
 #include "scenes/SceneCatalogue.h"
 #include "tests/screens/ScreenFixture.h"
+#include "tests/screens/WidgetGallery.h"
 
 namespace {
 
@@ -67,6 +70,40 @@ TEST(SceneDraw, AMissingModelDrawsAPlaceholderAndSaysSoOnce) {
   EXPECT_EQ(missingLines(run.harness), 1);
   EXPECT_TRUE(run.harness.logged(
       "W mesh missing, drawn as a placeholder: Modelos/NaoExiste (no such file)"));
+}
+
+TEST(SceneDraw, AMissingPictureDrawsAPlaceholderAndSaysSoOnce) {
+  Gallery g;
+  g.fill();
+  std::vector<std::string> lines;
+  g.engine.log().addSink(
+      [&lines](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
+  engine::SceneObject* banner = g.engine.find("Canvas/banner");
+  ASSERT_NE(banner, nullptr);
+  banner->getComponent<engine::RawImage>()->texture =
+      std::make_shared<engine::Texture>(engine::Texture{"Banners/NaoExiste", 1080, 540});
+  auto surface = render::OffscreenSurface::create(540, 960);
+  ASSERT_TRUE(surface) << surface.error().message;
+  (*surface)->bind();
+  auto renderer = render::SceneRenderer::create(g.engine);
+  ASSERT_TRUE(renderer) << renderer.error().message;
+  g.engine.frame(1.0 / 60);
+  EXPECT_EQ((*renderer)->draw(**surface).missingTextures, 1);
+  EXPECT_EQ((*renderer)->draw(**surface).missingTextures, 1);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "texture missing, drawn as a placeholder: Banners/NaoExiste (cannot open " +
+                          g.engine.resources().root().string() + "/Banners/NaoExiste.png)");
+  // Where the banner is, the magenta of the placeholder shows.
+  const render::Image picture = (*surface)->read();
+  const engine::Rect r = banner->getComponent<engine::RectTransform>()->screenRect();
+  int magenta = 0;
+  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); y += 4) {
+    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); x += 4) {
+      const auto* p = picture.at(x, y);
+      if (p[0] > 180 && p[1] < 60 && p[2] > 150) ++magenta;
+    }
+  }
+  EXPECT_GT(magenta, 100);
 }
 
 }  // namespace

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+// The window program started as ./run starts it, when what it needs is not there: one line
+// says why, and the status tells ./run whether the console can still start.
+namespace {
+
+namespace fs = std::filesystem;
+
+class DesktopStart : public testing::Test {
+ protected:
+  DesktopStart() {
+    std::random_device rd;
+    dir = fs::temp_directory_path() / ("saude-desktop-start-" + std::to_string(rd()));
+    fs::create_directories(dir);
+  }
+  ~DesktopStart() override { fs::remove_all(dir); }
+
+  // Runs the program with the environment prefix and options; its exit status.
+  int run(const std::string& environment, const std::string& options) {
+    const std::string line = environment + " " + SAUDE_DESKTOP_PROGRAM + " --data-dir " +
+                             (dir / "data").string() + " " + options + " >" +
+                             (dir / "out").string() + " 2>" + (dir / "err").string();
+    const int status = std::system(line.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::vector<std::string> errLines() {
+    std::ifstream in(dir / "err");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+      lines.push_back(line);
+    return lines;
+  }
+
+  fs::path dir;
+};
+
+TEST_F(DesktopStart, AMissingFontStopsTheStartWithOneLine) {
+  // The packaged resources but the fonts.
+  const fs::path assets = dir / "assets";
+  fs::create_directories(assets);
+  for (const auto& entry : fs::directory_iterator(SAUDE_SOURCE_DIR "/assets")) {
+    if (entry.path().filename() != "fonts")
+      fs::create_symlink(entry.path(), assets / entry.path().filename());
+  }
+  EXPECT_EQ(run("SDL_AUDIODRIVER=dummy", "--assets " + assets.string()), 2);
+  const auto lines = errLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "saude-desktop: font missing or unreadable: " + assets.string() +
+                          "/fonts/NotoSans-Regular.ttf");
+}
+
+TEST_F(DesktopStart, NoDisplaySaysSoInOneLineAndLetsTheConsoleStart) {
+  EXPECT_EQ(run("env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy",
+                "--assets " SAUDE_SOURCE_DIR "/assets"),
+            3);
+  const auto lines = errLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("saude-desktop: ", 0), 0u) << lines[0];
+}
+
+}  // namespace
