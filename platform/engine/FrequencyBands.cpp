@@ -1,5 +1,6 @@
 #include "platform/engine/FrequencyBands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -37,24 +38,42 @@ float total(Lanes lanes) {
 
 }  // namespace
 
-// Two vectors of accumulators for each sum, so that the additions do not wait on each other.
-void FrequencyBands::magnitudes(const float* samples, std::span<float> out) const {
-  for (std::size_t b = 0; b < bands_.size() && b < out.size(); ++b) {
-    const float* c = cosines_.data() + b * kWindow;
-    const float* s = sines_.data() + b * kWindow;
-    Lanes re0{}, re1{}, im0{}, im1{};
-    for (int n = 0; n < kWindow; n += 8) {
-      Lanes x0 = load(samples + n);
-      Lanes x1 = load(samples + n + 4);
-      re0 += x0 * load(c + n);
-      re1 += x1 * load(c + n + 4);
-      im0 += x0 * load(s + n);
-      im1 += x1 * load(s + n + 4);
-    }
-    float r = total(re0 + re1);
-    float i = total(im0 + im1);
-    out[b] = std::sqrt(r * r + i * i) / kWindow;
+// Up to three bands summed in one pass over the samples, which are then loaded once for all
+// of them; two vectors of accumulators for each sum, so that the additions do not wait on each
+// other (twelve for three bands, which still fit the registers).
+template <std::size_t G>
+void FrequencyBands::sums(const float* samples, std::size_t first, float* out) const {
+  const float* c[G];
+  const float* s[G];
+  for (std::size_t g = 0; g < G; ++g) {
+    c[g] = cosines_.data() + (first + g) * kWindow;
+    s[g] = sines_.data() + (first + g) * kWindow;
   }
+  Lanes re0[G]{}, re1[G]{}, im0[G]{}, im1[G]{};
+  for (int n = 0; n < kWindow; n += 8) {
+    const Lanes x0 = load(samples + n);
+    const Lanes x1 = load(samples + n + 4);
+    for (std::size_t g = 0; g < G; ++g) {
+      re0[g] += x0 * load(c[g] + n);
+      re1[g] += x1 * load(c[g] + n + 4);
+      im0[g] += x0 * load(s[g] + n);
+      im1[g] += x1 * load(s[g] + n + 4);
+    }
+  }
+  for (std::size_t g = 0; g < G; ++g) {
+    const float r = total(re0[g] + re1[g]);
+    const float i = total(im0[g] + im1[g]);
+    out[g] = std::sqrt(r * r + i * i) / kWindow;
+  }
+}
+
+void FrequencyBands::magnitudes(const float* samples, std::span<float> out) const {
+  const std::size_t count = std::min(bands_.size(), out.size());
+  std::size_t b = 0;
+  for (; b + 3 <= count; b += 3)
+    sums<3>(samples, b, out.data() + b);
+  if (count - b == 2) sums<2>(samples, b, out.data() + b);
+  if (count - b == 1) sums<1>(samples, b, out.data() + b);
 }
 
 }  // namespace engine

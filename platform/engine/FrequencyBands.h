@@ -23,6 +23,10 @@ class FrequencyBands {
   void magnitudes(const float* samples512, std::span<float> out) const;
 
  private:
+  // out[g] receives band first + g, for g < G.
+  template <std::size_t G>
+  void sums(const float* samples512, std::size_t first, float* out) const;
+
   std::vector<int> bands_;
   // cos and sin of 2 pi k n / 512 for every band k, 512 of each, band after band.
   std::vector<float> cosines_;

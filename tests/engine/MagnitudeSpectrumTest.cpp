@@ -1,5 +1,7 @@
 #include "platform/engine/MagnitudeSpectrum.h"
 
+#include "platform/engine/FrequencyBands.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -64,6 +66,26 @@ TEST(MagnitudeSpectrum, AFullScaleSineOnABandGivesOneHalfThereOnly) {
   engine::magnitudeSpectrum(x.data(), bands);
   for (int k = 0; k < 256; ++k)
     EXPECT_NEAR(bands[k], k == 20 ? 0.5f : 0.0f, 1e-6) << "band " << k;
+}
+
+// Bands are summed a few at a time: every count gives each band as the whole spectrum has it.
+TEST(MagnitudeSpectrum, AnyNumberOfBandsOnTheirOwnAgreesWithIt) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> noise(-1, 1);
+  std::vector<float> x(512);
+  for (auto& sample : x)
+    sample = noise(random);
+  std::array<float, 256> whole{};
+  engine::magnitudeSpectrum(x.data(), whole);
+  const std::vector<int> numbers{3, 0, 255, 64, 17, 128, 1};
+  for (std::size_t count = 1; count <= numbers.size(); ++count) {
+    const std::vector<int> some(numbers.begin(), numbers.begin() + static_cast<long>(count));
+    const engine::FrequencyBands bands(some);
+    std::vector<float> out(count, -1.0f);
+    bands.magnitudes(x.data(), out);
+    for (std::size_t i = 0; i < count; ++i)
+      EXPECT_NEAR(out[i], whole[some[i]], 2e-6) << count << " bands, band " << some[i];
+  }
 }
 
 }  // namespace
