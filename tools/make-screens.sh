@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Draws every scene, and the states that matter (a BMI result, a diary with entries, the book
 # camera with a found cover), into docs/screens/ with the console's `snap`, offscreen.
+# The pictures are then cut to 256 colours (python3-pil), which flat screens of a few colours
+# bear without a visible change, so that the committed files stay small.
 # Usage: tools/make-screens.sh [build-dir] [WxH]   (default: build, 540x960)
 set -euo pipefail
 
@@ -44,7 +46,21 @@ snap AI_PreAtendimento AI_PreAtendimento
 snap livros livros
 snap IMC IMC-resultado "type peso 70" "type altura 175" "choose Gender 0" "press btCalcular" \
   "wait 1.1"
-snap Batimentos Batimentos-diario "press btPressao" "frames 1" "slide _slider 82" \
-  "slide _slider2 125" "press btGravar" "frames 1" "press btPeso" "frames 1" \
-  "slide _slider 72.4" "press btGravar" "frames 1"
+snap principal Batimentos-diario "press btPressao" "frames 1" "slide _slider 82" \
+  "slide _slider2 125" "press btGravar" "wait 90" "slide _slider 78" "slide _slider2 118" \
+  "press btGravar" "wait 90" "slide _slider 88" "slide _slider2 134" "press btGravar" "frames 2" \
+  "pointer down 270 820" "pointer move 270 700" "pointer move 270 560" "pointer move 270 420" \
+  "pointer up 270 420" "wait 2"
 snap livros livros-capa "track Capalivro TRACKED" "wait 2.2"
+
+/usr/bin/python3 - "$out" <<'PY'
+import pathlib
+import sys
+
+from PIL import Image
+
+for file in sorted(pathlib.Path(sys.argv[1]).glob("*.png")):
+    picture = Image.open(file).convert("RGB")
+    picture.quantize(256, dither=Image.Dither.NONE).save(file, optimize=True)
+PY
+du -sh "$out"

@@ -58,15 +58,16 @@ void addPointerCommands(Console& console, App& app, std::function<void(int)> run
   });
   console.addCommand("pointer", [&app, runFrames](std::string_view arguments) -> Result<void> {
     auto [action, rest] = splitWord(arguments);
-    if (action != "down" && action != "up")
-      return Error{"pointer: expected down or up, got \"" + std::string(action) + "\""};
+    if (action != "down" && action != "move" && action != "up")
+      return Error{"pointer: expected down, move or up, got \"" + std::string(action) + "\""};
     auto [xText, yText] = splitWord(rest);
     auto x = parseFloat(xText);
     if (!x) return x.error();
     auto y = parseFloat(yText);
     if (!y) return y.error();
-    auto kind = action == "down" ? engine::Input::EventKind::PointerDown
-                                 : engine::Input::EventKind::PointerUp;
+    auto kind = action == "down"   ? engine::Input::EventKind::PointerDown
+                : action == "move" ? engine::Input::EventKind::PointerMove
+                                   : engine::Input::EventKind::PointerUp;
     queuePointer(app.engine(), kind, {*x, *y});
     runFrames(1);
     return {};

@@ -95,7 +95,7 @@ constexpr Usage kUsages[] = {
     {"slide", "TARGET VALUE", "move a slider as a drag would"},
     {"choose", "TARGET INDEX", "select an option of a drop-down"},
     {"touch", "NAME", "press the 3D object NAME on the screen"},
-    {"pointer", "down|up X Y", "a raw pointer event at screen coordinates"},
+    {"pointer", "down|move|up X Y", "a raw pointer event at screen coordinates"},
     {"back", "", "the Android back key"},
     {"frames", "N", "run N frames"},
     {"wait", "SECONDS", "run frames for that much simulated time"},

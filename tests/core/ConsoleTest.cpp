@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/engine/ScrollView.h"
 #include "tests/support/ConsoleHarness.h"
 
 namespace {
@@ -50,6 +51,26 @@ INSTANTIATE_TEST_SUITE_P(
                 "error: line 2: choose: no option -1 in Gender"},
         BadLine{"mic on /tmp\n", "error: line 1: mic: /tmp is not a regular file"},
         BadLine{"mic on /dev/zero\n", "error: line 1: mic: /dev/zero is not a regular file"}));
+
+TEST(Console, APointerMovedBetweenDownAndUpDragsTheScrollView) {
+  AppOptions options;
+  options.scene = "principal";
+  ConsoleHarness run(options);
+  run.engine().layout().update();
+  engine::ScrollView* scroll = nullptr;
+  run.engine().forEachObject([&scroll](engine::SceneObject& object) {
+    auto* found = object.getComponent<engine::ScrollView>();
+    if (found && (!scroll || found->maxPosition() > scroll->maxPosition())) scroll = found;
+  });
+  ASSERT_NE(scroll, nullptr);
+  ASSERT_GT(scroll->maxPosition(), 0);
+  EXPECT_EQ(scroll->position(), 0);
+  ASSERT_EQ(run.script("pointer down 540 1500\npointer move 540 1300\npointer move 540 1000\n"
+                       "pointer up 540 1000\nwait 1\n"),
+            0)
+      << run.err();
+  EXPECT_GT(scroll->position(), 200);
+}
 
 TEST(Console, AMicrophoneFileLargerThanTheBoundIsRefused) {
   ConsoleHarness run;
