@@ -5,6 +5,7 @@
 #include "platform/engine/InputField.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/Slider.h"
+#include "tests/desktop/XKeyboard.h"
 #include "tests/screens/WidgetGallery.h"
 
 namespace {
@@ -99,6 +100,36 @@ TEST_F(DesktopWindowTest, TypingWithAccentsGoesToTheFieldThatWasClicked) {
   // The other field is untouched.
   EXPECT_EQ(gallery.engine.find("Canvas/cheio")->getComponent<engine::InputField>()->text(),
             "José Conceição");
+}
+
+// Keys pressed on the X server's keyboard, dead keys among them: what the field receives is
+// what the server's input method composed.
+class KeyboardTest : public DesktopWindowTest {
+ protected:
+  void SetUp() override {
+    keyboard = XKeyboard::open();
+    ASSERT_TRUE(keyboard) << "no X display with the XTest extension";
+    // A keyboard map with the dead keys of a Portuguese keyboard, before the window reads it.
+    ASSERT_TRUE(keyboard->map({"dead_acute", "dead_tilde", "dead_circumflex", "dead_cedilla"}));
+    DesktopWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(keyboard->focus(SDL_GL_GetCurrentWindow()));
+    turns(2);
+  }
+  std::unique_ptr<XKeyboard> keyboard;
+};
+
+TEST_F(KeyboardTest, DeadKeysAndShiftComposeTheAccentedLetters) {
+  click(rectOf("vazio").centre());
+  ASSERT_TRUE(keyboard->type({"A", "dead_cedilla", "c", "dead_tilde", "a", "o", "space",
+                              "dead_acute", "e", "space", "v", "o", "c", "dead_circumflex", "e",
+                              "space", "dead_tilde", "O", "k"}));
+  turns(4);
+  auto* field = gallery.engine.find("Canvas/vazio")->getComponent<engine::InputField>();
+  EXPECT_EQ(field->text(), "Ação é você Õk");
+  ASSERT_TRUE(keyboard->type({"BackSpace", "BackSpace", "BackSpace"}));
+  turns(4);
+  EXPECT_EQ(field->text(), "Ação é você");
 }
 
 TEST_F(DesktopWindowTest, DraggingTheSliderMovesItsValue) {
