@@ -48,8 +48,9 @@ void buildAIBuscaPorVoz(engine::Engine& engine) {
 
   auto& ok = scene_kit::panel(canvas, "Obj_OK");
   scene_kit::label(ok, "Instrucao", "Toque em \"Falar\" e diga o que está sentindo.");
-  auto& falar = scene_kit::button(canvas, "btAudioVoz", "Falar", "CapturaVoz.MostraPainelGoogle()",
-                                  [&voz] { voz.MostraPainelGoogle(); });
+  auto& falar = scene_kit::primary(scene_kit::button(canvas, "btAudioVoz", "Falar",
+                                                     "CapturaVoz.MostraPainelGoogle()",
+                                                     [&voz] { voz.MostraPainelGoogle(); }));
   falar.addBinding("CapturaVoz.StartRecording()", [&voz] { voz.StartRecording(); });
 
   auto& lista = scene_kit::card(canvas, "ObjList", false);

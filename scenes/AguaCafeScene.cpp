@@ -30,8 +30,9 @@ void buildAguaCafe(engine::Engine& engine) {
 
   auto& menos = scene_kit::button(canvas, "btMenos", "Retirar", "GerenciadorAguaCafe.btGravar(-1)",
                                   [&contador] { contador.btGravar(-1); });
-  auto& mais = scene_kit::button(canvas, "btMais", "Adicionar", "GerenciadorAguaCafe.btGravar(1)",
-                                 [&contador] { contador.btGravar(1); });
+  auto& mais = scene_kit::primary(scene_kit::button(canvas, "btMais", "Adicionar",
+                                                    "GerenciadorAguaCafe.btGravar(1)",
+                                                    [&contador] { contador.btGravar(1); }));
   contador.txMenos = &scene_kit::caption(menos, "txMenos");
   contador.txMais = &scene_kit::caption(mais, "txMais");
   scene_kit::button(canvas, "apagarXml", "Apagar histórico", "GerenciadorAguaCafe.apagarXml()",

@@ -56,8 +56,8 @@ SceneObject& painelParametros(SceneObject& canvas, SceneObject& modelo, PainelPa
   tela.tx_valor->alignX = engine::Label::Align::Centre;
   auto& slider = scene_kit::slider(painel, "slider", 0, 220, 0, false);
   slider.addValueChangedHandler([&tela](float v) { tela.Slider_changed(v); });
-  scene_kit::button(painel, "btGravar", "Gravar", "ManagerParans.btGravar()",
-                    [&tela] { tela.btGravar(); });
+  scene_kit::primary(scene_kit::button(painel, "btGravar", "Gravar", "ManagerParans.btGravar()",
+                                       [&tela] { tela.btGravar(); }));
   scene_kit::button(painel, "apagarXml", "Apagar histórico", "ManagerParans.apagarXml()",
                     [&tela] { tela.apagarXml(); });
   auto& fechar = scene_kit::button(painel, "btFechar", "Fechar", "PainelParametros.btFechar()",
@@ -85,8 +85,9 @@ void buildBatimentos(engine::Engine& engine) {
   leitura.diario = &diario;
   leitura.classificacao = &scene_kit::label(canvas, "classificacao", "", 12);
   sliders(canvas, diario);
-  scene_kit::button(canvas, "btGravar", "Gravar", "GerenciadorMedidas.btGravar()",
-                    [&diario] { diario.btGravar(); });
+  scene_kit::primary(scene_kit::button(canvas, "btGravar", "Gravar",
+                                       "GerenciadorMedidas.btGravar()",
+                                       [&diario] { diario.btGravar(); }));
   scene_kit::button(canvas, "apagarXml", "Apagar histórico", "GerenciadorMedidas.apagarXml()",
                     [&diario] { diario.apagarXml(); });
   abre.btParametros = &scene_kit::button(canvas, "btParametros", "Batimentos cardíacos",

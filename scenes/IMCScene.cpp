@@ -39,8 +39,8 @@ void buildIMC(engine::Engine& engine) {
   calculo.altura = &campo(canvas, "CampoAltura", "altura", "Altura (cm)");
   calculo.Gender =
       &scene_kit::dropdown(canvas, "Gender", {"Feminino", "Masculino", "Prefiro não informar"});
-  scene_kit::button(canvas, "btCalcular", "Calcular", "CalculoIMC.CalculaIMC()",
-                    [&calculo] { calculo.CalculaIMC(); });
+  scene_kit::primary(scene_kit::button(canvas, "btCalcular", "Calcular", "CalculoIMC.CalculaIMC()",
+                                       [&calculo] { calculo.CalculaIMC(); }));
   calculo.resultado = &scene_kit::label(canvas, "resultado", "", 18);
 
   auto& medidor = scene_kit::rawImage(canvas, "Medidor", "IMC/Medidor");

@@ -51,8 +51,8 @@ engine::SceneObject& lista(engine::SceneObject& canvas, ManagerLinks& hub, const
 void botoes(engine::SceneObject& canvas, ManagerLinks& hub, const std::string& titulo) {
   auto& bts = scene_kit::card(canvas, "canvasBts");
   scene_kit::label(bts, "Titulo", titulo, 22);
-  scene_kit::button(bts, "btlista", "Ver sumário", "ManagerLinks.btlista()",
-                    [&hub] { hub.btlista(); });
+  scene_kit::primary(scene_kit::button(bts, "btlista", "Ver sumário", "ManagerLinks.btlista()",
+                                       [&hub] { hub.btlista(); }));
   scene_kit::button(bts, "btSetaGuiaMedico", "Abrir o guia", "ManagerLinks.btSetaGuiaMedico()",
                     [&hub] { hub.btSetaGuiaMedico(); });
   scene_kit::button(bts, "btvoltar", "Voltar à câmera", "ManagerLinks.btvoltar()",

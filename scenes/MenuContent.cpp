@@ -99,8 +99,8 @@ void paineis(engine::SceneObject& menu, ManagerLinks& hub) {
   label(ra, "Texto",
         "Aponte a câmera para a capa de um livro da coleção para ver o conteúdo em realidade "
         "aumentada.");
-  button(ra, "btAbrirCamera", "Abrir a câmera", "ManagerLinks.LivrosRA()",
-         [&hub] { hub.LivrosRA(); });
+  scene_kit::primary(button(ra, "btAbrirCamera", "Abrir a câmera", "ManagerLinks.LivrosRA()",
+                            [&hub] { hub.LivrosRA(); }));
   button(ra, "btFecharRA", "Fechar", "ManagerLinks.btClosePainelRA()",
          [&hub] { hub.btClosePainelRA(); });
   hub.painelRA = &ra;

@@ -53,9 +53,9 @@ void buildRelaxamento(engine::Engine& engine) {
   relax.txIndicador->alignX = engine::Label::Align::Centre;
   fora(relax.txIndicador->object(), {-2 * engine.theme().margin, 140}, {0, 0.5f}, {1, 0.5f},
        kAcima - kCirculo - 140);
-  auto& iniciar =
-      scene_kit::button(canvas, "btIniciar", "INICIAR", "GerenciaRelaxamento.iniciarRelaxamento()",
-                        [&relax] { relax.iniciarRelaxamento(); });
+  auto& iniciar = scene_kit::primary(scene_kit::button(canvas, "btIniciar", "INICIAR",
+                                                       "GerenciaRelaxamento.iniciarRelaxamento()",
+                                                       [&relax] { relax.iniciarRelaxamento(); }));
   relax.txBt = &scene_kit::caption(iniciar, "txBt");
   auto& voltar = scene_kit::button(canvas, "btVoltar", "Voltar", "GerenciaRelaxamento.btVoltar()",
                                    [&relax] { relax.btVoltar(); });

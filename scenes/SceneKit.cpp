@@ -214,6 +214,11 @@ engine::Button& button(SceneObject& parent, std::string name, std::string captio
   return b;
 }
 
+engine::Button& primary(engine::Button& button) {
+  button.primary = true;
+  return button;
+}
+
 engine::Label& caption(engine::Button& button, std::string name) {
   SceneObject& text = *button.object().find("Text");
   text.setName(std::move(name));

@@ -67,6 +67,8 @@ engine::Label& label(SceneObject& parent, std::string name, std::string text, in
 // A button object with a child "Text" label showing caption, and one binding.
 engine::Button& button(SceneObject& parent, std::string name, std::string caption,
                        std::string binding, std::function<void()> call);
+// Makes the button its screen's main action.
+engine::Button& primary(engine::Button& button);
 // The caption label of a button, renamed for the component field that changes it.
 engine::Label& caption(engine::Button& button, std::string name);
 engine::Slider& slider(SceneObject& parent, std::string name, float min, float max, float value,

@@ -20,6 +20,8 @@ class Button : public ComponentOf<Button> {
   };
 
   bool interactable = true;
+  // The main action of its screen, drawn in the theme's primary colour.
+  bool primary = false;
   void addBinding(std::string description, std::function<void()> call) {
     bindings_.push_back({std::move(description), std::move(call)});
   }

@@ -453,11 +453,11 @@ void SceneRenderer::drawWidget(SceneObject& object) {
   }
   if (const auto* scroll = object.getComponent<engine::ScrollView>()) drawBars(*scroll, r, scale);
   if (const auto* button = object.getComponent<engine::Button>()) {
-    Color fill = theme.button;
+    Color fill = button->primary ? theme.primary : theme.button;
     if (!button->interactable) {
       fill = theme.buttonDisabled;
     } else if (engine_.widgetInput().pressed() == &object) {
-      fill = theme.buttonPressed;
+      fill = button->primary ? mix(theme.primary, {0, 0, 0, 1}, 0.25f) : theme.buttonPressed;
     }
     if (!object.getComponent<engine::RawImage>()) {
       // A soft shadow under the button lifts it off the page.
@@ -574,7 +574,11 @@ void SceneRenderer::drawLabel(SceneObject& object) {
   }
   const SceneObject* parent = object.parent();
   if (const auto* button = parent ? parent->getComponent<engine::Button>() : nullptr) {
-    if (!button->interactable) color = theme.onButtonDisabled;
+    if (!button->interactable) {
+      color = theme.onButtonDisabled;
+    } else if (button->primary) {
+      color = theme.onPrimary;
+    }
   }
   const Rect box = toRect(rect->screenRect());
   const TextStyle style{.fontSize = static_cast<float>(label.fontSize),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "platform/engine/Camera.h"
@@ -104,6 +105,34 @@ TEST(SceneDraw, AMissingPictureDrawsAPlaceholderAndSaysSoOnce) {
     }
   }
   EXPECT_GT(magenta, 100);
+}
+
+}  // namespace
+
+namespace {
+
+// Off the caption: a little inside the rectangle's left end, half way down.
+engine::Color colourBeside(render::Image& picture, const engine::Rect& rect) {
+  const auto* p = picture.at(static_cast<int>(rect.x + rect.height / 3),
+                             static_cast<int>(rect.y + rect.height / 2));
+  return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+}
+
+bool near(const engine::Color& a, const engine::Color& b) {
+  return std::abs(a.r - b.r) < 0.03f && std::abs(a.g - b.g) < 0.03f && std::abs(a.b - b.b) < 0.03f;
+}
+
+TEST(SceneDraw, TheMainActionStandsOutInThePrimaryColour) {
+  ScreenRun run("IMC", 540, 960);
+  ASSERT_TRUE(run.renderer);
+  ASSERT_EQ(run.harness.script("frames 2\n"), 0);
+  render::Image picture = run.picture();
+  engine::Engine& engine = run.harness.engine();
+  auto rectOf = [&](const char* path) {
+    return engine.find(path)->getComponent<engine::RectTransform>()->screenRect();
+  };
+  EXPECT_TRUE(near(colourBeside(picture, rectOf("Canvas/btCalcular")), engine.theme().primary));
+  EXPECT_TRUE(near(colourBeside(picture, rectOf("Canvas/btVoltar")), engine.theme().button));
 }
 
 }  // namespace
