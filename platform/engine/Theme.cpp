@@ -28,4 +28,21 @@ double contrastRatio(const Color& a, const Color& b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+Color legible(const Color& color, const Color& behind, double least) {
+  if (contrastRatio(color, behind) >= least) return color;
+  // Towards black on a light backdrop, towards white on a dark one, as little as it takes.
+  const float toward = luminance(behind) > 0.18 ? 0.0f : 1.0f;
+  auto mixed = [&](float t) {
+    return Color{color.r + (toward - color.r) * t, color.g + (toward - color.g) * t,
+                 color.b + (toward - color.b) * t, color.a};
+  };
+  float low = 0;
+  float high = 1;
+  for (int step = 0; step < 20; ++step) {
+    const float middle = (low + high) / 2;
+    (contrastRatio(mixed(middle), behind) >= least ? high : low) = middle;
+  }
+  return mixed(high);
+}
+
 }  // namespace engine

@@ -48,5 +48,8 @@ struct Theme {
 
 // The contrast ratio between two opaque colours, 1 to 21, by the sRGB relative luminance.
 double contrastRatio(const Color& a, const Color& b);
+// The colour itself when it stands out enough from the backdrop, else the nearest shade of it
+// (mixed towards black or white) that does: a scene's own text colour stays recognisable.
+Color legible(const Color& color, const Color& behind, double least = 4.5);
 
 }  // namespace engine

@@ -573,12 +573,14 @@ void SceneRenderer::drawLabel(SceneObject& object) {
     color = theme.mutedText;
   }
   const SceneObject* parent = object.parent();
-  if (const auto* button = parent ? parent->getComponent<engine::Button>() : nullptr) {
-    if (!button->interactable) {
-      color = theme.onButtonDisabled;
-    } else if (button->primary) {
-      color = theme.onPrimary;
-    }
+  const auto* button = parent ? parent->getComponent<engine::Button>() : nullptr;
+  if (button && !button->interactable) {
+    color = theme.onButtonDisabled;
+  } else if (button && button->primary) {
+    color = theme.onPrimary;
+  } else if (!button) {
+    // A scene's pure green or yellow is unreadable on the light page and its cards.
+    color = engine::legible(engine::legible(color, theme.background), theme.surface);
   }
   const Rect box = toRect(rect->screenRect());
   const TextStyle style{.fontSize = static_cast<float>(label.fontSize),

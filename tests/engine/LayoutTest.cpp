@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/engine/Button.h"
@@ -269,6 +270,25 @@ TEST(Theme, TextIsReadableAndTapTargetsAreLarge) {
   EXPECT_GE(theme.minTapTarget, 48);
   EXPECT_GE(theme.controlHeight, theme.minTapTarget);
   EXPECT_GE(theme.sliderHeight, theme.minTapTarget);
+}
+
+TEST(Theme, AFaintTextColourIsDrawnInTheNearestLegibleShadeOfIt) {
+  const engine::Color white{1, 1, 1, 1};
+  const engine::Color night{0.05f, 0.05f, 0.1f, 1};
+  const engine::Color green{0, 1, 0, 1};
+  const engine::Color shade = engine::legible(green, white);
+  EXPECT_GE(engine::contrastRatio(shade, white), 4.5);
+  EXPECT_LT(engine::contrastRatio(shade, white), 4.6) << "no darker than it needs";
+  EXPECT_EQ(shade.r, 0);
+  EXPECT_EQ(shade.b, 0);
+  EXPECT_GT(shade.g, 0.3f) << "still green";
+  const engine::Color navy{0, 0, 0.3f, 1};
+  const engine::Color lifted = engine::legible(navy, night);
+  EXPECT_GE(engine::contrastRatio(lifted, night), 4.5);
+  EXPECT_GT(lifted.b, navy.b) << "lightened on a dark backdrop";
+  const engine::Color text{0.07f, 0.1f, 0.1f, 1};
+  const engine::Color kept = engine::legible(text, white);
+  EXPECT_EQ(std::tie(kept.r, kept.g, kept.b), std::tie(text.r, text.g, text.b));
 }
 
 TEST(WidgetInput, APressAndAReleaseOnTheSameButtonClickIt) {
