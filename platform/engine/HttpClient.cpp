@@ -30,6 +30,8 @@ struct HttpClient::Active {
   std::string body;
   std::size_t maxBody = 0;
   bool tooLarge = false;
+  std::size_t takenThisFrame = 0;
+  bool paused = false;
   std::string formBody;
   std::array<char, CURL_ERROR_SIZE> error{};
 
@@ -40,13 +42,22 @@ struct HttpClient::Active {
       active.tooLarge = true;
       return 0;  // abandons the transfer
     }
-    // Grown by doubling but never past the limit, so a body near it holds no more than that.
-    if (active.body.size() + length > active.body.capacity()) {
-      active.body.reserve(std::min(
-          active.maxBody, std::max(active.body.size() + length, 2 * active.body.capacity())));
+    if (active.takenThisFrame >= HttpLimits::kBodyPerFrame) {
+      active.paused = true;
+      return CURL_WRITEFUNC_PAUSE;  // libcurl hands the same bytes again once resumed
     }
+    active.takenThisFrame += length;
+    if (active.body.empty()) active.body.reserve(active.expectedLength());
     active.body.append(data, length);
     return length;
+  }
+
+  // Reserved once, so that the body is never copied as it grows: the declared length (already
+  // checked against the limit), else the limit, whose pages cost memory only once written.
+  std::size_t expectedLength() const {
+    curl_off_t declared = -1;
+    curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
+    return declared >= 0 ? std::min(static_cast<std::size_t>(declared), maxBody) : maxBody;
   }
 };
 
@@ -137,6 +148,7 @@ HttpTransferPtr HttpClient::start(std::string url, std::optional<std::string> fo
 void HttpClient::poll() {
   if (active_.empty()) return;
   dropAbandoned();
+  resumePaused();
   std::array<epoll_event, 64> events;
   // A few rounds: a socket that becomes writable once connected is served in the same frame.
   for (int round = 0; round < 4; ++round) {
@@ -206,6 +218,16 @@ void HttpClient::dropAbandoned() {
   }
   for (CURL* easy : abandoned)
     remove(easy);
+}
+
+// A new frame: every transfer may take in its share again.
+void HttpClient::resumePaused() {
+  for (auto& [easy, active] : active_) {
+    active->takenThisFrame = 0;
+    if (!active->paused) continue;
+    active->paused = false;
+    curl_easy_pause(easy, CURLPAUSE_CONT);
+  }
 }
 
 void HttpClient::remove(CURL* easy) {

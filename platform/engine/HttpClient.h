@@ -27,6 +27,9 @@ struct HttpLimits {
   // Largest body kept: a record or a topic list, and a spoken clip.
   static constexpr std::size_t kJsonBody = std::size_t{1} << 20;
   static constexpr std::size_t kAudioBody = std::size_t{16} << 20;
+  // Most of one body taken in per frame: a server on a fast link cannot make a frame long, and
+  // the rest waits in the socket.
+  static constexpr std::size_t kBodyPerFrame = std::size_t{1} << 20;
   // Defaults of a client; a test may shorten them.
   std::chrono::milliseconds connect{10'000};
   std::chrono::milliseconds total{30'000};
@@ -108,6 +111,7 @@ class HttpClient {
   void socketAction(int socket, int events);
   void collectFinished();
   void dropAbandoned();
+  void resumePaused();
   void remove(CURL* easy);
 
   HttpLimits limits_;

@@ -95,16 +95,26 @@ TEST(HttpClient, ATransferNobodyHoldsIsAbandoned) {
   EXPECT_EQ(run.http.inFlight(), 0u);
 }
 
+// Taken in over several frames, a share each: every byte once and in order.
 TEST(HttpClient, CarriesALargeBodyWhole) {
-  const std::string big(10 * 1024 * 1024, 'a');
+  std::string big(10 * 1024 * 1024, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i)
+    big[i] = static_cast<char>('a' + (i * 7 + i / 4093) % 26);
   TestServer server([&](const httplib::Request&, httplib::Response& res) {
     res.set_content(big, "application/octet-stream");
   });
   HttpRun run;
   auto transfer = run.http.get(server.base() + "/grande", engine::HttpLimits::kAudioBody);
-  ASSERT_TRUE(run.finish(transfer));
+  // Frames far apart, so that more than a frame's share waits in the socket each time.
+  int frames = 0;
+  for (; !transfer->done() && frames < 200; ++frames) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    run.engine.frame(1.0 / 60);
+  }
+  ASSERT_TRUE(transfer->done());
   ASSERT_TRUE(transfer->result().ok()) << transfer->result().error().message;
-  EXPECT_EQ(transfer->result()->body.size(), big.size());
+  EXPECT_TRUE(transfer->result()->body == big);
+  EXPECT_GE(frames, static_cast<int>(big.size() / engine::HttpLimits::kBodyPerFrame) - 1);
 }
 
 TEST(HttpClient, ABodyBeyondItsLimitAbandonsTheTransfer) {
