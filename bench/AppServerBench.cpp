@@ -9,27 +9,15 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "AppServer.h"
+#include "bench/LocalAppServer.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-AppServer& appServer() {
-  static auto server = [] {
-    auto s = std::make_unique<AppServer>(std::filesystem::path(SAUDE_SOURCE_DIR) /
-                                         "tools/app-server/content");
-    s->listen("127.0.0.1", 0);
-    return s;
-  }();
-  return *server;
-}
 
 // Connections that trickle a request line, a byte every two seconds, until stopped.
 class SlowClients {
@@ -71,7 +59,7 @@ class SlowClients {
 // Real requests on fresh connections, 20 ms apart so that the run spans several of the slow
 // clients' bytes, while state.range(0) slow clients are connected. The time is the requests'.
 void BM_RequestsBesideSlowClients(benchmark::State& state) {
-  const int port = appServer().boundPort();
+  const int port = localAppServer().boundPort();
   SlowClients slow(static_cast<int>(state.range(0)), port);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   std::vector<double> millis;

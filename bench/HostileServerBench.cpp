@@ -22,6 +22,7 @@
 #include "app/App.h"
 #include "health/GerenciadorAguaCafe.h"
 #include "online/GerenciadorPreAtendimento.h"
+#include "tests/support/OpenSockets.h"
 
 namespace {
 
@@ -140,16 +141,6 @@ Start startCase() {
   Start start{statusMb("VmRSS:"), statusMb("RssAnon:")};
   resetPeak();
   return start;
-}
-
-int openSockets() {
-  int sockets = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    std::error_code error;
-    auto target = std::filesystem::read_symlink(entry.path(), error);
-    if (!error && target.string().rfind("socket:", 0) == 0) ++sockets;
-  }
-  return sockets;
 }
 
 App& app() {

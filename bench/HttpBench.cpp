@@ -6,13 +6,11 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "AppServer.h"
+#include "bench/LocalAppServer.h"
 #include "bench/SideBySide.h"
 #include "platform/engine/HttpClient.h"
 
@@ -20,18 +18,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-AppServer& appServer() {
-  static auto server = [] {
-    auto s = std::make_unique<AppServer>(std::filesystem::path(SAUDE_SOURCE_DIR) /
-                                         "tools/app-server/content");
-    s->listen("127.0.0.1", 0);
-    return s;
-  }();
-  return *server;
-}
-
 std::string searchUrl() {
-  return "http://127.0.0.1:" + std::to_string(appServer().boundPort()) +
+  return "http://127.0.0.1:" + std::to_string(localAppServer().boundPort()) +
          "/app_tlv/api/preatendimento/dor%20de%20cabe%C3%A7a";
 }
 

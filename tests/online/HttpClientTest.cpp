@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/HttpClient.h"
 #include "tests/online/OnlineTestKit.h"
+#include "tests/support/OpenSockets.h"
 
 namespace {
 
@@ -140,17 +141,6 @@ TEST(HttpClient, ABodyBeyondItsLimitAbandonsTheTransfer) {
     ASSERT_TRUE(audio->result().ok()) << c.what;
     EXPECT_EQ(audio->result()->body.size(), tooBig.size()) << c.what;
   }
-}
-
-// Sockets of this process, counted from its open file descriptors.
-int openSockets() {
-  int sockets = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    std::error_code error;
-    auto target = std::filesystem::read_symlink(entry.path(), error);
-    if (!error && target.string().rfind("socket:", 0) == 0) ++sockets;
-  }
-  return sockets;
 }
 
 // Connections are taken by the kernel into the backlog and never accepted nor answered.
