@@ -203,7 +203,7 @@ SceneObject& tela16por9(SceneObject& parent, std::string nome) {
 }
 
 void videoEmTelaCheia(SceneObject& canvas, engine::VideoPlayer& historia) {
-  // Spans the canvas, so that its button sits above the bar of the ways back.
+  // Spans the canvas, so that its button can sit in the bar of the ways back.
   SceneObject& tela = scene_kit::panel(canvas, "videoTelaCheia");
   tela.getComponent<engine::RectTransform>()->stretch();
   tela.addComponent<engine::LayoutElement>().ignoreLayout = true;
