@@ -133,9 +133,26 @@ void QuadBatch::setClip(std::optional<Rect> clip) {
 }
 
 void QuadBatch::add(const Quad& quad) {
+  addPart(quad, quad.rect);
+}
+
+void QuadBatch::addAround(const Quad& quad, const Rect& hole) {
   const Rect& r = quad.rect;
-  if (r.width <= 0 || r.height <= 0 || quad.color.a <= 0) return;
-  if (clip_ && (clip_->intersect(r).width <= 0 || clip_->intersect(r).height <= 0)) return;
+  const Rect h = r.intersect(hole);
+  if (quad.rotation != 0 || h.width <= 0 || h.height <= 0) {
+    add(quad);
+    return;
+  }
+  addPart(quad, {r.x, r.y, r.width, h.y - r.y});
+  addPart(quad, {r.x, h.bottom(), r.width, r.bottom() - h.bottom()});
+  addPart(quad, {r.x, h.y, h.x - r.x, h.height});
+  addPart(quad, {h.right(), h.y, r.right() - h.right(), h.height});
+}
+
+void QuadBatch::addPart(const Quad& quad, const Rect& part) {
+  const Rect& r = quad.rect;
+  if (part.width <= 0 || part.height <= 0 || quad.color.a <= 0) return;
+  if (clip_ && (clip_->intersect(part).width <= 0 || clip_->intersect(part).height <= 0)) return;
   GLuint texture = quad.texture ? quad.texture : white_;
   if (runs_.empty() || split_ || runs_.back().texture != texture || runs_.back().clip != clip_) {
     runs_.push_back({texture, clip_, indices_.size(), 0});
@@ -143,14 +160,14 @@ void QuadBatch::add(const Quad& quad) {
   }
   const float halfW = r.width / 2;
   const float halfH = r.height / 2;
+  const float centreX = r.x + halfW;
+  const float centreY = r.y + halfH;
   const float radius = std::min({quad.radius, halfW, halfH});
   // Round corners and soft edges need the distance to the edge; plain quads skip it.
   const float softness = (radius > 0 || quad.softness > 1) ? quad.softness : 0;
   const auto base = static_cast<std::uint32_t>(vertices_.size());
-  const float xs[2] = {r.x, r.right()};
-  const float ys[2] = {r.y, r.bottom()};
-  const float us[2] = {quad.uv.x, quad.uv.right()};
-  const float vs[2] = {quad.uv.y, quad.uv.bottom()};
+  const float xs[2] = {part.x, part.right()};
+  const float ys[2] = {part.y, part.bottom()};
   const float pivotX = r.x + quad.pivot.x * r.width;
   const float pivotY = r.y + quad.pivot.y * r.height;
   const float angle = -quad.rotation * 3.14159265f / 180.0f;  // y grows down on the screen
@@ -160,16 +177,19 @@ void QuadBatch::add(const Quad& quad) {
     for (int i = 0; i < 2; ++i) {
       float x = xs[i];
       float y = ys[j];
+      const float u = quad.uv.x + quad.uv.width * (x - r.x) / r.width;
+      const float v = quad.uv.y + quad.uv.height * (y - r.y) / r.height;
+      const float localX = x - centreX;
+      const float localY = y - centreY;
       if (quad.rotation != 0) {
         const float dx = x - pivotX;
         const float dy = y - pivotY;
         x = pivotX + dx * cosA - dy * sinA;
         y = pivotY + dx * sinA + dy * cosA;
       }
-      vertices_.push_back({x, y, us[i], vs[j], channel(quad.color.r), channel(quad.color.g),
-                           channel(quad.color.b), channel(quad.color.a), i ? halfW : -halfW,
-                           j ? halfH : -halfH, halfW, halfH, radius, softness,
-                           quad.alphaTexture ? 1.0f : 0.0f});
+      vertices_.push_back({x, y, u, v, channel(quad.color.r), channel(quad.color.g),
+                           channel(quad.color.b), channel(quad.color.a), localX, localY, halfW,
+                           halfH, radius, softness, quad.alphaTexture ? 1.0f : 0.0f});
     }
   }
   for (std::uint32_t index : {0u, 1u, 2u, 1u, 3u, 2u})

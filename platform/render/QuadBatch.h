@@ -46,6 +46,9 @@ class QuadBatch {
 
   void begin(int width, int height);
   void add(const Quad& quad);
+  // The quad without the hole, which an opaque quad added next covers: a shadow under a card
+  // is shaded only where it shows (the software rasteriser pays for every covered pixel).
+  void addAround(const Quad& quad, const Rect& hole);
   void fill(const Rect& rect, engine::Color color, float radius = 0);
   void image(const Rect& rect, GLuint texture, engine::Color tint = {}, float radius = 0);
   // Quads after this are cut to the rectangle (a scroll view); nothing: no cut.
@@ -78,6 +81,8 @@ class QuadBatch {
   };
   QuadBatch() = default;
   engine::Result<void> setUp();
+  // The part of the quad inside `part`, shaded as the whole quad would be there.
+  void addPart(const Quad& quad, const Rect& part);
 
   GLuint program_ = 0;
   GLuint vertexArray_ = 0;
