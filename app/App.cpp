@@ -75,8 +75,7 @@ App::App(AppOptions options) : options_(std::move(options)) {}
 engine::Result<std::unique_ptr<App>> App::create(const AppOptions& options, EventSink systemEvents,
                                                  engine::Log::Sink logSink) {
   std::unique_ptr<App> app(new App(options));
-  auto ready = app->setUp(std::move(systemEvents), std::move(logSink));
-  if (!ready) return ready.error();
+  ENGINE_TRY(app->setUp(std::move(systemEvents), std::move(logSink)));
   return app;
 }
 
@@ -106,14 +105,10 @@ engine::Result<void> App::setUp(EventSink systemEvents, engine::Log::Sink logSin
   if (logSink) e.log().addSink(std::move(logSink));
   std::filesystem::path settings =
       options_.settings.empty() ? options_.assets / "settings.json" : options_.settings;
-  if (auto loaded = e.settings().load(settings, app_settings::required()); !loaded) {
-    return loaded.error();
-  }
+  ENGINE_TRY(e.settings().load(settings, app_settings::required()));
   double start = currentLocalTime();
   if (!options_.now.empty()) {
-    auto parsed = parseLocalTime(options_.now);
-    if (!parsed) return parsed.error();
-    start = *parsed;
+    ENGINE_TRY_ASSIGN(start, parseLocalTime(options_.now));
   }
   e.clock().setLocalStart(start);
   e.resources().setRoot(options_.assets);
@@ -136,16 +131,13 @@ engine::Result<void> App::setUp(EventSink systemEvents, engine::Log::Sink logSin
   e.input().setPlatform(options_.platform == "android" ? engine::RuntimePlatform::Android
                                                        : engine::RuntimePlatform::Desktop);
 
-  auto chosen = chooseBackends(options_, e);
-  if (!chosen) return chosen.error();
-  backends_ = std::move(*chosen);
+  backends_ = chooseBackends(options_, e);
   backends_.android->setEventSink(std::move(systemEvents));
 
   scenes::registerScenes(e);
   if (!e.sceneKnown(options_.scene))
     return engine::Error{"--scene: unknown scene " + options_.scene};
-  auto loaded = e.loadSceneNow(options_.scene);
-  if (!loaded) return loaded;
+  ENGINE_TRY(e.loadSceneNow(options_.scene));
   // Lives from the start through every scene load, whichever scene opens first.
   e.createObject("SceneController").addComponent<SceneController>();
   // The first frame opens the screen: its start steps run before the first command.

@@ -58,7 +58,7 @@ bool chooseCamera(const AppOptions& options, engine::Engine& engine, Backends& b
 
 }  // namespace
 
-engine::Result<Backends> chooseBackends(const AppOptions& options, engine::Engine& engine) {
+Backends chooseBackends(const AppOptions& options, engine::Engine& engine) {
   Backends b;
   b.android = std::make_unique<android::DesktopAndroid>(engine);
   b.android->setOpenUrls(options.openUrls);

@@ -9,7 +9,6 @@
 #include "platform/camera/CameraSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/HttpClient.h"
-#include "platform/engine/Result.h"
 #include "platform/speech/Microphone.h"
 #include "platform/speech/SpeechClient.h"
 #include "platform/tracking/TrackingSource.h"
@@ -40,7 +39,7 @@ struct Backends {
 
 // Makes every backend as the options choose and provides each to the engine as its
 // interface. Adding a backend is one branch here.
-engine::Result<Backends> chooseBackends(const AppOptions& options, engine::Engine& engine);
+Backends chooseBackends(const AppOptions& options, engine::Engine& engine);
 
 template <class T>
 T* Backends::as() const {

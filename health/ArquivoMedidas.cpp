@@ -322,9 +322,8 @@ bool ArquivoMedidas::existe(const std::filesystem::path& arquivo) {
 engine::Result<std::optional<std::string>> ArquivoMedidas::lerTexto(
     const std::filesystem::path& arquivo) {
   if (!existe(arquivo)) return std::optional<std::string>{};
-  auto bytes = engine::readWholeFile(arquivo);
-  if (!bytes) return bytes.error();
-  return std::optional<std::string>(std::move(*bytes));
+  ENGINE_TRY_ASSIGN(std::string bytes, engine::readWholeFile(arquivo));
+  return std::optional<std::string>(std::move(bytes));
 }
 
 engine::Result<std::string> ArquivoMedidas::lerArquivoProprio(
@@ -356,10 +355,9 @@ engine::Result<std::string> ArquivoMedidas::lerArquivoProprio(
 }
 
 engine::Result<GameData> ArquivoMedidas::ler(const std::filesystem::path& arquivo) {
-  auto lido = lerTexto(arquivo);
-  if (!lido) return lido.error();
-  if (!*lido) return GameData{};
-  auto documento = interpreta(**lido);
+  ENGINE_TRY_ASSIGN(const std::optional<std::string> lido, lerTexto(arquivo));
+  if (!lido) return GameData{};
+  auto documento = interpreta(*lido);
   if (!documento) return Error{arquivo.string() + ": " + documento.error().message};
   return documento;
 }

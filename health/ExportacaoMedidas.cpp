@@ -254,11 +254,8 @@ engine::Result<ExportacaoMedidas::Feito> ExportacaoMedidas::exporta(engine::Engi
   Feito feito{pasta / nomeDoArquivo(agora, ".csv"), pasta / nomeDoArquivo(agora, ".fhir.json"),
               static_cast<int>(leitura.registros.size()), leitura.ignorados,
               static_cast<int>(leitura.arquivosIlegiveis.size())};
-  if (auto gravado = ArquivoMedidas::grava(feito.csv, csv(leitura.registros, fuso)); !gravado)
-    return gravado.error();
+  ENGINE_TRY(ArquivoMedidas::grava(feito.csv, csv(leitura.registros, fuso)));
   const std::string stamp = iso8601(LeituraMedida::deSegundosLocais(agora), fuso);
-  if (auto gravado = ArquivoMedidas::grava(feito.fhir, fhir(leitura.registros, fuso, stamp));
-      !gravado)
-    return gravado.error();
+  ENGINE_TRY(ArquivoMedidas::grava(feito.fhir, fhir(leitura.registros, fuso, stamp)));
   return feito;
 }

@@ -119,9 +119,8 @@ GerenciadorAguaCafe::Leitura GerenciadorAguaCafe::leDocumento() {
 engine::Result<void> GerenciadorAguaCafe::guardaIlegivel(const std::filesystem::path& arquivo) {
   auto copia = ArquivoMedidas::caminho(engine(), gameDataProjectFilePath + ".unreadable");
   // Read again without following a link, so that no file from elsewhere lands in the data folder.
-  auto bytes = ArquivoMedidas::lerArquivoProprio(arquivo);
-  if (!bytes) return bytes.error();
-  if (auto guardado = ArquivoMedidas::grava(copia, *bytes); !guardado) return guardado;
+  ENGINE_TRY_ASSIGN(const std::string bytes, ArquivoMedidas::lerArquivoProprio(arquivo));
+  ENGINE_TRY(ArquivoMedidas::grava(copia, bytes));
   engine().log().warning("GerenciadorAguaCafe: unreadable file kept as " + copia.string());
   return {};
 }

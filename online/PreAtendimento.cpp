@@ -47,11 +47,10 @@ engine::Result<void> readText(const json& object, const char* key, std::string& 
 }  // namespace
 
 engine::Result<PreAtendimento> parsePreAtendimento(std::string_view text) {
-  auto object = parseObject(text);
-  if (!object) return object.error();
+  ENGINE_TRY_ASSIGN(const json object, parseObject(text));
   PreAtendimento record;
-  auto list = object->find("preAtendimentos");
-  if (list == object->end()) return record;
+  auto list = object.find("preAtendimentos");
+  if (list == object.end()) return record;
   if (!list->is_array()) return engine::Error{"preAtendimentos: expected an array"};
   for (std::size_t i = 0; i < list->size(); ++i) {
     const json& item = (*list)[i];
@@ -59,19 +58,18 @@ engine::Result<PreAtendimento> parsePreAtendimento(std::string_view text) {
     if (!item.is_object())
       return engine::Error{"preAtendimentos[" + std::to_string(i) + "]: expected an object"};
     PreAtendimentos topic;
-    if (auto read = readInt(item, "id", topic.id, where); !read) return read.error();
-    if (auto read = readText(item, "titulo", topic.titulo, where); !read) return read.error();
+    ENGINE_TRY(readInt(item, "id", topic.id, where));
+    ENGINE_TRY(readText(item, "titulo", topic.titulo, where));
     record.preAtendimentos.push_back(std::move(topic));
   }
   return record;
 }
 
 engine::Result<PreAtendimentoDt> parsePreAtendimentoDt(std::string_view text) {
-  auto object = parseObject(text);
-  if (!object) return object.error();
+  ENGINE_TRY_ASSIGN(const json object, parseObject(text));
   PreAtendimentoDt record;
-  if (auto read = readText(*object, "texto", record.texto, ""); !read) return read.error();
-  if (auto read = readText(*object, "audio", record.audio, ""); !read) return read.error();
-  if (auto read = readInt(*object, "fim", record.fim, ""); !read) return read.error();
+  ENGINE_TRY(readText(object, "texto", record.texto, ""));
+  ENGINE_TRY(readText(object, "audio", record.audio, ""));
+  ENGINE_TRY(readInt(object, "fim", record.fim, ""));
   return record;
 }

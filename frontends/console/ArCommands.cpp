@@ -61,14 +61,12 @@ void addPointerCommands(Console& console, App& app, std::function<void(int)> run
     if (action != "down" && action != "move" && action != "up")
       return Error{"pointer: expected down, move or up, got \"" + std::string(action) + "\""};
     auto [xText, yText] = splitWord(rest);
-    auto x = parseFloat(xText);
-    if (!x) return x.error();
-    auto y = parseFloat(yText);
-    if (!y) return y.error();
+    ENGINE_TRY_ASSIGN(const float x, parseFloat(xText));
+    ENGINE_TRY_ASSIGN(const float y, parseFloat(yText));
     auto kind = action == "down"   ? engine::Input::EventKind::PointerDown
                 : action == "move" ? engine::Input::EventKind::PointerMove
                                    : engine::Input::EventKind::PointerUp;
-    queuePointer(app.engine(), kind, {*x, *y});
+    queuePointer(app.engine(), kind, {x, y});
     runFrames(1);
     return {};
   });
@@ -84,8 +82,7 @@ void addTrackCommand(Console& console, App& app, std::function<void(int)> runFra
       return Error{"track: unexpected text after the status information: " + std::string(extra)};
     auto* scripted = app.backends().as<tracking::ScriptedTracking>();
     if (!scripted) return Error{"track: the camera drives the tracker"};
-    auto reported = scripted->report(target, status, info);
-    if (!reported) return reported;
+    ENGINE_TRY(scripted->report(target, status, info));
     runFrames(1);
     return {};
   });

@@ -157,11 +157,10 @@ Result<double> parseNumber(std::string_view text) {
 }
 
 Result<float> parseFloat(std::string_view text) {
-  auto value = parseNumber(text);
-  if (!value) return value.error();
-  if (std::fabs(*value) > std::numeric_limits<float>::max())
+  ENGINE_TRY_ASSIGN(const double value, parseNumber(text));
+  if (std::fabs(value) > std::numeric_limits<float>::max())
     return Error{"out of range: " + std::string(text)};
-  return static_cast<float>(*value);
+  return static_cast<float>(value);
 }
 
 Console::Console(App& app, std::ostream& out, std::ostream& err) : app_(app), out_(out), err_(err) {
@@ -212,23 +211,21 @@ void Console::addBuiltInCommands() {
   addCommand("slide", [this](std::string_view arguments) { return slide(arguments); });
   addCommand("choose", [this](std::string_view arguments) { return choose(arguments); });
   addCommand("frames", [this](std::string_view arguments) -> Result<void> {
-    auto count = parseNumber(arguments);
-    if (!count) return count.error();
-    if (*count < 0 || std::floor(*count) != *count) {
+    ENGINE_TRY_ASSIGN(const double count, parseNumber(arguments));
+    if (count < 0 || std::floor(count) != count) {
       return Error{"frames: expected a whole number, got " + std::string(arguments)};
     }
-    if (*count > maxFrames())
+    if (count > maxFrames())
       return Error{"frames: at most " + std::to_string(maxFrames()) + " (a day) at a time"};
-    runFrames(static_cast<int>(*count));
+    runFrames(static_cast<int>(count));
     return {};
   });
   addCommand("wait", [this](std::string_view arguments) -> Result<void> {
-    auto seconds = parseNumber(arguments);
-    if (!seconds) return seconds.error();
-    if (*seconds < 0) return Error{"wait: expected seconds of 0 or more"};
-    if (*seconds > kLongestRun) return Error{"wait: at most 86400 seconds (a day) at a time"};
+    ENGINE_TRY_ASSIGN(const double seconds, parseNumber(arguments));
+    if (seconds < 0) return Error{"wait: expected seconds of 0 or more"};
+    if (seconds > kLongestRun) return Error{"wait: at most 86400 seconds (a day) at a time"};
     runFrames(
-        std::min(maxFrames(), static_cast<int>(std::ceil(*seconds / app_.frameSeconds() - 1e-9))));
+        std::min(maxFrames(), static_cast<int>(std::ceil(seconds / app_.frameSeconds() - 1e-9))));
     return {};
   });
   addCommand("install", [this](std::string_view package) -> Result<void> {
@@ -290,11 +287,10 @@ Result<void> Console::type(std::string_view arguments) {
 Result<void> Console::slide(std::string_view arguments) {
   auto [target, text] = splitWord(arguments);
   if (target.empty()) return Error{"slide: missing target"};
-  auto value = parseFloat(text);
-  if (!value) return value.error();
+  ENGINE_TRY_ASSIGN(const float value, parseFloat(text));
   for (SceneObject* object : shownWith<engine::Slider>(app_.engine())) {
     if (!names(*object, target)) continue;
-    object->getComponent<engine::Slider>()->setValue(*value);
+    object->getComponent<engine::Slider>()->setValue(value);
     runFrames(1);
     return {};
   }
@@ -304,14 +300,13 @@ Result<void> Console::slide(std::string_view arguments) {
 Result<void> Console::choose(std::string_view arguments) {
   auto [target, text] = splitWord(arguments);
   if (target.empty()) return Error{"choose: missing target"};
-  auto index = parseNumber(text);
-  if (!index) return index.error();
+  ENGINE_TRY_ASSIGN(const double index, parseNumber(text));
   for (SceneObject* object : shownWith<engine::Dropdown>(app_.engine())) {
     if (!names(*object, target)) continue;
     auto* dropdown = object->getComponent<engine::Dropdown>();
-    if (std::floor(*index) != *index || *index < 0 ||
-        *index > static_cast<double>(dropdown->options.size()) ||
-        !dropdown->setValue(static_cast<int>(*index))) {
+    if (std::floor(index) != index || index < 0 ||
+        index > static_cast<double>(dropdown->options.size()) ||
+        !dropdown->setValue(static_cast<int>(index))) {
       return Error{"choose: no option " + std::string(text) + " in " + std::string(target)};
     }
     runFrames(1);

@@ -37,7 +37,7 @@ Result<void> micFileUsable(const std::string& file) {
 // The speech service has answered what it was sent once it has said nothing for this long.
 constexpr auto kSpeechQuiet = std::chrono::milliseconds(250);
 
-Result<void> settle(App& app, const std::function<void(int)>& runFrames) {
+void settle(App& app, const std::function<void(int)>& runFrames) {
   auto& http = app.http();
   auto* speech = app.backends().as<speech::StreamingSpeechService>();
   auto until = std::chrono::steady_clock::now() + kSettleLimit;
@@ -52,7 +52,6 @@ Result<void> settle(App& app, const std::function<void(int)>& runFrames) {
     }
     runFrames(1);
   }
-  return {};
 }
 
 Result<void> transcript(App& app, std::string_view arguments,
@@ -113,7 +112,8 @@ Result<void> resume(App& app, std::string_view arguments,
 void addOnlineCommands(Console& console, App& app, std::function<void(int)> runFrames) {
   console.addCommand("settle", [&app, runFrames](std::string_view arguments) -> Result<void> {
     if (!arguments.empty()) return Error{"settle takes no arguments"};
-    return settle(app, runFrames);
+    settle(app, runFrames);
+    return {};
   });
   console.addCommand("transcript", [&app, runFrames](std::string_view arguments) {
     return transcript(app, arguments, runFrames);

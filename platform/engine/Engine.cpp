@@ -60,10 +60,11 @@ void Engine::loadScene(std::string_view name) {
 
 Result<void> Engine::loadSceneNow(std::string_view name) {
   if (!sceneBuilt(name)) return Error{"scene not available: " + std::string(name)};
-  return buildScene(name);
+  buildScene(name);
+  return {};
 }
 
-Result<void> Engine::buildScene(std::string_view name) {
+void Engine::buildScene(std::string_view name) {
   clearScene();
   activeScene_ = std::string(name);
   auto builder = builders_.find(name)->second;
@@ -74,7 +75,6 @@ Result<void> Engine::buildScene(std::string_view name) {
   for (std::size_t i = 0; i < roots_.size(); ++i) {
     if (roots_[i]->activeInHierarchy()) activate(*roots_[i]);
   }
-  return {};
 }
 
 void Engine::clearScene() {

@@ -172,7 +172,7 @@ class Engine {
   // Forgets the pending start steps of components whose objects are being removed.
   void purgeStartQueue();
   void clearScene();
-  Result<void> buildScene(std::string_view name);
+  void buildScene(std::string_view name);
   void rebuildUpdateList();
   std::vector<std::unique_ptr<SceneObject>>& containerOf(SceneObject& object);
 

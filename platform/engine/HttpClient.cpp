@@ -386,12 +386,11 @@ Result<std::string_view> successBody(const HttpTransfer& transfer) {
 }
 
 Result<AudioClipPtr> decodeWavResponse(const HttpTransfer& transfer, std::string name) {
-  auto body = successBody(transfer);
-  if (!body) return body.error();
-  if (body->size() < 12 || body->substr(0, 4) != "RIFF" || body->substr(8, 4) != "WAVE") {
-    return Error{"not a WAV body (" + std::to_string(body->size()) + " bytes)"};
+  ENGINE_TRY_ASSIGN(std::string_view body, successBody(transfer));
+  if (body.size() < 12 || body.substr(0, 4) != "RIFF" || body.substr(8, 4) != "WAVE") {
+    return Error{"not a WAV body (" + std::to_string(body.size()) + " bytes)"};
   }
-  return decodeAudioMemory(*body, std::move(name));
+  return decodeAudioMemory(body, std::move(name));
 }
 
 }  // namespace engine

@@ -41,9 +41,8 @@ std::optional<std::filesystem::path> Resources::locate(
 Result<std::string> Resources::loadText(std::string_view path) const {
   auto file = locate(path, {".txt"});
   if (!file) return Error{"resource not found: " + std::string(path)};
-  auto bytes = readWholeFile(*file);
-  if (!bytes) return bytes.error();
-  if (!isValidUtf8(*bytes)) return Error{"resource is not UTF-8 text: " + std::string(path)};
+  ENGINE_TRY_ASSIGN(std::string bytes, readWholeFile(*file));
+  if (!isValidUtf8(bytes)) return Error{"resource is not UTF-8 text: " + std::string(path)};
   return bytes;
 }
 
@@ -60,16 +59,15 @@ Result<AudioClipPtr> Resources::audioClip(std::string_view path) {
 Result<TexturePtr> Resources::loadTexture(std::string_view path) const {
   auto file = locate(path, {".png"});
   if (!file) return Error{"texture not found: " + std::string(path)};
-  auto bytes = readWholeFile(*file);
-  if (!bytes) return bytes.error();
+  ENGINE_TRY_ASSIGN(const std::string bytes, readWholeFile(*file));
   static constexpr std::string_view kSignature = "\x89PNG\r\n\x1a\n";
-  if (bytes->size() < 24 || bytes->compare(0, kSignature.size(), kSignature) != 0) {
+  if (bytes.size() < 24 || bytes.compare(0, kSignature.size(), kSignature) != 0) {
     return Error{"resource is not a PNG picture: " + std::string(path)};
   }
   auto texture = std::make_shared<Texture>();
   texture->name = std::string(path);
-  texture->width = static_cast<int>(bigEndian32(*bytes, 16));
-  texture->height = static_cast<int>(bigEndian32(*bytes, 20));
+  texture->width = static_cast<int>(bigEndian32(bytes, 16));
+  texture->height = static_cast<int>(bigEndian32(bytes, 20));
   return TexturePtr(texture);
 }
 

@@ -48,3 +48,19 @@ class Result<void> {
 };
 
 }  // namespace engine
+
+// Passes the error of a failed call up to the caller; on success the code goes on.
+#define ENGINE_TRY(expr)                                                     \
+  do {                                                                       \
+    if (auto engine_try_ = (expr); !engine_try_) return engine_try_.error(); \
+  } while (false)
+
+// Declares `lhs` holding the value of a call that succeeded, or passes its error up:
+//   ENGINE_TRY_ASSIGN(std::string text, readWholeFile(file));
+#define ENGINE_TRY_ASSIGN(lhs, expr) ENGINE_TRY_ASSIGN_(ENGINE_TRY_NAME_(__LINE__), lhs, expr)
+#define ENGINE_TRY_NAME_(line) ENGINE_TRY_JOIN_(engine_try_, line)
+#define ENGINE_TRY_JOIN_(a, b) a##b
+#define ENGINE_TRY_ASSIGN_(result, lhs, expr) \
+  auto result = (expr);                       \
+  if (!result) return result.error();         \
+  lhs = std::move(*result)

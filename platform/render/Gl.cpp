@@ -43,18 +43,17 @@ engine::Result<GLuint> compile(GLenum kind, const char* source) {
 }  // namespace
 
 engine::Result<GLuint> buildProgram(const char* vertexSource, const char* fragmentSource) {
-  auto vertex = compile(GL_VERTEX_SHADER, vertexSource);
-  if (!vertex) return vertex.error();
+  ENGINE_TRY_ASSIGN(const GLuint vertex, compile(GL_VERTEX_SHADER, vertexSource));
   auto fragment = compile(GL_FRAGMENT_SHADER, fragmentSource);
   if (!fragment) {
-    glDeleteShader(*vertex);
+    glDeleteShader(vertex);
     return fragment.error();
   }
   GLuint program = glCreateProgram();
-  glAttachShader(program, *vertex);
+  glAttachShader(program, vertex);
   glAttachShader(program, *fragment);
   glLinkProgram(program);
-  glDeleteShader(*vertex);
+  glDeleteShader(vertex);
   glDeleteShader(*fragment);
   GLint ok = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &ok);

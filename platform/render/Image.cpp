@@ -10,9 +10,8 @@
 namespace render {
 
 engine::Result<Image> Image::load(const std::filesystem::path& file) {
-  auto bytes = engine::readWholeFile(file);
-  if (!bytes) return bytes.error();
-  auto image = decode(*bytes);
+  ENGINE_TRY_ASSIGN(const std::string bytes, engine::readWholeFile(file));
+  auto image = decode(bytes);
   if (!image) return engine::Error{file.string() + ": " + image.error().message};
   return image;
 }

@@ -26,8 +26,7 @@ EGLDisplay surfacelessDisplay() {
 
 engine::Result<std::unique_ptr<OffscreenSurface>> OffscreenSurface::create(int width, int height) {
   std::unique_ptr<OffscreenSurface> surface(new OffscreenSurface());
-  auto ready = surface->setUp(width, height);
-  if (!ready) return ready.error();
+  ENGINE_TRY(surface->setUp(width, height));
   return surface;
 }
 

@@ -7,12 +7,8 @@ namespace render {
 engine::Result<std::unique_ptr<Painter>> Painter::create(const std::filesystem::path& fontFolder,
                                                          const std::string& family) {
   std::unique_ptr<Painter> painter(new Painter());
-  auto fonts = FontSet::open(fontFolder, family);
-  if (!fonts) return fonts.error();
-  painter->fonts_ = std::move(*fonts);
-  auto batch = QuadBatch::create();
-  if (!batch) return batch.error();
-  painter->batch_ = std::move(*batch);
+  ENGINE_TRY_ASSIGN(painter->fonts_, FontSet::open(fontFolder, family));
+  ENGINE_TRY_ASSIGN(painter->batch_, QuadBatch::create());
   painter->atlas_ = std::make_unique<GlyphAtlas>();
   painter->shaper_ = std::make_unique<TextShaper>(*painter->fonts_);
   return painter;

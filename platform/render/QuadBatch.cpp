@@ -63,15 +63,12 @@ std::uint8_t channel(float value) {
 
 engine::Result<std::unique_ptr<QuadBatch>> QuadBatch::create() {
   std::unique_ptr<QuadBatch> batch(new QuadBatch());
-  auto ready = batch->setUp();
-  if (!ready) return ready.error();
+  ENGINE_TRY(batch->setUp());
   return batch;
 }
 
 engine::Result<void> QuadBatch::setUp() {
-  auto program = buildProgram(kVertexShader, kFragmentShader);
-  if (!program) return program.error();
-  program_ = *program;
+  ENGINE_TRY_ASSIGN(program_, buildProgram(kVertexShader, kFragmentShader));
   screenSize_ = glGetUniformLocation(program_, "screenSize");
 
   glGenVertexArrays(1, &vertexArray_);

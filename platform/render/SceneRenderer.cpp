@@ -112,12 +112,9 @@ SceneRenderer::SceneRenderer(engine::Engine& engine) : engine_(engine) {}
 
 engine::Result<std::unique_ptr<SceneRenderer>> SceneRenderer::create(engine::Engine& engine) {
   std::unique_ptr<SceneRenderer> renderer(new SceneRenderer(engine));
-  auto painter = Painter::create(engine.resources().root() / "fonts", engine.theme().fontFamily);
-  if (!painter) return painter.error();
-  renderer->painter_ = std::move(*painter);
-  auto world = WorldPass::create();
-  if (!world) return world.error();
-  renderer->world_ = std::move(*world);
+  ENGINE_TRY_ASSIGN(renderer->painter_, Painter::create(engine.resources().root() / "fonts",
+                                                        engine.theme().fontFamily));
+  ENGINE_TRY_ASSIGN(renderer->world_, WorldPass::create());
   renderer->textures_ = std::make_unique<TextureCache>(
       engine.resources().root(),
       [&engine](const std::string& line) { engine.log().warning(line); });

@@ -66,9 +66,7 @@ std::array<float, 16> CameraView::viewProjection() const {
 
 engine::Result<std::unique_ptr<WorldPass>> WorldPass::create() {
   std::unique_ptr<WorldPass> pass(new WorldPass());
-  auto program = buildProgram(kVertexShader, kFragmentShader);
-  if (!program) return program.error();
-  pass->program_ = *program;
+  ENGINE_TRY_ASSIGN(pass->program_, buildProgram(kVertexShader, kFragmentShader));
   pass->viewProjection_ = glGetUniformLocation(pass->program_, "viewProjection");
   pass->offset_ = glGetUniformLocation(pass->program_, "offset");
   pass->scale_ = glGetUniformLocation(pass->program_, "scale");

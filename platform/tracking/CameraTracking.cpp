@@ -35,10 +35,9 @@ CameraTracking::CameraTracking(engine::Engine& engine, camera::CameraSource& cam
 engine::Result<std::unique_ptr<CameraTracking>> CameraTracking::create(engine::Engine& engine,
                                                                        camera::CameraSource& camera,
                                                                        Options options) {
-  auto database = TargetDatabase::load(engine.resources());
-  if (!database) return database.error();
+  ENGINE_TRY_ASSIGN(TargetDatabase database, TargetDatabase::load(engine.resources()));
   return std::unique_ptr<CameraTracking>(
-      new CameraTracking(engine, camera, std::move(*database), options));
+      new CameraTracking(engine, camera, std::move(database), options));
 }
 
 CameraTracking::~CameraTracking() {

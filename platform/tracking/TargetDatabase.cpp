@@ -10,9 +10,8 @@ engine::Result<TargetDatabase> TargetDatabase::load(const engine::Resources& res
   const std::string where = std::string(listPath) + ".json";
   auto file = resources.locate(listPath, {".json"});
   if (!file) return engine::Error{"image targets: list not found: " + where};
-  auto text = engine::readWholeFile(*file);
-  if (!text) return text.error();
-  auto list = nlohmann::json::parse(*text, nullptr, false);
+  ENGINE_TRY_ASSIGN(const std::string text, engine::readWholeFile(*file));
+  auto list = nlohmann::json::parse(text, nullptr, false);
   if (list.is_discarded() || !list.contains("targets") || !list["targets"].is_array())
     return engine::Error{"image targets: " + where + " is not a target list"};
   TargetDatabase database;
