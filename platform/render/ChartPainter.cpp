@@ -38,9 +38,11 @@ int texto(Painter& painter, const Rect& box, std::string_view conteudo, const Te
   return painter.text(box, conteudo, style, align).missingGlyphs;
 }
 
+// Sizes in points, as a label's: about 2.2 reference pixels each, so that the chart's words read
+// as large as the captions around it.
 TextStyle estilo(float fontSize, float scale, TextAlign align) {
   TextStyle style;
-  style.fontSize = fontSize;
+  style.fontSize = fontSize * 2.2f;
   style.scale = scale;
   style.color = kText;
   style.align = align;
@@ -65,19 +67,19 @@ int grade(Painter& painter, const engine::Chart& chart, const Plot& plot, float 
   for (const auto& tick : chart.yTicks) {
     const float y = plot.y(tick.value);
     painter.batch().fill({plot.area.x, y - scale, plot.area.width, 2 * scale}, kGrid);
-    faltam += texto(painter, {plot.area.x - 130 * scale, y - 20 * scale, 120 * scale, 40 * scale},
+    faltam += texto(painter, {plot.area.x - 130 * scale, y - 28 * scale, 120 * scale, 56 * scale},
                     tick.label, estilo(14, scale, TextAlign::Right), VerticalAlign::Middle);
   }
   return faltam;
 }
 
 int rotulos(Painter& painter, const engine::Chart& chart, const Plot& plot, float scale) {
-  const float largura = 110 * scale;
+  const float largura = 150 * scale;
   const auto passo = static_cast<std::size_t>(std::max(1.0f, std::ceil(largura / plot.slot())));
   int faltam = 0;
   for (std::size_t i = plot.first; i < chart.pointLabels.size() && plot.shown(i); i += passo)
     faltam += texto(painter,
-                    {plot.x(i) - largura / 2, plot.area.bottom() + 8 * scale, largura, 40 * scale},
+                    {plot.x(i) - largura / 2, plot.area.bottom() + 8 * scale, largura, 56 * scale},
                     chart.pointLabels[i], estilo(13, scale, TextAlign::Center), VerticalAlign::Top);
   return faltam;
 }
@@ -123,10 +125,10 @@ int legenda(Painter& painter, const engine::Chart& chart, const Rect& box, float
   int faltam = 0;
   float x = box.right() - 24 * scale;
   for (auto serie = chart.series.rbegin(); serie != chart.series.rend(); ++serie) {
-    const float largura = 190 * scale;
+    const float largura = 260 * scale;
     x -= largura;
     painter.batch().fill({x, box.y + 26 * scale, 22 * scale, 22 * scale}, serie->color, 6 * scale);
-    faltam += texto(painter, {x + 30 * scale, box.y + 16 * scale, largura - 36 * scale, 42 * scale},
+    faltam += texto(painter, {x + 30 * scale, box.y + 10 * scale, largura - 36 * scale, 56 * scale},
                     serie->name, estilo(14, scale, TextAlign::Left), VerticalAlign::Middle);
   }
   return faltam;
@@ -146,7 +148,7 @@ int ChartPainter::paint(Painter& painter, const engine::Chart& chart, const Rect
   const int primeiro = std::clamp(chart.firstVisible, 0, std::max(0, total - visiveis));
   const float topo = chart.series.size() > 1 ? 72 * scale : 28 * scale;
   const Rect area{box.x + 150 * scale, box.y + topo, box.width - 180 * scale,
-                  box.height - topo - 70 * scale};
+                  box.height - topo - 80 * scale};
   if (area.width <= 0 || area.height <= 0) return 0;
   const Plot plot{area, chart.yMin, chart.yMax > chart.yMin ? chart.yMax : chart.yMin + 1,
                   static_cast<std::size_t>(primeiro), static_cast<std::size_t>(visiveis)};

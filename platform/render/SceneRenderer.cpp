@@ -33,6 +33,7 @@ using engine::Color;
 using engine::SceneObject;
 
 // The hint over the camera view while there is no camera picture, and the gradient behind it.
+// The hint sits below the middle: the instructions cover the top, a found page's models the middle.
 constexpr const char* kCameraHint = "Sem câmera conectada";
 constexpr Color kGradientTop{0.80f, 0.86f, 0.85f, 1};
 constexpr Color kGradientBottom{0.62f, 0.70f, 0.69f, 1};
@@ -237,7 +238,7 @@ void SceneRenderer::drawCameraHint(int width, int height) {
   const float padX = theme.textInset * scale;
   const float padY = padX / 2;
   const Rect pill{(static_cast<float>(width) - shaped.width) / 2 - padX,
-                  static_cast<float>(height) * 0.1f, shaped.width + 2 * padX,
+                  static_cast<float>(height) * 0.6f, shaped.width + 2 * padX,
                   shaped.height + 2 * padY};
   painter_->batch().fill(pill, {theme.surface.r, theme.surface.g, theme.surface.b, 0.92f},
                          pill.height / 2);
