@@ -44,8 +44,11 @@ in vec3 vEdge;
 uniform sampler2D image;
 out vec4 fragColor;
 void main() {
-  vec4 texel = texture(image, vUv);
-  vec4 color = vEdge.z > 0.5 ? vec4(vColor.rgb, vColor.a * texel.r) : vColor * texel;
+  vec4 color = vColor;
+  if (vEdge.z < 1.5) {
+    vec4 texel = texture(image, vUv);
+    color = vEdge.z > 0.5 ? vec4(vColor.rgb, vColor.a * texel.r) : vColor * texel;
+  }
   if (vEdge.y > 0.0) {
     vec2 q = abs(vShape.xy) - vShape.zw + vEdge.x;
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vEdge.x;
@@ -162,6 +165,8 @@ void QuadBatch::addPart(const Quad& quad, const Rect& part) {
   const float radius = std::min({quad.radius, halfW, halfH});
   // Round corners and soft edges need the distance to the edge; plain quads skip it.
   const float softness = (radius > 0 || quad.softness > 1) ? quad.softness : 0;
+  // 0: colours times the texture, 1: the texture's red channel is coverage, 2: no texture.
+  const float alphaMode = quad.alphaTexture ? 1.0f : texture == white_ ? 2.0f : 0.0f;
   const auto base = static_cast<std::uint32_t>(vertices_.size());
   const float xs[2] = {part.x, part.right()};
   const float ys[2] = {part.y, part.bottom()};
@@ -186,7 +191,7 @@ void QuadBatch::addPart(const Quad& quad, const Rect& part) {
       }
       vertices_.push_back({x, y, u, v, channel(quad.color.r), channel(quad.color.g),
                            channel(quad.color.b), channel(quad.color.a), localX, localY, halfW,
-                           halfH, radius, softness, quad.alphaTexture ? 1.0f : 0.0f});
+                           halfH, radius, softness, alphaMode});
     }
   }
   for (std::uint32_t index : {0u, 1u, 2u, 1u, 3u, 2u})
