@@ -65,6 +65,8 @@ class SceneRenderer {
   // Draws the prepared frame into the surface (and shows it).
   void submit(Surface& surface);
   const FrameStats& lastFrame() const { return stats_; }
+  // How many times a text was shaped since the start (a cached text is not shaped again).
+  std::uint64_t textsShaped() const { return painter_->shaper().shapedCount(); }
 
  private:
   explicit SceneRenderer(engine::Engine& engine);

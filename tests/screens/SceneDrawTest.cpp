@@ -40,6 +40,19 @@ TEST(SceneDraw, EverySceneDrawsWithNothingMissing) {
   }
 }
 
+TEST(SceneDraw, FramesOfAnUnchangedScreenShapeNoText) {
+  ScreenRun run("principal_2", 540, 960);
+  ASSERT_TRUE(run.renderer);
+  run.draw();
+  const auto shaped = run.renderer->textsShaped();
+  EXPECT_GT(shaped, 5u);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(run.harness.script("frames 1\n"), 0);
+    run.draw();
+  }
+  EXPECT_EQ(run.renderer->textsShaped(), shaped);
+}
+
 TEST(SceneDraw, TheBookCameraDrawsEveryModelOfAFoundPage) {
   ScreenRun run("livros", 540, 960);
   ASSERT_TRUE(run.renderer);
