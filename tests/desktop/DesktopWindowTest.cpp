@@ -189,4 +189,27 @@ TEST_F(DesktopWindowTest, ATinyOrHugeWindowKeepsDrawingAtItsSize) {
   EXPECT_TRUE(gallery.engine.layout().placed(gallery.engine.find("Canvas/normal")));
 }
 
+TEST_F(DesktopWindowTest, AMinimisedWindowGoesOnRunningAndDrawsAgainWhenRestored) {
+  auto* slider = gallery.engine.find("Canvas/peso")->getComponent<engine::Slider>();
+  auto windowEvent = [](Uint8 what) {
+    SDL_Event event{};
+    event.window.type = SDL_WINDOWEVENT;
+    event.window.event = what;
+    event.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+    SDL_PushEvent(&event);
+  };
+  windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+  turns(1);
+  const auto drawn = window->framesPresented();
+  const double before = gallery.engine.clock().now();
+  slider->setValue(150);
+  turns(5);
+  // The app's frames go on (its clock advances), nothing is drawn for nobody to see.
+  EXPECT_GT(gallery.engine.clock().now(), before);
+  EXPECT_EQ(window->framesPresented(), drawn);
+  windowEvent(SDL_WINDOWEVENT_RESTORED);
+  turns(1);
+  EXPECT_EQ(window->framesPresented(), drawn + 1);
+}
+
 }  // namespace
