@@ -1,5 +1,7 @@
 #include "ar/DicaCamera.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Engine.h"
 
 namespace {

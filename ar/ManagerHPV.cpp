@@ -1,5 +1,7 @@
 #include "ar/ManagerHPV.h"
 
+#include <nlohmann/json.hpp>
+
 #include "characters/ManagerDoencas.h"
 #include "platform/engine/Engine.h"
 
@@ -37,4 +39,8 @@ void ManagerHPV::sliderHpv() {
   if (!verrugas || !slider) return;
   float v = slider->value();
   verrugas->localScale = {v, v, v};
+}
+
+void ManagerHPV::dump(engine::Json& out) const {
+  out = {{"hpvAtivo", hpvAtivo}};
 }

@@ -35,5 +35,5 @@ class ManagerHPV : public engine::ComponentOf<ManagerHPV> {
   // Bound to the value-changed event of the three sliders.
   void sliderHpv();
 
-  void dump(engine::Json& out) const override { out = {{"hpvAtivo", hpvAtivo}}; }
+  void dump(engine::Json& out) const override;
 };

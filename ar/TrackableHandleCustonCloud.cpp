@@ -1,5 +1,7 @@
 #include "ar/TrackableHandleCustonCloud.h"
 
+#include <nlohmann/json.hpp>
+
 #include "health/GerenciadorAguaCafe.h"
 #include "online/GerenciadorPreAtendimento.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "ar/TrackableContent.h"
@@ -87,6 +88,7 @@ class TrackableHandler : public engine::ComponentOf<Self> {
     if (m_Target) trackable_content::setShown(m_Target->object(), false);
   }
 
+  // A template's body: the reason this header, unlike the engine's, needs the whole JSON library.
   void dump(engine::Json& out) const override {
     out = {{"StatusFilter", std::string(toString(StatusFilter))},
            {"m_PreviousStatus", std::string(tracking::toString(m_PreviousStatus))},

@@ -1,5 +1,7 @@
 #include "characters/ControllerBtnFala.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
 
@@ -18,4 +20,8 @@ void ControllerBtnFala::controlaScale() {
     escala.z -= kPasso;
     engine().log().info("Decrementa");
   }
+}
+
+void ControllerBtnFala::dump(engine::Json& out) const {
+  out = {{"minSize", minSize}};
 }

@@ -17,7 +17,7 @@ class ControllerBtnFala : public engine::ComponentOf<ControllerBtnFala> {
   float minSize = 1;
 
   void awake() override;
-  void dump(engine::Json& out) const override { out = {{"minSize", minSize}}; }
+  void dump(engine::Json& out) const override;
 
   void controlaScale();
 };

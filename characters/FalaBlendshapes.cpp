@@ -1,5 +1,7 @@
 #include "characters/FalaBlendshapes.h"
 
+#include <nlohmann/json.hpp>
+
 #include "characters/LipSync.h"
 #include "platform/engine/Engine.h"
 

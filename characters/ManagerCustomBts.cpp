@@ -1,6 +1,7 @@
 #include "characters/ManagerCustomBts.h"
 
 #include <array>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "characters/LipSync.h"

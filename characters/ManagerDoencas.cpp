@@ -1,6 +1,7 @@
 #include "characters/ManagerDoencas.h"
 
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "platform/engine/Engine.h"

@@ -1,5 +1,7 @@
 #include "characters/ManagerQuiz.h"
 
+#include <nlohmann/json.hpp>
+
 #include "characters/LipSync.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Picking.h"

@@ -1,5 +1,7 @@
 #include "core/SharedState.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/IndiceAux.h"
 #include "health/CalculoIMC.h"
 #include "health/GerenciadorAguaCafe.h"

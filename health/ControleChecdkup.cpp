@@ -1,6 +1,7 @@
 #include "health/ControleChecdkup.h"
 
 #include <array>
+#include <nlohmann/json.hpp>
 
 #include "platform/engine/Engine.h"
 

@@ -1,5 +1,7 @@
 #include "health/ExportaMedidas.h"
 
+#include <nlohmann/json.hpp>
+
 #include "health/ExportacaoMedidas.h"
 #include "platform/engine/Engine.h"
 

@@ -1,5 +1,7 @@
 #include "health/GerenciaRelaxamento.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Engine.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "health/GerenciadorAguaCafe.h"
 
 #include <charconv>
+#include <nlohmann/json.hpp>
 
 #include "health/ArquivoMedidas.h"
 #include "health/FormatoRegional.h"

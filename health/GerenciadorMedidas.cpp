@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "health/ArquivoMedidas.h"
 #include "health/FormatoRegional.h"

@@ -1,6 +1,7 @@
 #include "health/ManagerParans.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "health/ArquivoMedidas.h"
 #include "health/FormatoRegional.h"

@@ -1,5 +1,7 @@
 #include "health/PainelParametros.h"
 
+#include <nlohmann/json.hpp>
+
 #include "health/GerenciadorMedidas.h"
 #include "platform/engine/Engine.h"
 
@@ -19,4 +21,8 @@ void PainelParametros::btFechar() {
   if (!diario) return;
   diario->destroyChildren();
   diario->LoadGameData();
+}
+
+void PainelParametros::dump(engine::Json& out) const {
+  out = {{"aberto", aberto()}};
 }

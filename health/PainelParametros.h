@@ -26,7 +26,7 @@ class PainelParametros : public engine::ComponentOf<PainelParametros> {
   void btFechar();
   bool aberto() const { return painel_ != nullptr; }
 
-  void dump(engine::Json& out) const override { out = {{"aberto", aberto()}}; }
+  void dump(engine::Json& out) const override;
 
  private:
   engine::SceneObject* painel_ = nullptr;

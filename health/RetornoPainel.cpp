@@ -1,6 +1,7 @@
 #include "health/RetornoPainel.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"

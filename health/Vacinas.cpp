@@ -1,6 +1,7 @@
 #include "health/Vacinas.h"
 
 #include <array>
+#include <nlohmann/json.hpp>
 
 namespace {
 

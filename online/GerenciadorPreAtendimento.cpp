@@ -1,5 +1,7 @@
 #include "online/GerenciadorPreAtendimento.h"
 
+#include <nlohmann/json.hpp>
+
 #include "health/GerenciadorAguaCafe.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Engine.h"

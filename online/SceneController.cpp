@@ -1,6 +1,7 @@
 #include "online/SceneController.h"
 
 #include <uriparser/Uri.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
@@ -88,4 +89,8 @@ engine::Routine SceneController::LoadSceneFromFCM() {
     }
   }
   co_await engine::Seconds{0};
+}
+
+void SceneController::dump(engine::Json& out) const {
+  out = {{"isOnAndroid", isOnAndroid}};
 }

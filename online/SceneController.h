@@ -19,7 +19,7 @@ class SceneController : public engine::ComponentOf<SceneController> {
   void awake() override;
   void onDestroy() override;
   void onApplicationPause(bool paused) override;
-  void dump(engine::Json& out) const override { out = {{"isOnAndroid", isOnAndroid}}; }
+  void dump(engine::Json& out) const override;
 
   // A well-formed absolute URI (RFC 3986) that may be handed to the system.
   static bool linkAceito(std::string_view link);

@@ -1,6 +1,7 @@
 #include "platform/engine/Animator.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "platform/engine/Engine.h"
 
@@ -41,6 +42,10 @@ void Animator::update() {
       return;
     }
   }
+}
+
+void Animator::dump(Json& out) const {
+  out = {{"state", current_}};
 }
 
 }  // namespace engine

@@ -25,7 +25,7 @@ class Animator : public ComponentOf<Animator> {
 
   void onEnable() override;
   void update() override;
-  void dump(Json& out) const override { out = {{"state", current_}}; }
+  void dump(Json& out) const override;
 
  private:
   struct Transition {

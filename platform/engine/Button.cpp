@@ -1,6 +1,7 @@
 #include "platform/engine/Button.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 

@@ -1,6 +1,7 @@
 #include "platform/engine/Camera.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <numbers>
 
 #include "platform/engine/Collider.h"
@@ -45,6 +46,10 @@ Camera* mainCamera(const Engine& engine) {
     if (camera && camera->enabled()) found = camera;
   });
   return found;
+}
+
+void Camera::dump(Json& out) const {
+  out = {{"enabled", enabled()}, {"fieldOfView", fieldOfView}};
 }
 
 }  // namespace engine

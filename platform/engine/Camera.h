@@ -33,9 +33,7 @@ class Camera : public ComponentOf<Camera> {
   // Where a world point appears on the screen; nothing for a point at or behind the camera.
   std::optional<Vector2> worldToScreen(Vector3 point) const;
 
-  void dump(Json& out) const override {
-    out = {{"enabled", enabled()}, {"fieldOfView", fieldOfView}};
-  }
+  void dump(Json& out) const override;
 
  private:
   float aspect() const;

@@ -9,7 +9,7 @@ class Canvas : public ComponentOf<Canvas> {
  public:
   static constexpr std::string_view kTypeName = "Canvas";
 
-  void dump(Json& out) const override { out = {{"enabled", enabled()}}; }
+  void dump(Json& out) const override;
 };
 
 }  // namespace engine

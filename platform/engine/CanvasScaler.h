@@ -23,9 +23,7 @@ class CanvasScaler : public ComponentOf<CanvasScaler> {
         std::min(screenWidth / referenceResolution.x, screenHeight / referenceResolution.y), 1e-3f);
   }
 
-  void dump(Json& out) const override {
-    out = {{"referenceResolution", {referenceResolution.x, referenceResolution.y}}};
-  }
+  void dump(Json& out) const override;
 };
 
 }  // namespace engine

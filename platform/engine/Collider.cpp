@@ -1,5 +1,7 @@
 #include "platform/engine/Collider.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/SceneObject.h"
 
 namespace engine {
@@ -18,6 +20,10 @@ Vector3 worldPosition(const SceneObject& object) {
   Vector3 scale = worldScale(*object.parent());
   return {origin.x + object.localPosition.x * scale.x, origin.y + object.localPosition.y * scale.y,
           origin.z + object.localPosition.z * scale.z};
+}
+
+void Collider::dump(Json& out) const {
+  out = {{"enabled", enabled()}};
 }
 
 }  // namespace engine

@@ -16,7 +16,7 @@ class Collider : public ComponentOf<Collider> {
   Vector3 center;
   Vector3 size{1, 1, 1};
 
-  void dump(Json& out) const override { out = {{"enabled", enabled()}}; }
+  void dump(Json& out) const override;
 };
 
 // The object's position and scale in the world: its local values composed with its parents'

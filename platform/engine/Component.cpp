@@ -1,5 +1,7 @@
 #include "platform/engine/Component.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
 
@@ -46,6 +48,10 @@ bool Component::callTimedMethod(std::string_view method) {
 
 void Component::registerTimedMethod(std::string name, std::function<void()> method) {
   timedMethods_[std::move(name)] = std::move(method);
+}
+
+void Component::dump(Json& out) const {
+  out = Json::object();
 }
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -30,7 +30,7 @@ class Component {
   virtual std::string_view typeName() const = 0;
   virtual std::unique_ptr<Component> clone() const = 0;
   // The state that the console's dump shows under typeName().
-  virtual void dump(Json& out) const { out = Json::object(); }
+  virtual void dump(Json& out) const;
 
   virtual void awake() {}
   virtual void onEnable() {}

@@ -14,7 +14,7 @@ class ContentSizeFitter : public ComponentOf<ContentSizeFitter> {
   bool fitWidth = false;
   bool fitHeight = true;
 
-  void dump(Json& out) const override { out = {{"fitWidth", fitWidth}, {"fitHeight", fitHeight}}; }
+  void dump(Json& out) const override;
 };
 
 }  // namespace engine

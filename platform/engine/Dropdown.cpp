@@ -1,5 +1,7 @@
 #include "platform/engine/Dropdown.h"
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 bool Dropdown::setValue(int index) {
@@ -10,6 +12,10 @@ bool Dropdown::setValue(int index) {
   for (auto& handler : handlers)
     handler(value_);
   return true;
+}
+
+void Dropdown::dump(Json& out) const {
+  out = {{"value", value_}, {"expanded", expanded_}};
 }
 
 }  // namespace engine

@@ -25,7 +25,7 @@ class Dropdown : public ComponentOf<Dropdown> {
   bool expanded() const { return expanded_; }
   void setExpanded(bool expanded) { expanded_ = expanded; }
 
-  void dump(Json& out) const override { out = {{"value", value_}, {"expanded", expanded_}}; }
+  void dump(Json& out) const override;
 
  private:
   int value_ = 0;

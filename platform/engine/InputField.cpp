@@ -1,5 +1,7 @@
 #include "platform/engine/InputField.h"
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 void InputField::setText(std::string text) {
@@ -8,6 +10,10 @@ void InputField::setText(std::string text) {
   auto handlers = valueChanged_;
   for (auto& handler : handlers)
     handler(text_);
+}
+
+void InputField::dump(Json& out) const {
+  out = {{"text", text_}};
 }
 
 }  // namespace engine

@@ -26,7 +26,7 @@ class InputField : public ComponentOf<InputField> {
   // The label object shown while the text is empty (optional).
   SceneObject* placeholder = nullptr;
 
-  void dump(Json& out) const override { out = {{"text", text_}}; }
+  void dump(Json& out) const override;
 
  private:
   std::string text_;

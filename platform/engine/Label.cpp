@@ -1,5 +1,7 @@
 #include "platform/engine/Label.h"
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 void Label::dump(Json& out) const {

@@ -23,11 +23,7 @@ class LayoutElement : public ComponentOf<LayoutElement> {
   bool ignoreLayout = false;
   bool overlay = false;
 
-  void dump(Json& out) const override {
-    out = {{"preferredWidth", preferredWidth},
-           {"preferredHeight", preferredHeight},
-           {"ignoreLayout", ignoreLayout || overlay}};
-  }
+  void dump(Json& out) const override;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "platform/engine/LayoutGroup.h"
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 void LayoutGroup::dumpGroup(Json& out) const {

@@ -12,9 +12,7 @@ class RawImage : public ComponentOf<RawImage> {
 
   TexturePtr texture;
 
-  void dump(Json& out) const override {
-    out = {{"texture", texture ? Json(texture->name) : Json(nullptr)}};
-  }
+  void dump(Json& out) const override;
 };
 
 }  // namespace engine

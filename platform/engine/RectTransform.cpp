@@ -1,5 +1,7 @@
 #include "platform/engine/RectTransform.h"
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 void RectTransform::stretch(Insets insets) {

@@ -17,9 +17,7 @@ class Renderer : public ComponentOf<Renderer> {
   // object's size (panels, 3D buttons).
   std::string mesh;
 
-  void dump(Json& out) const override {
-    out = {{"enabled", enabled()}, {"material", material ? Json(material->name) : Json(nullptr)}};
-  }
+  void dump(Json& out) const override;
 };
 
 }  // namespace engine

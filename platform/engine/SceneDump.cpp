@@ -1,5 +1,7 @@
 #include "platform/engine/SceneDump.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/Renderer.h"

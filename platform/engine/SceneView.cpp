@@ -1,5 +1,7 @@
 #include "platform/engine/SceneView.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneDump.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "platform/engine/Engine.h"
 
@@ -31,6 +32,13 @@ void ScrollView::update() {
   velocity_ *= std::pow(decelerationRate, dt);
   // At an end, or slow enough: the glide stops there.
   if (position_ == before || std::fabs(velocity_) < kRestSpeed) velocity_ = 0;
+}
+
+void ScrollView::dump(Json& out) const {
+  out = {{"position", position_},
+         {"maxPosition", maxPosition_},
+         {"barTop", barTop},
+         {"barBottom", barBottom}};
 }
 
 }  // namespace engine

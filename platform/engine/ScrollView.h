@@ -34,12 +34,7 @@ class ScrollView : public ComponentOf<ScrollView> {
   void stop() { velocity_ = 0; }
 
   void update() override;
-  void dump(Json& out) const override {
-    out = {{"position", position_},
-           {"maxPosition", maxPosition_},
-           {"barTop", barTop},
-           {"barBottom", barBottom}};
-  }
+  void dump(Json& out) const override;
 
  private:
   friend class Layout;

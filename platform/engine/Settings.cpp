@@ -1,5 +1,7 @@
 #include "platform/engine/Settings.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Resources.h"
 
 namespace engine {
@@ -18,14 +20,17 @@ Result<void> Settings::load(const std::filesystem::path& file,
     if (!it->is_string())
       return Error{"settings " + file.string() + ": key " + key + " is not a text"};
   }
-  values_ = std::move(parsed);
+  values_.clear();
+  for (const auto& [key, value] : parsed.items()) {
+    values_[key] = value.is_string() ? std::optional(value.get<std::string>()) : std::nullopt;
+  }
   return {};
 }
 
 std::string Settings::get(std::string_view key) const {
   auto it = values_.find(key);
-  if (it == values_.end() || !it->is_string()) return {};
-  return it->get<std::string>();
+  if (it == values_.end() || !it->second) return {};
+  return *it->second;
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,8 @@ class Settings {
   bool has(std::string_view key) const { return values_.contains(key); }
 
  private:
-  nlohmann::ordered_json values_ = nlohmann::ordered_json::object();
+  // Every key of the file; nothing for a key whose value is not a text.
+  std::map<std::string, std::optional<std::string>, std::less<>> values_;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "platform/engine/SkinnedMesh.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace engine {

@@ -1,5 +1,7 @@
 #include "platform/engine/VideoPlayer.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Engine.h"
 
 namespace engine {

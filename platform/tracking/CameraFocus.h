@@ -15,7 +15,7 @@ class CameraFocus : public engine::ComponentOf<CameraFocus> {
   void triggerAutofocus();
   int autofocusCount() const { return autofocusCount_; }
 
-  void dump(engine::Json& out) const override { out = {{"autofocusCount", autofocusCount_}}; }
+  void dump(engine::Json& out) const override;
 
  private:
   int autofocusCount_ = 0;

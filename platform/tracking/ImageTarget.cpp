@@ -1,5 +1,6 @@
 #include "platform/tracking/ImageTarget.h"
 
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "platform/engine/SceneObject.h"

@@ -19,7 +19,7 @@ class VideoController : public engine::ComponentOf<VideoController> {
   void pause() { playing_ = false; }
   bool playing() const { return playing_; }
 
-  void dump(engine::Json& out) const override { out = {{"url", url}, {"playing", playing_}}; }
+  void dump(engine::Json& out) const override;
 
  private:
   bool playing_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/resource.h>
+#include <nlohmann/json.hpp>
 
 #include <csignal>
 #include <filesystem>

@@ -1,0 +1,11 @@
+#include "platform/engine/ContentSizeFitter.h"
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+void ContentSizeFitter::dump(Json& out) const {
+  out = {{"fitWidth", fitWidth}, {"fitHeight", fitHeight}};
+}
+
+}  // namespace engine
