@@ -84,7 +84,8 @@ Backends chooseBackends(const AppOptions& options, engine::Engine& engine) {
   b.video = std::make_unique<video::OpenCvVideoDecoder>(
       std::make_unique<video::ProbeVideoDecoder>(b.http.get()),
       options.realTime ? video::OpenCvVideoDecoder::Mode::Background
-                       : video::OpenCvVideoDecoder::Mode::InStep);
+                       : video::OpenCvVideoDecoder::Mode::InStep,
+      engine.log());
 
   b.tracking->connect([&engine](const tracking::TargetReport& report) {
     return tracking::deliver(engine, report);

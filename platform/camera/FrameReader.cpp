@@ -4,8 +4,7 @@
 #include <filesystem>
 
 #include "platform/camera/ImageFolderReader.h"
-#include "platform/camera/VideoFileReader.h"
-#include "platform/camera/WebcamReader.h"
+#include "platform/video/MediaPlugin.h"
 
 namespace camera {
 
@@ -19,10 +18,12 @@ bool isNumber(const std::string& text) {
 }  // namespace
 
 engine::Result<std::unique_ptr<FrameReader>> FrameReader::open(const std::string& where) {
-  if (isNumber(where) || where.rfind("/dev/video", 0) == 0) return WebcamReader::open(where);
+  const bool webcam = isNumber(where) || where.rfind("/dev/video", 0) == 0;
   std::error_code error;
-  if (std::filesystem::is_directory(where, error)) return ImageFolderReader::open(where);
-  return VideoFileReader::open(where);
+  if (!webcam && std::filesystem::is_directory(where, error)) return ImageFolderReader::open(where);
+  auto plugin = video::MediaPlugin::load();
+  if (!plugin) return plugin.error();
+  return (*plugin)->openReader(where, webcam);
 }
 
 }  // namespace camera

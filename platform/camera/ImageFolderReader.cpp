@@ -1,8 +1,8 @@
 #include "platform/camera/ImageFolderReader.h"
 
-#include <opencv2/imgcodecs.hpp>
-
 #include <algorithm>
+
+#include "platform/camera/PictureFile.h"
 
 namespace camera {
 
@@ -31,7 +31,7 @@ engine::Result<std::unique_ptr<FrameReader>> ImageFolderReader::open(const std::
 
 cv::Mat ImageFolderReader::read() {
   while (next_ < files_.size()) {
-    cv::Mat picture = cv::imread(files_[next_++].string(), cv::IMREAD_COLOR);
+    cv::Mat picture = readPicture(files_[next_++], PictureColours::Bgr);
     if (!picture.empty()) return picture;
   }
   return {};

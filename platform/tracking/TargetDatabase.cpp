@@ -1,7 +1,8 @@
 #include "platform/tracking/TargetDatabase.h"
 
 #include <nlohmann/json.hpp>
-#include <opencv2/imgcodecs.hpp>
+
+#include "platform/camera/PictureFile.h"
 
 namespace tracking {
 
@@ -24,7 +25,7 @@ engine::Result<TargetDatabase> TargetDatabase::load(const engine::Resources& res
     const std::string image = entry["image"].get<std::string>();
     auto picture = resources.locate(image, {".png", ".jpg"});
     cv::Mat grey;
-    if (picture) grey = cv::imread(picture->string(), cv::IMREAD_GRAYSCALE);
+    if (picture) grey = camera::readPicture(*picture, camera::PictureColours::Grey);
     if (grey.empty())
       return engine::Error{"image targets: missing or unreadable picture " + image + " for " +
                            entry["name"].get<std::string>()};

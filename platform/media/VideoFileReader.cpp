@@ -1,4 +1,4 @@
-#include "platform/camera/VideoFileReader.h"
+#include "platform/media/VideoFileReader.h"
 
 #include <filesystem>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "platform/camera/WebcamReader.h"
+#include "platform/media/WebcamReader.h"
 
 namespace camera {
 

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/video/VideoDecoder.h"
+
+namespace video {
+
+// The pictures of one local video (or animated GIF), decoded whole by OpenCV's video input (at
+// most kMaxFrames pictures, none wider or taller than kMaxSide) and then shown in a loop at the
+// video's own rate.
+class DecodedVideo : public VideoStream {
+ public:
+  static constexpr int kMaxFrames = 1000;
+  static constexpr int kMaxSide = 640;
+
+  explicit DecodedVideo(std::string file) : file_(std::move(file)) {}
+  ~DecodedVideo() override;
+
+  void decodeNow() { decode(); }
+  // The stream stays preparing until the thread is done.
+  void decodeInBackground();
+
+  State state() const override { return state_; }
+  VideoFramePtr frameAt(double seconds) override;
+
+ private:
+  void decode();
+
+  std::string file_;
+  std::vector<VideoFramePtr> frames_;
+  double fps_;
+  std::atomic<State> state_ = State::Preparing;
+  std::thread worker_;
+};
+
+}  // namespace video
