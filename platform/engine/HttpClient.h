@@ -24,9 +24,10 @@ class Engine;
 // Bounds on every transfer, so that a server that never answers, trickles bytes or sends without
 // end costs neither memory nor sockets for long. Every request's limits are set here.
 struct HttpLimits {
-  // Largest body kept: a record or a topic list, and a spoken clip.
+  // Largest body kept: a record or a topic list, and a spoken clip (8 MiB is minutes of speech;
+  // the clips are under 100 KB, and three clips at once may each hold this much).
   static constexpr std::size_t kJsonBody = std::size_t{1} << 20;
-  static constexpr std::size_t kAudioBody = std::size_t{16} << 20;
+  static constexpr std::size_t kAudioBody = std::size_t{8} << 20;
   // Most of one body taken in per frame: a server on a fast link cannot make a frame long, and
   // the rest waits in the socket.
   static constexpr std::size_t kBodyPerFrame = std::size_t{1} << 20;

@@ -98,7 +98,7 @@ TEST(HttpClient, ATransferNobodyHoldsIsAbandoned) {
 
 // Taken in over several frames, a share each: every byte once and in order.
 TEST(HttpClient, CarriesALargeBodyWhole) {
-  std::string big(10 * 1024 * 1024, '\0');
+  std::string big(engine::HttpLimits::kAudioBody, '\0');
   for (std::size_t i = 0; i < big.size(); ++i)
     big[i] = static_cast<char>('a' + (i * 7 + i / 4093) % 26);
   TestServer server([&](const httplib::Request&, httplib::Response& res) {
@@ -141,6 +141,16 @@ TEST(HttpClient, ABodyBeyondItsLimitAbandonsTheTransfer) {
     ASSERT_TRUE(audio->result().ok()) << c.what;
     EXPECT_EQ(audio->result()->body.size(), tooBig.size()) << c.what;
   }
+}
+
+TEST(HttpClient, AClipBeyondItsLimitAbandonsTheTransfer) {
+  RawServer server("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" +
+                   std::string(engine::HttpLimits::kAudioBody + 1, 'R'));
+  HttpRun run;
+  auto audio = run.http.get(server.base() + "/fala.wav", engine::HttpLimits::kAudioBody);
+  ASSERT_TRUE(run.finish(audio));
+  ASSERT_FALSE(audio->result().ok());
+  EXPECT_EQ(audio->result().error().message, "body larger than 8388608 bytes: transfer abandoned");
 }
 
 // Connections are taken by the kernel into the backlog and never accepted nor answered.
