@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "tests/screens/ScreenFixture.h"
-#include "tests/screens/WidgetGallery.h"
 
 namespace {
 
@@ -44,36 +43,25 @@ void expectLikeReference(const render::Image& picture, const std::string& name) 
 }
 
 TEST(ReferencePicture, WidgetsInTheirStates) {
-  Gallery g;
-  g.fill();
-  auto surface = render::OffscreenSurface::create(540, 960);
-  ASSERT_TRUE(surface) << surface.error().message;
-  (*surface)->bind();
-  auto renderer = render::SceneRenderer::create(g.engine);
-  ASSERT_TRUE(renderer) << renderer.error().message;
-  g.engine.frame(1.0 / 60);
-  const render::FrameStats stats = (*renderer)->draw(**surface);
+  GalleryRun run;
+  ASSERT_TRUE(run.renderer);
+  const render::FrameStats stats = run.draw();
   EXPECT_EQ(stats.missingGlyphs, 0);
   EXPECT_EQ(stats.missingTextures, 0);
   EXPECT_GE(stats.widgets, 10);
-  expectLikeReference((*surface)->read(), "widgets");
+  expectLikeReference(run.surface->read(), "widgets");
 }
 
 TEST(ReferencePicture, TheDigestChangesWithWhatIsDrawnAndOnlyThen) {
-  Gallery g;
-  g.fill();
-  auto surface = render::OffscreenSurface::create(540, 960);
-  ASSERT_TRUE(surface) << surface.error().message;
-  (*surface)->bind();
-  auto renderer = render::SceneRenderer::create(g.engine);
-  ASSERT_TRUE(renderer) << renderer.error().message;
-  g.engine.frame(1.0 / 60);
-  const auto first = (*renderer)->prepare(540, 960).digest;
+  GalleryRun run;
+  ASSERT_TRUE(run.renderer);
+  Gallery& g = run.g;
+  const auto first = run.renderer->prepare(540, 960).digest;
   g.engine.runFrames(30, 1.0 / 60);
-  EXPECT_EQ((*renderer)->prepare(540, 960).digest, first);
+  EXPECT_EQ(run.renderer->prepare(540, 960).digest, first);
   g.engine.find("Canvas/peso")->getComponent<engine::Slider>()->setValue(150);
   g.engine.frame(1.0 / 60);
-  EXPECT_NE((*renderer)->prepare(540, 960).digest, first);
+  EXPECT_NE(run.renderer->prepare(540, 960).digest, first);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "platform/engine/Renderer.h"
 #include "scenes/SceneCatalogue.h"
 #include "tests/screens/ScreenFixture.h"
-#include "tests/screens/WidgetGallery.h"
 
 namespace {
 
@@ -87,8 +86,9 @@ TEST(SceneDraw, AMissingModelDrawsAPlaceholderAndSaysSoOnce) {
 }
 
 TEST(SceneDraw, AMissingPictureDrawsAPlaceholderAndSaysSoOnce) {
-  Gallery g;
-  g.fill();
+  GalleryRun run;
+  ASSERT_TRUE(run.renderer);
+  Gallery& g = run.g;
   std::vector<std::string> lines;
   g.engine.log().addSink(
       [&lines](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
@@ -96,19 +96,13 @@ TEST(SceneDraw, AMissingPictureDrawsAPlaceholderAndSaysSoOnce) {
   ASSERT_NE(banner, nullptr);
   banner->getComponent<engine::RawImage>()->texture =
       std::make_shared<engine::Texture>(engine::Texture{"Banners/NaoExiste", 1080, 540});
-  auto surface = render::OffscreenSurface::create(540, 960);
-  ASSERT_TRUE(surface) << surface.error().message;
-  (*surface)->bind();
-  auto renderer = render::SceneRenderer::create(g.engine);
-  ASSERT_TRUE(renderer) << renderer.error().message;
-  g.engine.frame(1.0 / 60);
-  EXPECT_EQ((*renderer)->draw(**surface).missingTextures, 1);
-  EXPECT_EQ((*renderer)->draw(**surface).missingTextures, 1);
+  EXPECT_EQ(run.draw().missingTextures, 1);
+  EXPECT_EQ(run.draw().missingTextures, 1);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "texture missing, drawn as a placeholder: Banners/NaoExiste (cannot open " +
                           g.engine.resources().root().string() + "/Banners/NaoExiste.png)");
   // Where the banner is, the magenta of the placeholder shows.
-  const render::Image picture = (*surface)->read();
+  const render::Image picture = run.surface->read();
   const engine::Rect r = banner->getComponent<engine::RectTransform>()->screenRect();
   int magenta = 0;
   for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); y += 4) {

@@ -7,6 +7,7 @@
 
 #include "platform/render/OffscreenSurface.h"
 #include "platform/render/SceneRenderer.h"
+#include "tests/screens/WidgetGallery.h"
 #include "tests/support/ConsoleHarness.h"
 
 // A run of the app at a scene and screen size with the renderer drawing it offscreen.
@@ -41,6 +42,32 @@ struct ScreenRun {
   }
 
   ConsoleHarness harness;
+  std::unique_ptr<render::OffscreenSurface> surface;
+  std::unique_ptr<render::SceneRenderer> renderer;
+};
+
+// The widget gallery, filled, with the renderer drawing it offscreen at 540x960 after one frame.
+struct GalleryRun {
+  GalleryRun() {
+    g.fill();
+    auto made = render::OffscreenSurface::create(540, 960);
+    if (!made) {
+      ADD_FAILURE() << made.error().message;
+      return;
+    }
+    surface = std::move(*made);
+    surface->bind();
+    auto created = render::SceneRenderer::create(g.engine);
+    if (!created) {
+      ADD_FAILURE() << created.error().message;
+      return;
+    }
+    renderer = std::move(*created);
+    g.engine.frame(1.0 / 60);
+  }
+  render::FrameStats draw() { return renderer->draw(*surface); }
+
+  Gallery g;
   std::unique_ptr<render::OffscreenSurface> surface;
   std::unique_ptr<render::SceneRenderer> renderer;
 };
