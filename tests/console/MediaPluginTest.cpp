@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/engine/Resources.h"
 #include "tests/support/ConsoleHarness.h"
 
 extern char** environ;
@@ -23,11 +24,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What the file holds so far; nothing when it does not exist yet.
 std::string read(const fs::path& file) {
-  std::ifstream in(file);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  auto text = engine::readWholeFile(file);
+  return text ? *text : std::string();
 }
 
 std::size_t count(const std::string& text, const std::string& part) {
