@@ -103,7 +103,7 @@ void AudioSource::spectrum(Spectrum& bands) const {
     bands.fill(0);
     return;
   }
-  magnitudeSpectrum(samples, bands);
+  allBandMagnitudes(samples, bands);
 }
 
 void AudioSource::bandMagnitudes(const FrequencyBands& which, std::span<float> out) const {

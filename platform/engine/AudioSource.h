@@ -4,10 +4,10 @@
 #include <span>
 
 #include "platform/audio/AudioOutput.h"
+#include "platform/engine/AllBandMagnitudes.h"
 #include "platform/engine/AudioClip.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/FrequencyBands.h"
-#include "platform/engine/MagnitudeSpectrum.h"
 
 namespace engine {
 

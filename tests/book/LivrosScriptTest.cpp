@@ -35,7 +35,7 @@ std::vector<float> expectedShapes(double seconds) {
   for (std::size_t i = 0; i < 512 && start + i < (*clip)->frames(); ++i)
     window[i] = (*clip)->samples[(start + i) * (*clip)->channels];
   engine::AudioSource::Spectrum bands;
-  engine::magnitudeSpectrum(window.data(), bands);
+  engine::allBandMagnitudes(window.data(), bands);
   return {bands[10] * 2000, bands[20] * 2000, bands[30] * 2000};
 }
 

@@ -1,4 +1,4 @@
-#include "platform/engine/MagnitudeSpectrum.h"
+#include "platform/engine/AllBandMagnitudes.h"
 
 #include "platform/engine/FrequencyBands.h"
 
@@ -28,7 +28,7 @@ std::vector<double> directMagnitudes(const std::vector<float>& x) {
   return out;
 }
 
-TEST(MagnitudeSpectrum, EveryBandAgreesWithTheDirectTransform) {
+TEST(AllBandMagnitudes, EveryBandAgreesWithTheDirectTransform) {
   std::mt19937 random(7);
   std::uniform_real_distribution<float> noise(-1, 1);
   struct Case {
@@ -51,32 +51,32 @@ TEST(MagnitudeSpectrum, EveryBandAgreesWithTheDirectTransform) {
     for (int n = 0; n < 512; ++n)
       x[n] = c.sample(n);
     std::array<float, 256> bands{};
-    engine::magnitudeSpectrum(x.data(), bands);
+    engine::allBandMagnitudes(x.data(), bands);
     const auto expected = directMagnitudes(x);
     for (int k = 0; k < 256; ++k)
       ASSERT_NEAR(bands[k], expected[k], 2e-6) << c.name << ", band " << k;
   }
 }
 
-TEST(MagnitudeSpectrum, AFullScaleSineOnABandGivesOneHalfThereOnly) {
+TEST(AllBandMagnitudes, AFullScaleSineOnABandGivesOneHalfThereOnly) {
   std::vector<float> x(512);
   for (int n = 0; n < 512; ++n)
     x[n] = static_cast<float>(std::sin(2 * std::numbers::pi * 20 * n / 512));
   std::array<float, 256> bands{};
-  engine::magnitudeSpectrum(x.data(), bands);
+  engine::allBandMagnitudes(x.data(), bands);
   for (int k = 0; k < 256; ++k)
     EXPECT_NEAR(bands[k], k == 20 ? 0.5f : 0.0f, 1e-6) << "band " << k;
 }
 
-// Bands are summed a few at a time: every count gives each band as the whole spectrum has it.
-TEST(MagnitudeSpectrum, AnyNumberOfBandsOnTheirOwnAgreesWithIt) {
+// Bands are summed a few at a time: every count gives each band as the whole set of 256 has it.
+TEST(AllBandMagnitudes, AnyNumberOfBandsOnTheirOwnAgreesWithIt) {
   std::mt19937 random(11);
   std::uniform_real_distribution<float> noise(-1, 1);
   std::vector<float> x(512);
   for (auto& sample : x)
     sample = noise(random);
   std::array<float, 256> whole{};
-  engine::magnitudeSpectrum(x.data(), whole);
+  engine::allBandMagnitudes(x.data(), whole);
   const std::vector<int> numbers{3, 0, 255, 64, 17, 128, 1};
   for (std::size_t count = 1; count <= numbers.size(); ++count) {
     const std::vector<int> some(numbers.begin(), numbers.begin() + static_cast<long>(count));

@@ -1,4 +1,4 @@
-#include "platform/engine/MagnitudeSpectrum.h"
+#include "platform/engine/AllBandMagnitudes.h"
 
 #include <cmath>
 #include <cstring>
@@ -6,7 +6,7 @@
 
 // The 512 real samples are taken as 256 complex ones (even samples real, odd imaginary),
 // transformed in four radix-4 passes that each read and write whole vectors in order (the
-// result comes out in natural order, with no reordering pass), then split into the spectrum
+// result comes out in natural order, with no reordering pass), then split into the bands
 // of the real input. Four floats in one vector register throughout (a GCC and Clang extension).
 
 namespace engine {
@@ -106,7 +106,7 @@ const Twiddles& twiddles() {
   return instance;
 }
 
-// Two vectors of interleaved samples as the real and imaginary parts of four points.
+// Two vectors of interleaved samples as the real and imaginary halves of four points.
 Complex deinterleaved(const float* samples) {
   const Lanes v0 = load(samples);
   const Lanes v1 = load(samples + 4);
@@ -161,7 +161,7 @@ void pass(const Points& in, Points& out, const float (*re)[N / 4], const float (
 
 }  // namespace
 
-void magnitudeSpectrum(const float* samples, std::array<float, 256>& bands) {
+void allBandMagnitudes(const float* samples, std::array<float, 256>& bands) {
   const Twiddles& w = twiddles();
   Points a;
   Points b;
