@@ -13,6 +13,7 @@
 #include "bench/LocalAppServer.h"
 #include "bench/SideBySide.h"
 #include "platform/engine/HttpClient.h"
+#include "tests/support/LoopbackListener.h"
 
 namespace {
 
@@ -23,35 +24,14 @@ std::string searchUrl() {
          "/app_tlv/api/preatendimento/dor%20de%20cabe%C3%A7a";
 }
 
-// A listener that accepts and never answers: its transfers stay in flight.
-class SilentListener {
- public:
-  SilentListener() {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(fd_, 256);
-    socklen_t length = sizeof address;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-  }
-  ~SilentListener() { close(fd_); }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/x"; }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
-
 // One frame's poll with 100 topic searches in flight: connected, request sent, no answer yet.
 void BM_PollWith100InFlight(benchmark::State& state) {
-  SilentListener silent;
+  // Its transfers stay in flight: nobody accepts them.
+  LoopbackListener silent(256);
   engine::HttpClient http;
   std::vector<engine::HttpTransferPtr> transfers;
   for (int i = 0; i < 100; ++i)
-    transfers.push_back(http.get(silent.url() + std::to_string(i)));
+    transfers.push_back(http.get(silent.base() + "/x" + std::to_string(i)));
   for (int i = 0; i < 200; ++i) {
     http.poll();
     std::this_thread::sleep_for(std::chrono::microseconds(200));

@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/HttpClient.h"
 #include "tests/online/OnlineTestKit.h"
+#include "tests/support/LoopbackListener.h"
 #include "tests/support/OpenSockets.h"
 
 namespace {
@@ -153,30 +154,9 @@ TEST(HttpClient, AClipBeyondItsLimitAbandonsTheTransfer) {
   EXPECT_EQ(audio->result().error().message, "body larger than 8388608 bytes: transfer abandoned");
 }
 
-// Connections are taken by the kernel into the backlog and never accepted nor answered.
-class NeverAnswers {
- public:
-  NeverAnswers() {
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(listener_, 1024);
-    socklen_t length = sizeof address;
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-  }
-  ~NeverAnswers() { close(listener_); }
-  std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
- private:
-  int listener_ = -1;
-  int port_ = 0;
-};
-
 TEST(HttpClient, ServersThatNeverAnswerOrTrickleEndAtTheTimeOutAndReleaseTheirSockets) {
-  NeverAnswers silent;
+  // Connections are taken by the kernel into the queue and never accepted nor answered.
+  LoopbackListener silent(1024);
   engine::Engine engine;
   HttpClient http(engine, {std::chrono::milliseconds(200), std::chrono::milliseconds(400)});
   const int before = openSockets();

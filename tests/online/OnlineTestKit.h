@@ -18,6 +18,7 @@
 
 #include "app/AppOptions.h"
 #include "tests/support/ConsoleHarness.h"
+#include "tests/support/LoopbackListener.h"
 
 // A real HTTP server on 127.0.0.1 with a free port: every request's raw target is kept, and the
 // test decides the answer.
@@ -78,31 +79,21 @@ class TestServer {
 class RawServer {
  public:
   explicit RawServer(std::string answer) : answer_(std::move(answer)) {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(listener_, 16);
-    socklen_t length = sizeof address;
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
     thread_ = std::thread([this] { serve(); });
   }
   ~RawServer() {
     stopping_ = true;
-    shutdown(listener_, SHUT_RDWR);
-    close(listener_);
+    shutdown(listener_.fd(), SHUT_RDWR);
     thread_.join();
     for (int client : held_)
       close(client);
   }
-  std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::string base() const { return listener_.base(); }
 
  private:
   void serve() {
     while (!stopping_) {
-      int client = accept(listener_, nullptr, nullptr);
+      int client = accept(listener_.fd(), nullptr, nullptr);
       if (client < 0) return;
       char buffer[4096];
       (void)!recv(client, buffer, sizeof buffer, 0);
@@ -116,8 +107,7 @@ class RawServer {
   }
 
   std::string answer_;
-  int listener_ = -1;
-  int port_ = 0;
+  LoopbackListener listener_{16};
   std::atomic<bool> stopping_ = false;
   std::vector<int> held_;
   std::thread thread_;

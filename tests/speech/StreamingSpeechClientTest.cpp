@@ -18,6 +18,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/speech/StreamingSpeechClient.h"
 #include "platform/speech/StreamingSpeechService.h"
+#include "tests/support/LoopbackListener.h"
 
 namespace {
 
@@ -219,30 +220,8 @@ TEST(StreamingSpeechClient, StopGetsTheLastResultsAndACleanClose) {
   EXPECT_TRUE(session.errors().empty());
 }
 
-// A listening socket that accepts and never says a word.
-class SilentListener {
- public:
-  SilentListener() {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(fd_, 4);
-    socklen_t size = sizeof address;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
-    port_ = ntohs(address.sin_port);
-  }
-  ~SilentListener() { close(fd_); }
-  int port() const { return port_; }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
-
 int freePort() {
-  SilentListener taken;
+  LoopbackListener taken(4);
   return taken.port();
 }
 
@@ -275,7 +254,8 @@ TEST(StreamingSpeechClient, EachFaultOfTheServiceIsOneErrorAndListeningStops) {
 
 TEST(StreamingSpeechClient, UnreachableWrongKeyAndSilentPeerEachSayWhy) {
   SpeechServerFixture server;
-  SilentListener silent;
+  // Connects, and never says a word.
+  LoopbackListener silent(4);
   struct Case {
     std::string url;
     std::string key;
