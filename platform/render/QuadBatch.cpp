@@ -62,6 +62,32 @@ std::uint8_t channel(float value) {
   return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
 }
 
+float cornerRadius(const QuadBatch::Quad& quad) {
+  return std::min({quad.radius, quad.rect.width / 2, quad.rect.height / 2});
+}
+
+// Round corners and soft edges need the distance to the edge; plain quads skip it.
+float edgeSoftness(const QuadBatch::Quad& quad) {
+  return cornerRadius(quad) > 0 || quad.softness > 1 ? quad.softness : 0;
+}
+
+// Where the quad hides whatever is under it: an opaque colour, no picture, not turned, and
+// inside its edge (the shader blends the outer half of the edge's width) and its corners.
+std::optional<Rect> cover(const QuadBatch::Quad& quad, const std::optional<Rect>& clip) {
+  if (quad.color.a < 1 || quad.texture != 0 || quad.rotation != 0) return std::nullopt;
+  const float softness = edgeSoftness(quad);
+  if (softness > 1) return std::nullopt;
+  const Rect& r = quad.rect;
+  const float edge = softness / 2;
+  const float corner = std::max(cornerRadius(quad), edge);
+  const Rect wide{r.x + edge, r.y + corner, r.width - 2 * edge, r.height - 2 * corner};
+  const Rect tall{r.x + corner, r.y + edge, r.width - 2 * corner, r.height - 2 * edge};
+  Rect hidden = wide.width * wide.height >= tall.width * tall.height ? wide : tall;
+  if (clip) hidden = hidden.intersect(*clip);
+  if (hidden.width <= 0 || hidden.height <= 0) return std::nullopt;
+  return hidden;
+}
+
 }  // namespace
 
 engine::Result<std::unique_ptr<QuadBatch>> QuadBatch::create() {
@@ -115,17 +141,16 @@ void QuadBatch::begin(int width, int height) {
   width_ = width;
   height_ = height;
   clip_.reset();
-  vertices_.clear();
-  indices_.clear();
-  runs_.clear();
+  items_.clear();
+  marks_.clear();
+  built_ = false;
   uploaded_ = false;
-  split_ = false;
   drawCalls_ = 0;
 }
 
 std::size_t QuadBatch::mark() {
-  split_ = true;
-  return runs_.size();
+  marks_.push_back(items_.size());
+  return items_.size();
 }
 
 void QuadBatch::setClip(std::optional<Rect> clip) {
@@ -133,38 +158,77 @@ void QuadBatch::setClip(std::optional<Rect> clip) {
 }
 
 void QuadBatch::add(const Quad& quad) {
-  addPart(quad, quad.rect);
+  const Rect& r = quad.rect;
+  if (r.width <= 0 || r.height <= 0 || quad.color.a <= 0) return;
+  if (clip_ && (clip_->intersect(r).width <= 0 || clip_->intersect(r).height <= 0)) return;
+  items_.push_back({quad, clip_});
+  built_ = false;
+  uploaded_ = false;
 }
 
-void QuadBatch::addAround(const Quad& quad, const Rect& hole) {
-  const Rect& r = quad.rect;
-  const Rect h = r.intersect(hole);
-  if (quad.rotation != 0 || h.width <= 0 || h.height <= 0) {
-    add(quad);
-    return;
+void QuadBatch::build() {
+  if (built_) return;
+  built_ = true;
+  pieces_.clear();
+  vertices_.clear();
+  indices_.clear();
+  runs_.clear();
+  std::vector<Rect> covers;
+  for (std::size_t i = items_.size(); i-- > 0;) {
+    cut(i, covers);
+    if (auto hidden = cover(items_[i].quad, items_[i].clip)) covers.push_back(*hidden);
   }
-  addPart(quad, {r.x, r.y, r.width, h.y - r.y});
-  addPart(quad, {r.x, h.bottom(), r.width, r.bottom() - h.bottom()});
-  addPart(quad, {r.x, h.y, h.x - r.x, h.height});
-  addPart(quad, {h.right(), h.y, r.right() - h.right(), h.height});
+  std::reverse(pieces_.begin(), pieces_.end());
+  std::size_t nextMark = 0;
+  for (const Piece& piece : pieces_) {
+    const Item& item = items_[piece.item];
+    const GLuint texture = item.quad.texture ? item.quad.texture : white_;
+    bool afterMark = false;
+    for (; nextMark < marks_.size() && marks_[nextMark] <= piece.item; ++nextMark)
+      afterMark = true;
+    if (runs_.empty() || afterMark || runs_.back().texture != texture ||
+        runs_.back().clip != item.clip)
+      runs_.push_back({texture, item.clip, indices_.size(), 0, piece.item});
+    addPart(piece.item, piece.part);
+  }
 }
 
-void QuadBatch::addPart(const Quad& quad, const Rect& part) {
-  const Rect& r = quad.rect;
-  if (part.width <= 0 || part.height <= 0 || quad.color.a <= 0) return;
-  if (clip_ && (clip_->intersect(part).width <= 0 || clip_->intersect(part).height <= 0)) return;
-  GLuint texture = quad.texture ? quad.texture : white_;
-  if (runs_.empty() || split_ || runs_.back().texture != texture || runs_.back().clip != clip_) {
-    runs_.push_back({texture, clip_, indices_.size(), 0});
-    split_ = false;
+// The parts of the item's quad outside every cover, as pieces (in reverse order).
+void QuadBatch::cut(std::size_t item, const std::vector<Rect>& covers) {
+  const Quad& quad = items_[item].quad;
+  std::vector<Rect> parts{quad.rect};
+  // A turned quad's parts would be cut in the wrong frame; it is drawn whole.
+  for (std::size_t c = 0; quad.rotation == 0 && c < covers.size() && !parts.empty(); ++c) {
+    std::vector<Rect> left;
+    for (const Rect& part : parts) {
+      const Rect h = part.intersect(covers[c]);
+      if (h.width <= 0 || h.height <= 0) {
+        left.push_back(part);
+        continue;
+      }
+      for (const Rect& around : {Rect{part.x, part.y, part.width, h.y - part.y},
+                                 Rect{part.x, h.bottom(), part.width, part.bottom() - h.bottom()},
+                                 Rect{part.x, h.y, h.x - part.x, h.height},
+                                 Rect{h.right(), h.y, part.right() - h.right(), h.height}}) {
+        if (around.width > 0 && around.height > 0) left.push_back(around);
+      }
+    }
+    parts = std::move(left);
   }
+  for (const Rect& part : parts)
+    pieces_.push_back({item, part});
+}
+
+void QuadBatch::addPart(std::size_t item, const Rect& part) {
+  const Quad& quad = items_[item].quad;
+  const Rect& r = quad.rect;
+  const GLuint texture = quad.texture ? quad.texture : white_;
   const float halfW = r.width / 2;
   const float halfH = r.height / 2;
   const float centreX = r.x + halfW;
   const float centreY = r.y + halfH;
   const float radius = std::min({quad.radius, halfW, halfH});
-  // Round corners and soft edges need the distance to the edge; plain quads skip it.
-  const float softness = (radius > 0 || quad.softness > 1) ? quad.softness : 0;
+  const float softness = edgeSoftness(quad);
   // 0: colours times the texture, 1: the texture's red channel is coverage, 2: no texture.
   const float alphaMode = quad.alphaTexture ? 1.0f : texture == white_ ? 2.0f : 0.0f;
   const auto base = static_cast<std::uint32_t>(vertices_.size());
@@ -207,7 +271,20 @@ void QuadBatch::image(const Rect& rect, GLuint texture, engine::Color tint, floa
   add({.rect = rect, .color = tint, .radius = radius, .texture = texture});
 }
 
-std::uint64_t QuadBatch::digest() const {
+double QuadBatch::shadedArea() {
+  build();
+  const Rect screen{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
+  double area = 0;
+  for (const Piece& piece : pieces_) {
+    Rect shaded = piece.part.intersect(screen);
+    if (const auto& clip = items_[piece.item].clip) shaded = shaded.intersect(*clip);
+    area += static_cast<double>(shaded.width) * shaded.height;
+  }
+  return area;
+}
+
+std::uint64_t QuadBatch::digest() {
+  build();
   std::uint64_t hash = 1469598103934665603ull;
   auto mix = [&hash](const void* data, std::size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(data);
@@ -221,8 +298,9 @@ std::uint64_t QuadBatch::digest() const {
 }
 
 void QuadBatch::draw(std::size_t from, std::size_t to) {
-  to = std::min(to, runs_.size());
-  if (from >= to) return;
+  build();
+  auto inRange = [from, to](const Run& run) { return run.firstQuad >= from && run.firstQuad < to; };
+  if (std::none_of(runs_.begin(), runs_.end(), inRange)) return;
   glUseProgram(program_);
   glUniform2f(screenSize_, static_cast<float>(width_), static_cast<float>(height_));
   glDisable(GL_DEPTH_TEST);
@@ -241,8 +319,8 @@ void QuadBatch::draw(std::size_t from, std::size_t to) {
                  GL_STREAM_DRAW);
     uploaded_ = true;
   }
-  for (std::size_t i = from; i < to; ++i) {
-    const Run& run = runs_[i];
+  for (const Run& run : runs_) {
+    if (!inRange(run)) continue;
     if (run.clip) {
       glEnable(GL_SCISSOR_TEST);
       const Rect& c = *run.clip;

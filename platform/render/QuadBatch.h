@@ -45,10 +45,10 @@ class QuadBatch {
   QuadBatch& operator=(const QuadBatch&) = delete;
 
   void begin(int width, int height);
+  // Parts of a quad that an opaque quad added later covers are never drawn: the software
+  // rasteriser pays for every pixel it shades, and a card under its buttons or a shadow under
+  // its card would be shaded for nothing.
   void add(const Quad& quad);
-  // The quad without the hole, which an opaque quad added next covers: a shadow under a card
-  // is shaded only where it shows (the software rasteriser pays for every covered pixel).
-  void addAround(const Quad& quad, const Rect& hole);
   void fill(const Rect& rect, engine::Color color, float radius = 0);
   void image(const Rect& rect, GLuint texture, engine::Color tint = {}, float radius = 0);
   // Quads after this are cut to the rectangle (a scroll view); nothing: no cut.
@@ -56,14 +56,17 @@ class QuadBatch {
   // Where the quads added so far end: the quads after it are drawn by a later draw() call.
   std::size_t mark();
   // Issues the draw calls of the quads between two marks (the first is 0; npos: the end).
+  // Quads after the second mark still cover those before it: they are drawn over them later.
   void draw(std::size_t from, std::size_t to = static_cast<std::size_t>(-1));
   // Draws everything added since begin().
   void end() { draw(0); }
 
   // A digest of what was added since begin(): equal digests, equal pictures.
-  std::uint64_t digest() const;
+  std::uint64_t digest();
   // Draw calls issued since begin(), for benchmarks and tests.
   int drawCalls() const { return drawCalls_; }
+  // The area in pixels of what is drawn, covered parts left out.
+  double shadedArea();
   GLuint whiteTexture() const { return white_; }
 
  private:
@@ -78,11 +81,25 @@ class QuadBatch {
     std::optional<Rect> clip;
     std::size_t firstIndex;
     std::size_t indexCount;
+    // The first quad of the run, as mark() counts them.
+    std::size_t firstQuad;
+  };
+  struct Item {
+    Quad quad;
+    std::optional<Rect> clip;
+  };
+  // A part of the quad of items_[item] that is left to draw.
+  struct Piece {
+    std::size_t item;
+    Rect part;
   };
   QuadBatch() = default;
   engine::Result<void> setUp();
+  // Cuts what later opaque quads cover, then makes the vertices and runs; once per frame.
+  void build();
+  void cut(std::size_t item, const std::vector<Rect>& covers);
   // The part of the quad inside `part`, shaded as the whole quad would be there.
-  void addPart(const Quad& quad, const Rect& part);
+  void addPart(std::size_t item, const Rect& part);
 
   GLuint program_ = 0;
   GLuint vertexArray_ = 0;
@@ -93,11 +110,14 @@ class QuadBatch {
   int width_ = 0;
   int height_ = 0;
   std::optional<Rect> clip_;
+  std::vector<Item> items_;
+  std::vector<std::size_t> marks_;
+  std::vector<Piece> pieces_;
+  bool built_ = false;
   std::vector<Vertex> vertices_;
   std::vector<std::uint32_t> indices_;
   std::vector<Run> runs_;
   bool uploaded_ = false;
-  bool split_ = false;
   int drawCalls_ = 0;
 };
 

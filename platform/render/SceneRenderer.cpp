@@ -84,16 +84,6 @@ Image rgbToImage(int width, int height, const std::vector<std::uint8_t>& rgb) {
   return image;
 }
 
-// A shadow under a rounded rectangle of this colour drawn next: where the rectangle is opaque
-// the shadow would be covered, so it is left out there.
-void shadow(QuadBatch& batch, const QuadBatch::Quad& quad, const Rect& above, Color colour) {
-  if (colour.a < 1) {
-    batch.add(quad);
-    return;
-  }
-  batch.addAround(quad, above.inset(quad.radius + 1));
-}
-
 bool shown(const SceneObject& object) {
   return object.activeInHierarchy() && !object.pendingDestroy();
 }
@@ -453,12 +443,10 @@ void SceneRenderer::drawWidget(SceneObject& object) {
                theme.scrim);
   }
   if (object.getComponent<engine::Card>()) {
-    shadow(batch,
-           {.rect = {r.x, r.y + 4 * scale, r.width, r.height},
-            .color = {0, 0, 0, 0.14f},
-            .radius = radius,
-            .softness = 12 * scale},
-           r, theme.surface);
+    batch.add({.rect = {r.x, r.y + 4 * scale, r.width, r.height},
+               .color = {0, 0, 0, 0.14f},
+               .radius = radius,
+               .softness = 12 * scale});
     batch.fill(r, theme.surface, radius);
   }
   if (const auto* scroll = object.getComponent<engine::ScrollView>()) drawBars(*scroll, r, scale);
@@ -471,12 +459,10 @@ void SceneRenderer::drawWidget(SceneObject& object) {
     }
     if (!object.getComponent<engine::RawImage>()) {
       // A soft shadow under the button lifts it off the page.
-      shadow(batch,
-             {.rect = {r.x, r.y + 3 * scale, r.width, r.height},
-              .color = {0, 0, 0, 0.10f},
-              .radius = radius,
-              .softness = 8 * scale},
-             r, fill);
+      batch.add({.rect = {r.x, r.y + 3 * scale, r.width, r.height},
+                 .color = {0, 0, 0, 0.10f},
+                 .radius = radius,
+                 .softness = 8 * scale});
       batch.fill(r, fill, radius);
     }
     drew = true;

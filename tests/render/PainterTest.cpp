@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "platform/render/RichText.h"
 #include "tests/render/RenderFixture.h"
@@ -46,6 +48,61 @@ TEST_F(PainterTest, QuadsOfOneTextureShareOneDrawCall) {
       p.batch().fill({float(i * 5), 10, 4, 4}, {0, 0, 0, 1}, 1);
   });
   EXPECT_EQ(painter_->batch().drawCalls(), 1);
+}
+
+// A card with its shadow, two buttons with theirs, and what lies over them: covered parts are
+// left out of the one batch, yet the picture is the one that drawing each quad on its own gives.
+TEST_F(PainterTest, CoveredPartsAreNotShadedAndThePictureStaysTheSame) {
+  using Quad = render::QuadBatch::Quad;
+  const engine::Color card{0.98f, 0.99f, 1, 1};
+  const engine::Color button{0.80f, 0.90f, 0.88f, 1};
+  const engine::Color shade{0, 0, 0, 0.15f};
+  const std::vector<Quad> quads = {
+      {.rect = {20, 24, 280, 190}, .color = shade, .radius = 16, .softness = 12},
+      {.rect = {20, 20, 280, 190}, .color = card, .radius = 16},
+      {.rect = {36, 39, 248, 60}, .color = shade, .radius = 10, .softness = 8},
+      {.rect = {36.25f, 36.25f, 248, 60}, .color = button, .radius = 10},
+      {.rect = {36, 119, 248, 60}, .color = shade, .radius = 10, .softness = 8},
+      {.rect = {36.25f, 116.25f, 248, 60}, .color = button, .radius = 10},
+      // Nothing is hidden under a see-through, soft-edged, turned or textured quad.
+      {.rect = {0, 100, 320, 40}, .color = {0.1f, 0.2f, 0.9f, 0.5f}},
+      {.rect = {60, 40, 60, 50}, .color = {0.9f, 0.1f, 0.1f, 1}, .softness = 6},
+      {.rect = {200, 50, 50, 30}, .color = {0.1f, 0.6f, 0.1f, 1}, .rotation = 30},
+      {.rect = {150, 150, 40, 40}, .color = {}, .texture = painter_->batch().whiteTexture()},
+      // Crisp and opaque with square corners: it hides all under it, its edge included.
+      {.rect = {120.5f, 60.25f, 40, 100}, .color = {0.3f, 0.3f, 0.3f, 1}},
+  };
+  double wholeArea = 0;
+  for (const Quad& quad : quads)
+    wholeArea += quad.rect.width * quad.rect.height;
+
+  surface_->bind();
+  glClearColor(1, 1, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  for (const Quad& quad : quads) {
+    painter_->begin(surface_->width(), surface_->height());
+    painter_->batch().add(quad);
+    painter_->end();
+  }
+  const Image oneByOne = surface_->read();
+
+  double shaded = 0;
+  const Image together = draw([&](Painter& p) {
+    for (const Quad& quad : quads)
+      p.batch().add(quad);
+    shaded = p.batch().shadedArea();
+  });
+  ASSERT_EQ(together.width(), oneByOne.width());
+  int differing = 0;
+  for (int y = 0; y < together.height(); ++y) {
+    for (int x = 0; x < together.width(); ++x) {
+      if (!std::equal(together.at(x, y), together.at(x, y) + 4, oneByOne.at(x, y))) ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  // The card under its buttons and most of every shadow are left out.
+  const double buttonsOnCard = 2 * 248.0 * 60;
+  EXPECT_LT(shaded, wholeArea - buttonsOnCard);
 }
 
 TEST_F(PainterTest, PortugueseTextDrawsEveryGlyphInsideItsBox) {
