@@ -196,6 +196,14 @@ void QuadBatch::build() {
 // The parts of the item's quad outside every cover, as pieces (in reverse order).
 void QuadBatch::cut(std::size_t item, const std::vector<Rect>& covers) {
   const Quad& quad = items_[item].quad;
+  auto overlaps = [&quad](const Rect& cover) {
+    const Rect h = quad.rect.intersect(cover);
+    return h.width > 0 && h.height > 0;
+  };
+  if (std::none_of(covers.begin(), covers.end(), overlaps)) {
+    pieces_.push_back({item, quad.rect});
+    return;
+  }
   std::vector<Rect> parts{quad.rect};
   // A turned quad's parts would be cut in the wrong frame; it is drawn whole.
   for (std::size_t c = 0; quad.rotation == 0 && c < covers.size() && !parts.empty(); ++c) {
@@ -283,17 +291,30 @@ double QuadBatch::shadedArea() {
   return area;
 }
 
-std::uint64_t QuadBatch::digest() {
-  build();
+std::uint64_t QuadBatch::digest() const {
   std::uint64_t hash = 1469598103934665603ull;
-  auto mix = [&hash](const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i)
+  auto mix = [&hash](const auto& value) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+    for (std::size_t i = 0; i < sizeof value; ++i)
       hash = (hash ^ bytes[i]) * 1099511628211ull;
   };
-  mix(vertices_.data(), vertices_.size() * sizeof(Vertex));
-  for (const Run& run : runs_)
-    mix(&run.texture, sizeof run.texture);
+  // Field by field: the quad's padding holds no value.
+  for (const Item& item : items_) {
+    const Quad& q = item.quad;
+    mix(q.rect);
+    mix(q.uv);
+    mix(q.color);
+    mix(q.radius);
+    mix(q.softness);
+    mix(q.texture);
+    mix(q.alphaTexture);
+    mix(q.rotation);
+    mix(q.pivot);
+    mix(item.clip.has_value());
+    if (item.clip) mix(*item.clip);
+  }
+  for (std::size_t mark : marks_)
+    mix(mark);
   return hash;
 }
 

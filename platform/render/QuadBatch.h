@@ -62,7 +62,7 @@ class QuadBatch {
   void end() { draw(0); }
 
   // A digest of what was added since begin(): equal digests, equal pictures.
-  std::uint64_t digest();
+  std::uint64_t digest() const;
   // Draw calls issued since begin(), for benchmarks and tests.
   int drawCalls() const { return drawCalls_; }
   // The area in pixels of what is drawn, covered parts left out.

@@ -36,12 +36,15 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUv;
 uniform vec4 baseColor;
+uniform bool textured;
 uniform sampler2D image;
 out vec4 fragColor;
 void main() {
   vec3 light = normalize(vec3(-0.4, 0.6, -0.7));
   float diffuse = max(dot(normalize(vNormal), light), 0.0);
-  vec4 albedo = baseColor * vColor * texture(image, vUv);
+  vec4 albedo = baseColor * vColor;
+  // The software rasteriser's texture reads cost more than the rest of the shading.
+  if (textured) albedo *= texture(image, vUv);
   fragColor = vec4(albedo.rgb * (0.5 + 0.55 * diffuse), albedo.a);
 }
 )";
@@ -71,6 +74,7 @@ engine::Result<std::unique_ptr<WorldPass>> WorldPass::create() {
   pass->offset_ = glGetUniformLocation(pass->program_, "offset");
   pass->scale_ = glGetUniformLocation(pass->program_, "scale");
   pass->color_ = glGetUniformLocation(pass->program_, "baseColor");
+  pass->textured_ = glGetUniformLocation(pass->program_, "textured");
   const std::uint8_t whitePixel[4] = {255, 255, 255, 255};
   glGenTextures(1, &pass->white_);
   glBindTexture(GL_TEXTURE_2D, pass->white_);
@@ -101,36 +105,58 @@ void WorldPass::draw(const CameraView& camera, std::vector<MeshDraw>& meshes) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glActiveTexture(GL_TEXTURE0);
-  GLsizei queued = 0;
+  std::vector<MeshDraw*> order;
   for (auto it = meshes.begin(); it != meshes.end(); ++it) {
-    MeshDraw& draw = *it;
-    if (!draw.mesh || std::find(meshes.begin(), it, draw) != it) continue;
-    glUniform3f(offset_, draw.position.x, draw.position.y, draw.position.z);
-    glUniform3f(scale_, draw.scale.x, draw.scale.y, draw.scale.z);
-    for (Mesh::Primitive& primitive : draw.mesh->primitives()) {
-      if (!draw.weights.empty()) draw.mesh->morph(primitive, draw.weights);
-      const bool takesPicture = primitive.materialName == "face" || primitive.materialName == "box";
-      GLuint texture = takesPicture && draw.texture ? draw.texture
-                       : primitive.texture          ? primitive.texture
-                                                    : white_;
-      glBindTexture(GL_TEXTURE_2D, texture);
-      if (primitive.doubleSided) glDisable(GL_CULL_FACE);
-      const auto& c = primitive.baseColor;
-      glUniform4f(color_, c[0] * draw.tint.r, c[1] * draw.tint.g, c[2] * draw.tint.b,
-                  c[3] * draw.tint.a);
-      glBindVertexArray(primitive.vertexArray);
-      glDrawElements(GL_TRIANGLES, primitive.indexCount, GL_UNSIGNED_INT, nullptr);
-      if (primitive.doubleSided) glEnable(GL_CULL_FACE);
-      queued += primitive.indexCount;
-      if (queued >= kIndicesPerFlush) {
-        glFlush();
-        queued = 0;
-      }
-    }
+    if (it->mesh && std::find(meshes.begin(), it, *it) == it) order.push_back(&*it);
   }
+  // What is opaque first, so that the depth test spares whatever it hides; then what can be
+  // seen through, farthest first and without writing depth, so that each shows what lies
+  // behind it.
+  queued_ = 0;
+  for (MeshDraw* draw : order)
+    drawPrimitives(*draw, false);
+  auto distance = [&camera](const MeshDraw* d) {
+    const engine::Vector3 v{d->position.x - camera.eye.x, d->position.y - camera.eye.y,
+                            d->position.z - camera.eye.z};
+    return v.x * v.x + v.y * v.y + v.z * v.z;
+  };
+  std::stable_sort(order.begin(), order.end(),
+                   [&](const MeshDraw* a, const MeshDraw* b) { return distance(a) > distance(b); });
+  glDepthMask(GL_FALSE);
+  for (MeshDraw* draw : order)
+    drawPrimitives(*draw, true);
+  glDepthMask(GL_TRUE);
   glBindVertexArray(0);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
+}
+
+// The draw's primitives that are see-through, or those that are not.
+void WorldPass::drawPrimitives(MeshDraw& draw, bool seeThrough) {
+  glUniform3f(offset_, draw.position.x, draw.position.y, draw.position.z);
+  glUniform3f(scale_, draw.scale.x, draw.scale.y, draw.scale.z);
+  for (Mesh::Primitive& primitive : draw.mesh->primitives()) {
+    const auto& c = primitive.baseColor;
+    const float alpha = c[3] * draw.tint.a;
+    if ((alpha < 1) != seeThrough) continue;
+    if (!draw.weights.empty()) draw.mesh->morph(primitive, draw.weights);
+    const bool takesPicture = primitive.materialName == "face" || primitive.materialName == "box";
+    GLuint texture = takesPicture && draw.texture ? draw.texture
+                     : primitive.texture          ? primitive.texture
+                                                  : white_;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glUniform1i(textured_, texture != white_);
+    if (primitive.doubleSided) glDisable(GL_CULL_FACE);
+    glUniform4f(color_, c[0] * draw.tint.r, c[1] * draw.tint.g, c[2] * draw.tint.b, alpha);
+    glBindVertexArray(primitive.vertexArray);
+    glDrawElements(GL_TRIANGLES, primitive.indexCount, GL_UNSIGNED_INT, nullptr);
+    if (primitive.doubleSided) glEnable(GL_CULL_FACE);
+    queued_ += primitive.indexCount;
+    if (queued_ >= kIndicesPerFlush) {
+      glFlush();
+      queued_ = 0;
+    }
+  }
 }
 
 }  // namespace render

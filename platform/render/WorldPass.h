@@ -40,6 +40,7 @@ struct MeshDraw {
 // Draws meshes with depth, lit by one light from the upper left and a soft ambient term. Only
 // the faces turned to the camera are drawn (double-sided materials aside), and a draw that
 // repeats an earlier one exactly is left out: the strict depth test would hide all of it.
+// Opaque parts are drawn first, then the see-through ones from the farthest to the nearest.
 class WorldPass {
  public:
   static engine::Result<std::unique_ptr<WorldPass>> create();
@@ -51,12 +52,15 @@ class WorldPass {
 
  private:
   WorldPass() = default;
+  void drawPrimitives(MeshDraw& draw, bool seeThrough);
   GLuint program_ = 0;
   GLuint white_ = 0;
   GLint viewProjection_ = -1;
   GLint offset_ = -1;
   GLint scale_ = -1;
   GLint color_ = -1;
+  GLint textured_ = -1;
+  GLsizei queued_ = 0;
 };
 
 }  // namespace render

@@ -69,6 +69,37 @@ TEST_F(MeshTest, AMeshIsDrawnWhereTheCameraProjectsIt) {
   EXPECT_EQ(inkIn(picture, 0, 0, 100, 240, white), 0);
 }
 
+// A see-through panel listed before the model behind it: the model still shows through it, and
+// a panel behind the model is hidden where the model is.
+TEST_F(MeshTest, WhatLiesBehindASeeThroughPanelShowsThroughIt) {
+  auto box = Mesh::box();
+  auto pass = render::WorldPass::create();
+  ASSERT_TRUE(pass) << (pass ? "" : pass.error().message);
+  render::CameraView camera{.eye = {0, 0, 0}, .fieldOfView = 60, .aspect = 320.0f / 240.0f};
+  auto slab = [&box](engine::Vector3 position, float size, engine::Color tint) {
+    render::MeshDraw d;
+    d.mesh = box.get();
+    d.position = position;
+    d.scale = {size, size, 0.05f};
+    d.tint = tint;
+    return d;
+  };
+  std::vector<render::MeshDraw> draws{slab({0, 0, 4}, 1, {1, 1, 1, 0.5f}),
+                                      slab({0, 0, 6}, 1, {0, 0, 1, 1}),
+                                      slab({0, 0, 8}, 6, {1, 0, 0, 0.5f})};
+  render::Image picture =
+      draw([&](render::Painter&) { (*pass)->draw(camera, draws); }, {0, 0, 0, 1});
+  // The middle: the blue model seen through the white panel, no red from the panel behind.
+  const auto* middle = picture.at(160, 120);
+  EXPECT_GT(middle[2], middle[0] + 60);
+  EXPECT_GT(middle[0], 40);
+  EXPECT_NEAR(middle[0], middle[1], 2);
+  // Beside the model: the red panel over the black page.
+  const auto* side = picture.at(100, 120);
+  EXPECT_GT(side[0], 40);
+  EXPECT_LT(side[2], 10);
+}
+
 TEST_F(MeshTest, BrokenFilesAreRefusedWithTheirName) {
   auto file = std::filesystem::temp_directory_path() / "saude-broken.glb";
   std::ofstream(file) << "glTF but not really";
