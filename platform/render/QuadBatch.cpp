@@ -84,7 +84,7 @@ std::optional<Rect> cover(const QuadBatch::Quad& quad, const std::optional<Rect>
   const Rect tall{r.x + corner, r.y + edge, r.width - 2 * corner, r.height - 2 * edge};
   Rect hidden = wide.width * wide.height >= tall.width * tall.height ? wide : tall;
   if (clip) hidden = hidden.intersect(*clip);
-  if (hidden.width <= 0 || hidden.height <= 0) return std::nullopt;
+  if (hidden.empty()) return std::nullopt;
   return hidden;
 }
 
@@ -158,9 +158,8 @@ void QuadBatch::setClip(std::optional<Rect> clip) {
 }
 
 void QuadBatch::add(const Quad& quad) {
-  const Rect& r = quad.rect;
-  if (r.width <= 0 || r.height <= 0 || quad.color.a <= 0) return;
-  if (clip_ && (clip_->intersect(r).width <= 0 || clip_->intersect(r).height <= 0)) return;
+  if (quad.rect.empty() || quad.color.a <= 0) return;
+  if (clip_ && clip_->intersect(quad.rect).empty()) return;
   items_.push_back({quad, clip_});
   built_ = false;
   uploaded_ = false;
@@ -196,21 +195,18 @@ void QuadBatch::build() {
 // The parts of the item's quad outside every cover, as pieces (in reverse order).
 void QuadBatch::cut(std::size_t item, const std::vector<Rect>& covers) {
   const Quad& quad = items_[item].quad;
-  auto overlaps = [&quad](const Rect& cover) {
-    const Rect h = quad.rect.intersect(cover);
-    return h.width > 0 && h.height > 0;
-  };
-  if (std::none_of(covers.begin(), covers.end(), overlaps)) {
+  auto overlaps = [&quad](const Rect& cover) { return !quad.rect.intersect(cover).empty(); };
+  // A turned quad's parts would be cut in the wrong frame; it is drawn whole.
+  if (quad.rotation != 0 || std::none_of(covers.begin(), covers.end(), overlaps)) {
     pieces_.push_back({item, quad.rect});
     return;
   }
   std::vector<Rect> parts{quad.rect};
-  // A turned quad's parts would be cut in the wrong frame; it is drawn whole.
-  for (std::size_t c = 0; quad.rotation == 0 && c < covers.size() && !parts.empty(); ++c) {
+  for (std::size_t c = 0; c < covers.size() && !parts.empty(); ++c) {
     std::vector<Rect> left;
     for (const Rect& part : parts) {
       const Rect h = part.intersect(covers[c]);
-      if (h.width <= 0 || h.height <= 0) {
+      if (h.empty()) {
         left.push_back(part);
         continue;
       }
@@ -218,7 +214,7 @@ void QuadBatch::cut(std::size_t item, const std::vector<Rect>& covers) {
                                  Rect{part.x, h.bottom(), part.width, part.bottom() - h.bottom()},
                                  Rect{part.x, h.y, h.x - part.x, h.height},
                                  Rect{h.right(), h.y, part.right() - h.right(), h.height}}) {
-        if (around.width > 0 && around.height > 0) left.push_back(around);
+        if (!around.empty()) left.push_back(around);
       }
     }
     parts = std::move(left);

@@ -13,6 +13,7 @@ struct Rect {
 
   float right() const { return x + width; }
   float bottom() const { return y + height; }
+  bool empty() const { return width <= 0 || height <= 0; }
   bool contains(float px, float py) const {
     return px >= x && px < right() && py >= y && py < bottom();
   }
