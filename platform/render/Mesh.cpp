@@ -151,6 +151,24 @@ std::vector<std::uint32_t> readIndices(const tinygltf::Model& model, int index,
   return out;
 }
 
+// The triangles with a corner that some morph target moves.
+std::vector<std::uint32_t> movingTriangles(const Mesh::Primitive& primitive,
+                                           const std::vector<std::uint32_t>& indices) {
+  std::vector<bool> moves(primitive.positions.size() / 3, false);
+  for (const std::vector<float>& delta : primitive.targets) {
+    for (std::size_t i = 0; i < delta.size() && i / 3 < moves.size(); ++i) {
+      if (delta[i] != 0) moves[i / 3] = true;
+    }
+  }
+  std::vector<std::uint32_t> moving;
+  for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+    const auto first = indices.begin() + static_cast<std::ptrdiff_t>(t);
+    if (std::any_of(first, first + 3, [&moves](std::uint32_t v) { return moves[v]; }))
+      moving.insert(moving.end(), first, first + 3);
+  }
+  return moving;
+}
+
 }  // namespace
 
 engine::Result<std::unique_ptr<Mesh>> Mesh::load(const std::filesystem::path& file) {
@@ -334,12 +352,15 @@ void Mesh::upload(Primitive& primitive, const std::vector<float>& attributes,
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<const void*>(7 * sizeof(float)));
+  std::vector<std::uint32_t> all = indices;
+  const std::vector<std::uint32_t> moving = movingTriangles(primitive, indices);
+  all.insert(all.end(), moving.begin(), moving.end());
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, primitive.indexBuffer);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-               static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
-               GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(std::uint32_t)),
+               all.data(), GL_STATIC_DRAW);
   glBindVertexArray(0);
   primitive.indexCount = static_cast<GLsizei>(indices.size());
+  primitive.movingIndexCount = static_cast<GLsizei>(moving.size());
   if (!primitive.baseTexture.empty()) primitive.texture = uploadTexture(primitive.baseTexture);
 }
 

@@ -36,6 +36,10 @@ class Mesh {
     GLuint indexBuffer = 0;
     GLuint vertexArray = 0;
     GLsizei indexCount = 0;
+    // The triangles that some morph target moves, listed again after all the triangles in the
+    // index buffer: the same figure drawn again in the same place with other weights differs
+    // from the first only there.
+    GLsizei movingIndexCount = 0;
   };
 
   static engine::Result<std::unique_ptr<Mesh>> load(const std::filesystem::path& file);

@@ -53,6 +53,12 @@ void main() {
 // threads then draw what was set up while this thread sets up the rest.
 constexpr GLsizei kIndicesPerFlush = 12000;
 
+// The same figure in the same place, whatever its blend shape weights.
+bool sameFigure(const MeshDraw& a, const MeshDraw& b) {
+  return a.mesh == b.mesh && a.position == b.position && a.scale == b.scale && a.tint == b.tint &&
+         a.texture == b.texture;
+}
+
 }  // namespace
 
 std::array<float, 16> CameraView::viewProjection() const {
@@ -113,8 +119,11 @@ void WorldPass::draw(const CameraView& camera, std::vector<MeshDraw>& meshes) {
   // seen through, farthest first and without writing depth, so that each shows what lies
   // behind it.
   queued_ = 0;
-  for (MeshDraw* draw : order)
-    drawPrimitives(*draw, false);
+  for (auto it = order.begin(); it != order.end(); ++it) {
+    const bool again = std::any_of(
+        order.begin(), it, [it](const MeshDraw* earlier) { return sameFigure(*earlier, **it); });
+    drawPrimitives(**it, false, again);
+  }
   auto distance = [&camera](const MeshDraw* d) {
     const engine::Vector3 v{d->position.x - camera.eye.x, d->position.y - camera.eye.y,
                             d->position.z - camera.eye.z};
@@ -124,21 +133,24 @@ void WorldPass::draw(const CameraView& camera, std::vector<MeshDraw>& meshes) {
                    [&](const MeshDraw* a, const MeshDraw* b) { return distance(a) > distance(b); });
   glDepthMask(GL_FALSE);
   for (MeshDraw* draw : order)
-    drawPrimitives(*draw, true);
+    drawPrimitives(*draw, true, false);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
 }
 
-// The draw's primitives that are see-through, or those that are not.
-void WorldPass::drawPrimitives(MeshDraw& draw, bool seeThrough) {
+// The draw's primitives that are see-through, or those that are not. An opaque figure drawn
+// again where it already stands differs from the first only in the triangles its weights move:
+// the others would land on the very same depths, which the strict test rejects.
+void WorldPass::drawPrimitives(MeshDraw& draw, bool seeThrough, bool again) {
   glUniform3f(offset_, draw.position.x, draw.position.y, draw.position.z);
   glUniform3f(scale_, draw.scale.x, draw.scale.y, draw.scale.z);
   for (Mesh::Primitive& primitive : draw.mesh->primitives()) {
     const auto& c = primitive.baseColor;
     const float alpha = c[3] * draw.tint.a;
     if ((alpha < 1) != seeThrough) continue;
+    if (again && (primitive.targets.empty() || draw.weights.empty())) continue;
     if (!draw.weights.empty()) draw.mesh->morph(primitive, draw.weights);
     const bool takesPicture = primitive.materialName == "face" || primitive.materialName == "box";
     GLuint texture = takesPicture && draw.texture ? draw.texture
@@ -149,9 +161,12 @@ void WorldPass::drawPrimitives(MeshDraw& draw, bool seeThrough) {
     if (primitive.doubleSided) glDisable(GL_CULL_FACE);
     glUniform4f(color_, c[0] * draw.tint.r, c[1] * draw.tint.g, c[2] * draw.tint.b, alpha);
     glBindVertexArray(primitive.vertexArray);
-    glDrawElements(GL_TRIANGLES, primitive.indexCount, GL_UNSIGNED_INT, nullptr);
+    const GLsizei count = again ? primitive.movingIndexCount : primitive.indexCount;
+    const std::size_t first = again ? static_cast<std::size_t>(primitive.indexCount) : 0;
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(first * sizeof(std::uint32_t)));
     if (primitive.doubleSided) glEnable(GL_CULL_FACE);
-    queued_ += primitive.indexCount;
+    queued_ += count;
     if (queued_ >= kIndicesPerFlush) {
       glFlush();
       queued_ = 0;

@@ -52,7 +52,7 @@ class WorldPass {
 
  private:
   WorldPass() = default;
-  void drawPrimitives(MeshDraw& draw, bool seeThrough);
+  void drawPrimitives(MeshDraw& draw, bool seeThrough, bool again);
   GLuint program_ = 0;
   GLuint white_ = 0;
   GLint viewProjection_ = -1;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 namespace {
 
+using render::Image;
 using render::Mesh;
 
 const std::filesystem::path kModels = SAUDE_SOURCE_DIR "/assets/Modelos";
@@ -98,6 +100,46 @@ TEST_F(MeshTest, WhatLiesBehindASeeThroughPanelShowsThroughIt) {
   const auto* side = picture.at(100, 120);
   EXPECT_GT(side[0], 40);
   EXPECT_LT(side[2], 10);
+}
+
+// Doctors speaking at one pose: the second is drawn only where its weights move it, and the
+// picture is the one that drawing all of a second, separately loaded model gives.
+TEST_F(MeshTest, AFigureDrawnAgainInPlaceChangesOnlyWhereItsWeightsMoveIt) {
+  auto avatar = Mesh::load(kModels / "Avatar.glb");
+  auto copy = Mesh::load(kModels / "Avatar.glb");
+  ASSERT_TRUE(avatar && copy);
+  auto pass = render::WorldPass::create();
+  ASSERT_TRUE(pass) << (pass ? "" : pass.error().message);
+  const auto top = (*avatar)->bounds()[4];
+  render::CameraView camera{
+      .eye = {0, top - 0.25f, 0}, .fieldOfView = 20, .aspect = 320.0f / 240.0f};
+  auto doctor = [](Mesh* mesh, std::vector<float> weights) {
+    render::MeshDraw d;
+    d.mesh = mesh;
+    d.position = {0, 0, 3};
+    d.weights = std::move(weights);
+    return d;
+  };
+  std::vector<float> closed(16, 0);
+  std::vector<float> open(16, 0);
+  open[0] = 100;
+  open[2] = 60;
+  auto picture = [&](std::vector<render::MeshDraw> draws) {
+    return draw([&](render::Painter&) { (*pass)->draw(camera, draws); });
+  };
+  const Image alone = picture({doctor(avatar->get(), closed)});
+  const Image again = picture({doctor(avatar->get(), closed), doctor(avatar->get(), open)});
+  const Image whole = picture({doctor(avatar->get(), closed), doctor(copy->get(), open)});
+  auto differing = [](const Image& a, const Image& b) {
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+      for (int x = 0; x < a.width(); ++x)
+        count += !std::equal(a.at(x, y), a.at(x, y) + 4, b.at(x, y));
+    }
+    return count;
+  };
+  EXPECT_EQ(differing(again, whole), 0);
+  EXPECT_GT(differing(again, alone), 20);
 }
 
 TEST_F(MeshTest, BrokenFilesAreRefusedWithTheirName) {
