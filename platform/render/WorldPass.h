@@ -39,7 +39,8 @@ struct MeshDraw {
 
 // Draws meshes with depth, lit by one light from the upper left and a soft ambient term. Only
 // the faces turned to the camera are drawn (double-sided materials aside), and a draw that
-// repeats an earlier one exactly is left out: the strict depth test would hide all of it.
+// repeats an earlier one exactly is left out: the strict depth test would hide all of it; one
+// that differs only in its weights is drawn only where they move it.
 // Opaque parts are drawn first, then the see-through ones from the farthest to the nearest.
 class WorldPass {
  public:
