@@ -150,8 +150,9 @@ void WorldPass::drawPrimitives(MeshDraw& draw, bool seeThrough, bool again) {
     const auto& c = primitive.baseColor;
     const float alpha = c[3] * draw.tint.a;
     if ((alpha < 1) != seeThrough) continue;
-    if (again && (primitive.targets.empty() || draw.weights.empty())) continue;
-    if (!draw.weights.empty()) draw.mesh->morph(primitive, draw.weights);
+    if (again && primitive.targets.empty()) continue;
+    // Every draw of the mesh shares its position buffer: one without weights is at rest.
+    if (!primitive.targets.empty()) draw.mesh->morph(primitive, draw.weights);
     const bool takesPicture = primitive.materialName == "face" || primitive.materialName == "box";
     GLuint texture = takesPicture && draw.texture ? draw.texture
                      : primitive.texture          ? primitive.texture

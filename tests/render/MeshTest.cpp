@@ -140,6 +140,22 @@ TEST_F(MeshTest, AFigureDrawnAgainInPlaceChangesOnlyWhereItsWeightsMoveIt) {
   };
   EXPECT_EQ(differing(again, whole), 0);
   EXPECT_GT(differing(again, alone), 20);
+
+  // A figure without weights beside one that speaks is at rest, though they share the mesh.
+  auto at = [&](Mesh* mesh, float x, std::vector<float> weights) {
+    render::MeshDraw d = doctor(mesh, std::move(weights));
+    d.position.x = x;
+    return d;
+  };
+  const Image pair = picture({at(avatar->get(), -0.3f, open), at(avatar->get(), 0.3f, {})});
+  // The copy was last drawn with its mouth open.
+  const Image rest = picture({at(copy->get(), 0.3f, closed)});
+  int restDiffers = 0;
+  for (int y = 0; y < pair.height(); ++y) {
+    for (int x = pair.width() / 2; x < pair.width(); ++x)
+      restDiffers += !std::equal(pair.at(x, y), pair.at(x, y) + 4, rest.at(x, y));
+  }
+  EXPECT_EQ(restDiffers, 0);
 }
 
 TEST_F(MeshTest, BrokenFilesAreRefusedWithTheirName) {
