@@ -2,7 +2,6 @@
 // 127.0.0.1: a 200 MiB topic body, three 200 MiB WAVs at once, a 10 MiB valid topic list, and
 // 300 presses against a server that never answers.
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +21,7 @@
 #include "app/App.h"
 #include "health/GerenciadorAguaCafe.h"
 #include "online/GerenciadorPreAtendimento.h"
+#include "tests/support/LoopbackListener.h"
 #include "tests/support/OpenSockets.h"
 
 namespace {
@@ -29,19 +29,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr std::size_t kHuge = std::size_t{200} << 20;
 constexpr std::size_t kList = std::size_t{10} << 20;
-
-int listenOnLoopback(int backlog, int& port) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  listen(fd, backlog);
-  socklen_t length = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  port = ntohs(address.sin_port);
-  return fd;
-}
 
 bool sendAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -100,14 +87,12 @@ void answer(int client) {
 // The hostile server runs in a process of its own, forked before any thread exists, so that
 // its memory is not the console's.
 pid_t startHostileServer(int& port) {
-  int listener = listenOnLoopback(64, port);
+  const LoopbackListener listener(64);
+  port = listener.port();
   pid_t pid = fork();
-  if (pid != 0) {
-    close(listener);
-    return pid;
-  }
+  if (pid != 0) return pid;
   for (;;) {
-    int client = accept(listener, nullptr, nullptr);
+    int client = accept(listener.fd(), nullptr, nullptr);
     if (client >= 0) std::thread(answer, client).detach();
   }
 }
@@ -268,11 +253,11 @@ BENCHMARK(BM_ThreeHundredPressesNeverAnswered)
 
 int main(int argc, char** argv) {
   pid_t server = startHostileServer(hostilePort);
-  int silent = listenOnLoopback(4096, silentPort);
+  const LoopbackListener silent(4096);
+  silentPort = silent.port();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  close(silent);
   kill(server, SIGKILL);
   waitpid(server, nullptr, 0);
   return 0;
