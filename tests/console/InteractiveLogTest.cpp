@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 
 #include "tests/support/ConsoleHarness.h"
+#include "tests/support/TempFolder.h"
 
 // The console program itself, as a person starts it: log lines stay off the screen.
 namespace {
@@ -23,13 +23,6 @@ std::string read(const fs::path& file) {
 
 class Program : public ::testing::Test {
  protected:
-  Program() {
-    std::random_device rd;
-    dir = fs::temp_directory_path() / ("saude-interactive-" + std::to_string(rd()));
-    fs::create_directories(dir);
-  }
-  ~Program() override { fs::remove_all(dir); }
-
   // Runs saude with the given input and options; stdout and stderr go to files.
   int run(const std::string& input, const std::string& options) {
     std::ofstream(dir / "in") << input;
@@ -42,7 +35,8 @@ class Program : public ::testing::Test {
   std::string out() { return read(dir / "out"); }
   std::string err() { return read(dir / "err"); }
 
-  fs::path dir;
+  TempFolder folder{"saude-interactive-"};
+  const fs::path& dir = folder.path();
 };
 
 TEST_F(Program, InteractiveLogLinesGoToAFileInTheDataFolderSaidAtStart) {

@@ -4,9 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
+
+#include "tests/support/TempFolder.h"
 
 // The window program started as ./run starts it, when what it needs is not there: one line
 // says why, and the status tells ./run whether the console can still start.
@@ -16,13 +17,6 @@ namespace fs = std::filesystem;
 
 class DesktopStart : public testing::Test {
  protected:
-  DesktopStart() {
-    std::random_device rd;
-    dir = fs::temp_directory_path() / ("saude-desktop-start-" + std::to_string(rd()));
-    fs::create_directories(dir);
-  }
-  ~DesktopStart() override { fs::remove_all(dir); }
-
   // Runs the program with the environment prefix and options; its exit status.
   int run(const std::string& environment, const std::string& options) {
     const std::string line = environment + " " + SAUDE_DESKTOP_PROGRAM + " --data-dir " +
@@ -39,7 +33,8 @@ class DesktopStart : public testing::Test {
     return lines;
   }
 
-  fs::path dir;
+  TempFolder folder{"saude-desktop-start-"};
+  const fs::path& dir = folder.path();
 };
 
 TEST_F(DesktopStart, AMissingFontStopsTheStartWithOneLine) {
