@@ -85,12 +85,19 @@ double SdlAudioOutput::queuedSeconds() const {
 }
 
 void SdlAudioOutput::drain(std::chrono::milliseconds limit) {
+  if (device_ == 0) return;
   const auto until = std::chrono::steady_clock::now() + limit;
-  while (device_ != 0 && SDL_GetQueuedAudioSize(device_) > 0 &&
-         std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  // The device still holds the buffer it took last.
-  if (device_ != 0) std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  auto untilTaken = [&] {
+    while (SDL_GetQueuedAudioSize(device_) > 0 && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  };
+  untilTaken();
+  // The device plays a buffer after it has taken it, and takes the next only after playing:
+  // once a little silence queued now is taken too, the last sound has been played.
+  const std::vector<float> silence(mixer_.channels());
+  SDL_QueueAudio(device_, silence.data(),
+                 static_cast<std::uint32_t>(silence.size() * sizeof(float)));
+  untilTaken();
 }
 
 }  // namespace audio

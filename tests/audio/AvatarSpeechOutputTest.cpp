@@ -43,7 +43,7 @@ TEST(AvatarSpeechOutput, TheSpeechIsHeardWhileTheCoverIsFoundAndSilenceAfter) {
     });
     ASSERT_TRUE(speech);
     ASSERT_EQ(run.script("track Capalivro NO_POSE\nwait 0.5\n"), 0) << run.err();
-    output->drain(4s);
+    output->drain(60s);
   }
   std::ifstream in(file, std::ios::binary);
   std::vector<float> left;

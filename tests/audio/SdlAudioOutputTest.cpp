@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -85,7 +86,7 @@ TEST_F(DiskOutput, PlaysASourceResampledToTheDeviceRateWithItsVolume) {
   e.frame(kFrame);
   source.play();
   e.runFor(0.5, kFrame);
-  output.drain(2s);
+  output.drain(60s);
   auto left = heard(2);
   auto [first, last] = soundingSpan(left);
   ASSERT_GT(last, first);
@@ -116,7 +117,7 @@ TEST_F(DiskOutput, ALoopSoundsUntilItsSourceStopsThenSilence) {
   e.runFor(0.25, kFrame);
   a.stop();
   e.runFor(0.2, kFrame);
-  output.drain(2s);
+  output.drain(60s);
   auto left = heard(2);
   auto [first, last] = soundingSpan(left);
   EXPECT_NEAR(static_cast<double>(last - first), 0.25 * 48000, 48000 * kFrame);
@@ -154,10 +155,17 @@ TEST_F(DiskOutput, OnTheRealClockSoundBeyondTheLatencyIsDroppedNotQueued) {
   source.loop = true;
   e.frame(kFrame);
   source.play();
-  // Two seconds of engine time in an instant: a frame loop far ahead of the sound card.
-  e.runFor(2, kFrame);
-  EXPECT_GT(output.queuedSeconds(), 0.03);
-  EXPECT_LE(output.queuedSeconds(), 0.15);
+  // Two seconds of engine time as fast as the frames go: a frame loop far ahead of the sound
+  // card, which takes its buffers in real time. However far ahead, the queue stays within the
+  // latency; and it fills up to near it, not to nothing.
+  double most = 0;
+  const auto until = std::chrono::steady_clock::now() + 60s;
+  while (e.clock().now() < 2 || most <= 0.03) {
+    ASSERT_LT(std::chrono::steady_clock::now(), until) << "most queued: " << most;
+    e.frame(kFrame);
+    ASSERT_LE(output.queuedSeconds(), 0.15);
+    most = std::max(most, output.queuedSeconds());
+  }
 }
 
 }  // namespace

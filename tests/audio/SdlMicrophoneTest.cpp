@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "platform/audio/SdlMicrophone.h"
@@ -32,21 +35,25 @@ class DiskMicrophone : public testing::Test {
               static_cast<std::streamsize>(samples.size() * sizeof(float)));
   }
 
-  // Frames of 1/60 s of engine time, paced by the real clock as the disk driver is.
-  void runFor(engine::Engine& e, std::chrono::milliseconds time) {
-    auto until = std::chrono::steady_clock::now() + time;
-    while (std::chrono::steady_clock::now() < until) {
+  // Frames of 1/60 s of engine time until done() holds. The disk driver delivers at the pace of
+  // the real clock, and later still on a loaded machine, so the deadline is generous.
+  static bool runUntil(engine::Engine& e, const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > until) return false;
       e.frame(1.0 / 60);
       std::this_thread::sleep_for(5ms);
     }
+    return true;
   }
 
   std::filesystem::path input_;
 };
 
 TEST_F(DiskMicrophone, CapturesTheDeviceIntoTheLoopingClipAtTheAskedRate) {
-  // A ramp, so that every sample tells where it came from.
-  std::vector<float> ramp(16000);
+  // A ramp, so that every sample tells where it came from; as long as the clip, so that however
+  // late the frames come, what is not yet captured is still the clip's silence.
+  std::vector<float> ramp(16000 * 10);
   for (std::size_t i = 0; i < ramp.size(); ++i)
     ramp[i] = static_cast<float>(i) / 16000;
   write(ramp);
@@ -55,41 +62,46 @@ TEST_F(DiskMicrophone, CapturesTheDeviceIntoTheLoopingClipAtTheAskedRate) {
   auto devices = microphone.devices();
   ASSERT_EQ(devices.size(), 1u);
   EXPECT_FALSE(devices[0].empty());
-  auto clip = microphone.start("", true, 1, 16000);
+  auto clip = microphone.start("", true, 10, 16000);
   ASSERT_TRUE(clip);
   EXPECT_EQ(clip->sampleRate, 16000);
   EXPECT_EQ(clip->channels, 1);
-  EXPECT_EQ(clip->frames(), 16000u);
+  EXPECT_EQ(clip->frames(), ramp.size());
   EXPECT_TRUE(microphone.isRecording(""));
-  runFor(e, 450ms);
+  ASSERT_TRUE(runUntil(e, [&] { return microphone.position("") > 3000; }));
   std::size_t position = microphone.position("");
-  EXPECT_GT(position, 3000u);
-  EXPECT_LT(position, 12000u);
+  ASSERT_LT(position, clip->frames());
   for (std::size_t i = 0; i < position; ++i)
     ASSERT_FLOAT_EQ(clip->samples[i], ramp[i]) << i;
   for (std::size_t i = position; i < clip->frames(); ++i)
     ASSERT_EQ(clip->samples[i], 0.0f) << i;
   microphone.end("");
   EXPECT_FALSE(microphone.isRecording(""));
-  runFor(e, 50ms);
+  for (int i = 0; i < 10; ++i) {
+    e.frame(1.0 / 60);
+    std::this_thread::sleep_for(5ms);
+  }
   EXPECT_EQ(microphone.position(""), position);
 }
 
 TEST_F(DiskMicrophone, WrapsAroundAShortClip) {
-  std::vector<float> tone(48000, 0.25f);
+  // The clip's first second, then another level that can only land in it by coming round.
+  std::vector<float> tone(48000, 0.75f);
+  std::fill_n(tone.begin(), 1000, 0.25f);
   write(tone);
   engine::Engine e;
   audio::SdlMicrophone microphone(e);
   auto clip = microphone.start("", true, 1, 1000);
   ASSERT_TRUE(clip);
   EXPECT_EQ(clip->frames(), 1000u);
-  runFor(e, 1200ms);
-  // More than a second went into a one-second clip: the position came round again.
+  auto near = [&](float level) {
+    return std::count_if(clip->samples.begin(), clip->samples.end(),
+                         [&](float s) { return std::fabs(s - level) < 0.02f; });
+  };
+  ASSERT_TRUE(runUntil(e, [&] { return near(0.75f) > 0; }));
   EXPECT_LT(microphone.position(""), 1000u);
-  int level = 0;
-  for (float s : clip->samples)
-    level += std::fabs(s - 0.25f) < 0.02f;
-  EXPECT_GT(level, 900);
+  // Every sample was written once before the second second began to overwrite them.
+  EXPECT_GT(near(0.25f) + near(0.75f), 900);
 }
 
 TEST_F(DiskMicrophone, AnUnknownDeviceGivesNoClip) {

@@ -109,7 +109,8 @@ TEST(HttpClient, CarriesALargeBodyWhole) {
   auto transfer = run.http.get(server.base() + "/grande", engine::HttpLimits::kAudioBody);
   // Frames far apart, so that more than a frame's share waits in the socket each time.
   int frames = 0;
-  for (; !transfer->done() && frames < 200; ++frames) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (; !transfer->done() && std::chrono::steady_clock::now() < until; ++frames) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     run.engine.frame(1.0 / 60);
   }

@@ -113,10 +113,11 @@ class RawServer {
   std::thread thread_;
 };
 
-// Runs frames until done() holds, for at most five seconds of real time.
+// Runs frames until done() holds, for at most a minute of real time: a loaded machine serves
+// late, and a done() that holds returns at once.
 template <class Predicate>
 bool runUntil(engine::Engine& engine, Predicate done) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!done()) {
     if (std::chrono::steady_clock::now() > until) return false;
     engine.frame(1.0 / 60);

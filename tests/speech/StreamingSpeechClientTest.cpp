@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <thread>
 
 #include "ContentIdentity.h"
@@ -63,16 +64,21 @@ engine::AudioClipPtr atRate(const engine::AudioClip& clip, int rate) {
   return out;
 }
 
-// A client of a real speech server on 127.0.0.1, driven by engine frames.
+// How long a session waits for a peer that is expected never to answer.
+constexpr auto kShortAnswerTime = 600ms;
+
+// A client of a real speech server on 127.0.0.1, driven by engine frames. A server that answers
+// gets the service's own answer time, which a loaded machine stays well inside.
 class SpeechSession {
  public:
   explicit SpeechSession(std::string url, std::string key = kKey,
-                         speech::RecognitionOptions options = defaults())
+                         speech::RecognitionOptions options = defaults(),
+                         std::optional<std::chrono::milliseconds> answerTime = std::nullopt)
       : service_(engine_) {
     engine_.log().addSink(
         [this](engine::LogLevel, std::string_view line) { log_.emplace_back(line); });
     service_.logTo(engine_.log());
-    service_.setAnswerTime(600ms);
+    if (answerTime) service_.setAnswerTime(*answerTime);
     auto authenticator = service_.createTokenAuthenticator(std::move(key));
     client_ = service_.createClient(*authenticator);
     client_->setServiceUrl(std::move(url));
@@ -98,7 +104,7 @@ class SpeechSession {
   }
 
   // Runs frames until done() or the real-time limit.
-  bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms) {
+  bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 60s) {
     auto until = std::chrono::steady_clock::now() + limit;
     while (!done()) {
       if (std::chrono::steady_clock::now() > until) return false;
@@ -184,10 +190,13 @@ TEST(StreamingSpeechClient, ResamplesWhatTheMicrophoneRecordsAtAndLabelsSpeakers
   ASSERT_TRUE(session.runUntil([&] { return !session.finals().empty(); }));
   EXPECT_THAT(session.finals(), testing::ElementsAre(transcriptOf("tosse.wav")));
   EXPECT_EQ(session.speakers(), 1);
-  ASSERT_TRUE(session.runUntil([&] { return !session.service().busy(200ms); }));
   // 16-bit samples at 16 kHz, whatever went in (whole blocks of half a second).
   double sent = std::ceil(clip->frames() / 11025.0) * 11025;
   double bytes = sent * 16000 / 22050 * 2;
+  ASSERT_TRUE(session.runUntil([&] {
+    return static_cast<double>(server.server().audioBytes()) >= bytes * 0.99 &&
+           !session.service().busy(200ms);
+  }));
   EXPECT_NEAR(static_cast<double>(server.server().audioBytes()), bytes, bytes * 0.01);
 }
 
@@ -229,6 +238,7 @@ struct FaultCase {
   const char* name;
   SpeechServer::Faults faults;
   const char* error;
+  std::optional<std::chrono::milliseconds> answerTime = std::nullopt;
 };
 
 TEST(StreamingSpeechClient, EachFaultOfTheServiceIsOneErrorAndListeningStops) {
@@ -236,12 +246,15 @@ TEST(StreamingSpeechClient, EachFaultOfTheServiceIsOneErrorAndListeningStops) {
       {"close mid-stream", {.closeAfterBlocks = 2}, "closed the connection"},
       {"broken message", {.brokenMessage = true}, "sent a broken message (not JSON)"},
       {"huge message", {.hugeMessage = true}, "sent a message over 65536 bytes"},
-      {"never answers the start", {.neverListen = true}, "did not answer within 0.6 s"},
+      {"never answers the start",
+       {.neverListen = true},
+       "did not answer within 0.6 s",
+       kShortAnswerTime},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SpeechServerFixture server(c.faults);
-    SpeechSession session(server.url());
+    SpeechSession session(server.url(), kKey, SpeechSession::defaults(), c.answerTime);
     session.speak(*fixture("febre.wav"));
     ASSERT_TRUE(session.runUntil([&] { return !session.errors().empty(); }));
     session.runUntil([] { return false; }, 200ms);
@@ -260,18 +273,19 @@ TEST(StreamingSpeechClient, UnreachableWrongKeyAndSilentPeerEachSayWhy) {
     std::string url;
     std::string key;
     std::string error;
+    std::optional<std::chrono::milliseconds> answerTime = std::nullopt;
   } cases[] = {
       {"http://127.0.0.1:" + std::to_string(freePort()) + "/fala", kKey,
        "cannot reach the speech service at ws://127.0.0.1:"},
       {server.url(), "outra-chave", "refused the API key (401)"},
       {server.url(), "", "refused the API key (401)"},
       {"http://127.0.0.1:" + std::to_string(silent.port()) + "/fala", kKey,
-       "did not answer within 0.6 s"},
+       "did not answer within 0.6 s", kShortAnswerTime},
       {"ftp://127.0.0.1/fala", kKey, "speech service address is not http(s)://host[:port][/path]"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url + " " + c.key);
-    SpeechSession session(c.url, c.key);
+    SpeechSession session(c.url, c.key, SpeechSession::defaults(), c.answerTime);
     ASSERT_TRUE(session.runUntil([&] { return !session.errors().empty(); }));
     session.runUntil([] { return false; }, 100ms);
     ASSERT_EQ(session.errors().size(), 1u);

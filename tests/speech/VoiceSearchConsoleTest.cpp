@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "AppServer.h"
 #include "SpeechServer.h"
@@ -17,6 +19,8 @@ using testing::HasSubstr;
 
 constexpr const char* kKey = "chave-do-console-51d2";
 const std::filesystem::path kFixtures = SAUDE_SPEECH_FIXTURES;
+const std::string kSpeak = "press btInteligenciaArtificial\npress btAudioVoz\nframes 2\nmic on " +
+                           (kFixtures / "dor-de-cabeca.wav").string() + "\nwait 3\n";
 
 // The console with --speech service against a reference speech server and the app server, both
 // real, on 127.0.0.1.
@@ -61,18 +65,29 @@ class VoiceSearch : public testing::Test {
       count += line.starts_with("E Error! ");
     return count;
   }
+  // Speaks the complaint and runs frames until the service has given its final transcript or
+  // an error. settle alone takes a quiet spell of the service for its answer, and a loaded
+  // machine can be quiet for longer than that in the middle of one.
+  void speak() {
+    ASSERT_EQ(run_->script(kSpeak), 0) << run_->err();
+    auto* voz = run_->engine().find("Canvas/CapturaVoz")->getComponent<CapturaVoz>();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (voz->ifield->text().empty() && errorLines() == 0) {
+      ASSERT_LT(std::chrono::steady_clock::now(), until) << "the service never answered";
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      ASSERT_EQ(run_->script("frames 1\n"), 0) << run_->err();
+    }
+    ASSERT_EQ(run_->script("settle\n"), 0) << run_->err();
+  }
 
   AppServer app_{std::filesystem::path(SAUDE_SOURCE_DIR) / "tools/app-server/content"};
   std::unique_ptr<SpeechServer> speech_;
   std::unique_ptr<ConsoleHarness> run_;
 };
 
-const std::string kSpeak = "press btInteligenciaArtificial\npress btAudioVoz\nframes 2\nmic on " +
-                           (kFixtures / "dor-de-cabeca.wav").string() + "\nwait 3\nsettle\n";
-
 TEST_F(VoiceSearch, ASpokenComplaintListsItsTopicThroughTheRealProtocol) {
   open();
-  ASSERT_EQ(run_->script(kSpeak), 0) << run_->err();
+  ASSERT_NO_FATAL_FAILURE(speak());
   auto* voz = run_->engine().find("Canvas/CapturaVoz")->getComponent<CapturaVoz>();
   EXPECT_EQ(voz->ifield->text(), "estou com dor de cabeça");
   EXPECT_EQ(voz->ResultsField->text, "estou com dor de cabeça");
@@ -112,7 +127,7 @@ TEST_F(VoiceSearch, AFailingServiceIsOneLineAndLeavesTheButtonAndPanelUsable) {
     TearDown();
     app_.stop();
     open(f.key, f.faults);
-    ASSERT_EQ(run_->script(kSpeak), 0) << run_->err();
+    ASSERT_NO_FATAL_FAILURE(speak());
     EXPECT_EQ(errorLines(), 1);
     bool said = false;
     for (const auto& line : run_->logLines())

@@ -82,7 +82,8 @@ TEST(WholeVoicePath, FromTheMicrophoneToTheFirstSpokenQuestion) {
       }
       return done();
     };
-    ASSERT_TRUE(realTimeUntil([&] { return voz->ifield->text() == "estou com dor de cabeça"; }, 8s))
+    ASSERT_TRUE(
+        realTimeUntil([&] { return voz->ifield->text() == "estou com dor de cabeça"; }, 60s))
         << voz->ResultsField->text;
     EXPECT_EQ(voz->ResultsField->text, "estou com dor de cabeça");
     EXPECT_FALSE(microphone->isRecording(""));
@@ -94,8 +95,10 @@ TEST(WholeVoicePath, FromTheMicrophoneToTheFirstSpokenQuestion) {
     auto* pergunta = e.find("Canvas/audio")->getComponent<engine::AudioSource>();
     ASSERT_TRUE(pergunta && pergunta->isPlaying());
     EXPECT_EQ(pergunta->clip->name, "2_null");
-    realTimeUntil([] { return false; }, 1s);
-    output->drain(2s);
+    // A second of the question played along the engine clock, however slowly the frames come.
+    ASSERT_TRUE(
+        realTimeUntil([&] { return !pergunta->isPlaying() || pergunta->time() >= 1; }, 60s));
+    output->drain(60s);
   }
   unsetenv("SAUDE_SPEECH_APIKEY");
 
