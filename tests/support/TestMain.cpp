@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 int main(int argc, char** argv) {
+#ifdef __SANITIZE_ADDRESS__
+  // The leak check at exit stops every thread to read its stack and thread-local storage, and
+  // its tracer has crashed among the software rasteriser's idle threads. Drawing on the calling
+  // thread, a test program (and the programs it starts) ends with its main thread alone.
+  setenv("LP_NUM_THREADS", "0", 0);
+#endif
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
