@@ -7,12 +7,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <set>
 #include <stdexcept>
+#include <thread>
 
 #include "ContentIdentity.h"
 #include "TopicCatalog.h"
@@ -255,7 +259,7 @@ TEST_F(BundledContent, OtherErrorsKeepTheirStatusWithATextBody) {
   EXPECT_EQ(res->body, "Pedido recusado\n");
 }
 
-// A client that sends its request one byte every two seconds.
+// A client that sends its request a byte at a time and never finishes it.
 class TricklingClient {
  public:
   explicit TricklingClient(int port) {
@@ -265,10 +269,13 @@ class TricklingClient {
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     connected_ = ::connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    if (connected_) (void)!::send(socket_, "G", 1, MSG_NOSIGNAL);
+    trickle('G');
   }
   ~TricklingClient() { ::close(socket_); }
   bool connected() const { return connected_; }
+  void trickle(char byte) {
+    if (connected_) (void)!::send(socket_, &byte, 1, MSG_NOSIGNAL);
+  }
 
  private:
   int socket_ = -1;
@@ -281,15 +288,33 @@ TEST_F(BundledContent, SlowClientsDoNotHoldUpOthers) {
     slow.push_back(std::make_unique<TricklingClient>(served->server.boundPort()));
     ASSERT_TRUE(slow.back()->connected());
   }
-  // Well inside the slow clients' two seconds, so only a free thread can answer in time.
+  // A byte each, well within the server's read time-out, for as long as the test runs: a server
+  // that gives the slow clients all its threads never answers another.
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool done = false;
+  std::thread trickling([&] {
+    std::unique_lock lock(mutex);
+    while (!wake.wait_for(lock, std::chrono::milliseconds(500), [&] { return done; })) {
+      for (auto& client : slow)
+        client->trickle('E');
+    }
+  });
   httplib::Client client("127.0.0.1", served->server.boundPort());
-  client.set_connection_timeout(std::chrono::seconds(1));
-  client.set_read_timeout(std::chrono::seconds(1));
+  client.set_connection_timeout(std::chrono::seconds(30));
+  client.set_read_timeout(std::chrono::seconds(30));
   for (int i = 0; i < 20; ++i) {
     auto res = client.Get("/app_tlv/audio/1_.wav");
-    ASSERT_TRUE(res) << "request " << i << ": " << httplib::to_string(res.error());
+    EXPECT_TRUE(res) << "request " << i << ": " << httplib::to_string(res.error());
+    if (!res) break;
     EXPECT_EQ(res->status, 200);
   }
+  {
+    std::lock_guard lock(mutex);
+    done = true;
+  }
+  wake.notify_one();
+  trickling.join();
 }
 
 TEST(AppServerContent, ServesATopicFromItsOwnFolder) {
