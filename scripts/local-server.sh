@@ -20,7 +20,7 @@ health_identity() {
     exec 2>/dev/null
     exec 3<>"/dev/tcp/127.0.0.1/$1" || exit 0
     printf 'GET /health HTTP/1.0\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n' >&3
-    timeout 2 cat <&3
+    timeout 5 cat <&3
   ) || true
   sed -n 's/.*"content"[[:space:]]*:[[:space:]]*"\([^"]*\)".*/\1/p' <<<"$reply" | head -n 1
 }
@@ -42,7 +42,8 @@ start_local_server() {
     mkdir -p "$build"
     "$launch" "$port"
     echo $! >"$build/$name.pid"
-    for _ in $(seq 100); do
+    # Generous: a loaded machine starts a program late; an answer ends the wait at once.
+    for _ in $(seq 300); do
       if [ "$(health_identity "$port")" = "$identity" ]; then
         echo "$name: started on 127.0.0.1:$port (process $(cat "$build/$name.pid"))" >&2
         echo "$port"
