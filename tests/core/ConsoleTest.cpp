@@ -6,6 +6,7 @@
 
 #include "platform/engine/ScrollView.h"
 #include "tests/support/ConsoleHarness.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -175,18 +176,21 @@ TEST(Console, InteractiveUseShowsThePromptAndTheScreenAndGoesOnAfterErrors) {
   EXPECT_EQ(run.err(), "error: unknown command: voar\n");
 }
 
-std::filesystem::path writeSettings(const std::string& name, const std::string& content) {
-  auto file = std::filesystem::temp_directory_path() / name;
+std::filesystem::path writeSettings(const TempFolder& folder, const std::string& name,
+                                    const std::string& content) {
+  auto file = folder.path() / name;
   std::ofstream(file) << content;
   return file;
 }
 
 TEST(Startup, RefusesBadSettingsNamingTheFileAndTheKey) {
+  const TempFolder folder("saude-startup-");
   auto base = ConsoleHarness::defaults();
-  base.dataDir = std::filesystem::temp_directory_path() / "saude-startup";
-  auto notJson = writeSettings("saude-not-json.json", "{ isto não é json");
-  auto missing = writeSettings("saude-missing-key.json", R"({"linkLoja": "https://example.org"})");
-  auto wrongType = writeSettings("saude-wrong-type.json", "[1, 2]");
+  base.dataDir = folder.path() / "dados";
+  auto notJson = writeSettings(folder, "saude-not-json.json", "{ isto não é json");
+  auto missing =
+      writeSettings(folder, "saude-missing-key.json", R"({"linkLoja": "https://example.org"})");
+  auto wrongType = writeSettings(folder, "saude-wrong-type.json", "[1, 2]");
   struct Case {
     std::filesystem::path file;
     std::string message;
@@ -203,8 +207,9 @@ TEST(Startup, RefusesBadSettingsNamingTheFileAndTheKey) {
 }
 
 TEST(Startup, RefusesUnknownScenesAndBadOptions) {
+  const TempFolder folder("saude-startup-");
   auto base = ConsoleHarness::defaults();
-  base.dataDir = std::filesystem::temp_directory_path() / "saude-startup";
+  base.dataDir = folder.path() / "dados";
   struct Case {
     void (*change)(AppOptions&);
     const char* message;

@@ -8,6 +8,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/WorldPass.h"
 #include "tests/render/RenderFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -159,10 +160,10 @@ TEST_F(MeshTest, AFigureDrawnAgainInPlaceChangesOnlyWhereItsWeightsMoveIt) {
 }
 
 TEST_F(MeshTest, BrokenFilesAreRefusedWithTheirName) {
-  auto file = std::filesystem::temp_directory_path() / "saude-broken.glb";
+  TempFolder temp("saude-mesh-");
+  auto file = temp.path() / "saude-broken.glb";
   std::ofstream(file) << "glTF but not really";
   auto mesh = Mesh::load(file);
-  std::filesystem::remove(file);
   ASSERT_FALSE(mesh);
   EXPECT_NE(mesh.error().message.find("saude-broken.glb"), std::string::npos);
   EXPECT_FALSE(Mesh::load("/nonexistent/Avatar.glb"));

@@ -6,6 +6,7 @@
 
 #include "platform/render/RichText.h"
 #include "tests/render/RenderFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -202,10 +203,10 @@ TEST(RichTextTest, SplitsRunsByMarkup) {
 
 TEST_F(PainterTest, PicturesSurviveAPngRoundTrip) {
   Image picture = draw([](Painter& p) { p.batch().fill({0, 0, 160, 240}, {1, 0, 0, 1}); });
-  auto file = std::filesystem::temp_directory_path() / "saude-render-roundtrip.png";
+  TempFolder temp("saude-render-");
+  auto file = temp.path() / "roundtrip.png";
   ASSERT_TRUE(picture.writePng(file));
   auto back = Image::load(file);
-  std::filesystem::remove(file);
   ASSERT_TRUE(back);
   ASSERT_EQ(back->width(), 320);
   EXPECT_EQ(back->at(10, 10)[0], 255);

@@ -11,6 +11,7 @@
 
 #include "platform/tracking/CameraTracking.h"
 #include "tests/support/ConsoleHarness.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -75,8 +76,8 @@ TEST(CameraConsoleTest, AVideoFindsAndLosesTheCoverThroughTheHandlersTheSameWayE
 }
 
 TEST(CameraConsoleTest, BadCameraInputIsOneLogLineAndNoReports) {
-  const auto temp = std::filesystem::temp_directory_path() / "saude-camera-console-test";
-  std::filesystem::remove_all(temp);
+  const TempFolder folder("saude-camera-console-test-");
+  const auto& temp = folder.path();
   std::filesystem::create_directories(temp / "empty");
   std::filesystem::create_directories(temp / "sizes");
   std::ofstream(temp / "broken.mp4") << "not a video at all";
@@ -118,7 +119,6 @@ TEST(CameraConsoleTest, BadCameraInputIsOneLogLineAndNoReports) {
     EXPECT_TRUE(trackableLines(console).empty()) << c.camera;
     EXPECT_FALSE(shown(console, "Capalivro/drsaude"));
   }
-  std::filesystem::remove_all(temp);
 }
 
 }  // namespace
@@ -128,9 +128,8 @@ namespace {
 // Dark pictures for a little over three seconds, then the cover: the hint says it is too dark
 // once three seconds have passed without a page, and goes away when the cover is found.
 TEST(CameraConsoleTest, TheCameraScreenCoachesAfterThreeSecondsWithoutAPageAndStopsOnceFound) {
-  const auto temp = std::filesystem::temp_directory_path() / "saude-scan-coaching-test";
-  std::filesystem::remove_all(temp);
-  std::filesystem::create_directories(temp);
+  const TempFolder folder("saude-scan-coaching-test-");
+  const auto& temp = folder.path();
   cv::Mat dark = cv::imread((kData / "frames/n00001.jpg").string()) * 0.1;
   cv::Mat cover = cv::imread((kData / "frames/p00001.jpg").string());
   for (int i = 0; i < 130; ++i) {
@@ -148,7 +147,6 @@ TEST(CameraConsoleTest, TheCameraScreenCoachesAfterThreeSecondsWithoutAPageAndSt
   ASSERT_EQ(console.script("wait 0.6\n"), 0) << console.err();
   EXPECT_TRUE(shown(console, "CapaTLV2021/drsaudeGuia2021"));
   EXPECT_FALSE(shown(console, "Canvas/painelDica"));
-  std::filesystem::remove_all(temp);
 }
 
 }  // namespace

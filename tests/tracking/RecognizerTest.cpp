@@ -19,6 +19,7 @@
 #include "platform/tracking/ImageRecognizer.h"
 #include "platform/tracking/TargetDatabase.h"
 #include "platform/tracking/TargetStatusTracker.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -229,8 +230,8 @@ TEST(CameraIntrinsicsTest, APageHeadOnAtHalfAMetreIsStraightAhead) {
 }
 
 TEST(FrameReaderTest, BadSourcesSayWhatIsWrongInOneLine) {
-  const auto temp = std::filesystem::temp_directory_path() / "saude-frame-reader-test";
-  std::filesystem::remove_all(temp);
+  const TempFolder folder("saude-frame-reader-test-");
+  const auto& temp = folder.path();
   std::filesystem::create_directories(temp / "empty");
   std::ofstream(temp / "empty" / "notes.txt") << "no pictures here";
   std::ofstream(temp / "broken.mp4") << "this is not a video";
@@ -249,13 +250,11 @@ TEST(FrameReaderTest, BadSourcesSayWhatIsWrongInOneLine) {
     EXPECT_EQ(reader.error().message.rfind(c.message, 0), 0u) << reader.error().message;
     EXPECT_EQ(reader.error().message.find('\n'), std::string::npos);
   }
-  std::filesystem::remove_all(temp);
 }
 
 TEST(FrameReaderTest, AFolderGivesItsImagesInNameOrderSkippingUnreadableOnes) {
-  const auto temp = std::filesystem::temp_directory_path() / "saude-frame-folder-test";
-  std::filesystem::remove_all(temp);
-  std::filesystem::create_directories(temp);
+  const TempFolder folder("saude-frame-folder-test-");
+  const auto& temp = folder.path();
   cv::imwrite((temp / "b.png").string(), cv::Mat(48, 64, CV_8UC3, cv::Scalar(0, 0, 200)));
   cv::imwrite((temp / "a.jpg").string(), cv::Mat(48, 64, CV_8UC3, cv::Scalar(200, 0, 0)));
   std::ofstream(temp / "c.png") << "not a picture";
@@ -267,12 +266,11 @@ TEST(FrameReaderTest, AFolderGivesItsImagesInNameOrderSkippingUnreadableOnes) {
   EXPECT_GT(first.at<cv::Vec3b>(10, 10)[0], 150);   // a.jpg: blue
   EXPECT_GT(second.at<cv::Vec3b>(10, 10)[2], 150);  // b.png: red
   EXPECT_TRUE((*reader)->read().empty());
-  std::filesystem::remove_all(temp);
 }
 
 TEST(TargetDatabaseTest, AMissingPictureOrABadListIsOneLineNamingIt) {
-  const auto temp = std::filesystem::temp_directory_path() / "saude-target-database-test";
-  std::filesystem::remove_all(temp);
+  const TempFolder folder("saude-target-database-test-");
+  const auto& temp = folder.path();
   std::filesystem::create_directories(temp / "Alvos");
   engine::Resources resources;
   resources.setRoot(temp);
@@ -292,7 +290,6 @@ TEST(TargetDatabaseTest, AMissingPictureOrABadListIsOneLineNamingIt) {
   ASSERT_FALSE(bad);
   EXPECT_NE(bad.error().message.find("lacks a name, an image or a positive width"),
             std::string::npos);
-  std::filesystem::remove_all(temp);
 }
 
 }  // namespace
