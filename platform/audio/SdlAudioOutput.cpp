@@ -100,4 +100,8 @@ void SdlAudioOutput::drain(std::chrono::milliseconds limit) {
   untilTaken();
 }
 
+void SdlAudioOutput::setPaused(bool paused) {
+  if (device_ != 0) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
 }  // namespace audio

@@ -50,6 +50,9 @@ class SdlAudioOutput : public AudioOutput {
   double queuedSeconds() const;
   // Waits, in real time and at most `limit`, until the device has played what was queued.
   void drain(std::chrono::milliseconds limit);
+  // A paused device takes nothing from the queue (it plays silence); what is queued meanwhile
+  // is heard once it goes on, with no gap however slowly it was queued.
+  void setPaused(bool paused);
 
  private:
   std::int64_t frameNow() const;

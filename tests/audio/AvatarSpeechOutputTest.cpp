@@ -29,6 +29,8 @@ TEST(AvatarSpeechOutput, TheSpeechIsHeardWhileTheCoverIsFoundAndSilenceAfter) {
     ConsoleHarness run(options);
     auto* output = run.app().backends().as<audio::SdlAudioOutput>();
     ASSERT_TRUE(output && output->isOpen());
+    // Heard only once all is queued, so that frames slower than real time leave no gaps.
+    output->setPaused(true);
     // The doctor enters for a second, then waves and speaks; the cover is lost 0.8 s later.
     ASSERT_EQ(run.script("press btRealidadeAumentada\npress btAbrirCamera\n"
                          "track Capalivro TRACKED\nwait 1.8\n"),
@@ -43,6 +45,7 @@ TEST(AvatarSpeechOutput, TheSpeechIsHeardWhileTheCoverIsFoundAndSilenceAfter) {
     });
     ASSERT_TRUE(speech);
     ASSERT_EQ(run.script("track Capalivro NO_POSE\nwait 0.5\n"), 0) << run.err();
+    output->setPaused(false);
     output->drain(60s);
   }
   std::ifstream in(file, std::ios::binary);

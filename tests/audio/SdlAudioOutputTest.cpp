@@ -84,8 +84,11 @@ TEST_F(DiskOutput, PlaysASourceResampledToTheDeviceRateWithItsVolume) {
   source.clip = sine(441, 0.3, 22050, 0.8f);
   source.volume = 0.5f;
   e.frame(kFrame);
+  // Queued whole before the device takes any, so that a slow frame loop leaves no gap in it.
+  output.setPaused(true);
   source.play();
   e.runFor(0.5, kFrame);
+  output.setPaused(false);
   output.drain(60s);
   auto left = heard(2);
   auto [first, last] = soundingSpan(left);
@@ -112,11 +115,13 @@ TEST_F(DiskOutput, ALoopSoundsUntilItsSourceStopsThenSilence) {
   a.loop = true;
   b.clip = sine(700, 0.1, 48000, 0.3f);
   e.frame(kFrame);
+  output.setPaused(true);
   a.play();
   b.play();
   e.runFor(0.25, kFrame);
   a.stop();
   e.runFor(0.2, kFrame);
+  output.setPaused(false);
   output.drain(60s);
   auto left = heard(2);
   auto [first, last] = soundingSpan(left);

@@ -87,6 +87,8 @@ TEST(WholeVoicePath, FromTheMicrophoneToTheFirstSpokenQuestion) {
         << voz->ResultsField->text;
     EXPECT_EQ(voz->ResultsField->text, "estou com dor de cabeça");
     EXPECT_FALSE(microphone->isRecording(""));
+    // The question is heard once a second of it is queued, so slow frames leave no gap in it.
+    output->setPaused(true);
     ASSERT_EQ(
         run.script("settle\npress Canvas/ObjList/ObjRootPosic/ObjParent/ObjListaBt(Clone)/Bt\n"
                    "settle\n"),
@@ -98,6 +100,7 @@ TEST(WholeVoicePath, FromTheMicrophoneToTheFirstSpokenQuestion) {
     // A second of the question played along the engine clock, however slowly the frames come.
     ASSERT_TRUE(
         realTimeUntil([&] { return !pergunta->isPlaying() || pergunta->time() >= 1; }, 60s));
+    output->setPaused(false);
     output->drain(60s);
   }
   unsetenv("SAUDE_SPEECH_APIKEY");
