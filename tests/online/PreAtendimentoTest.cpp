@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <set>
 
 #include "health/GerenciadorAguaCafe.h"
@@ -17,7 +19,8 @@ struct Answer {
   int status = 200;
   std::string body;
   std::string type = "application/json";
-  int delayMs = 0;
+  // Answered only once the test releases the held answers, so the order is the test's.
+  bool held = false;
 };
 
 class ScriptedAppServer {
@@ -31,18 +34,28 @@ class ScriptedAppServer {
             answer = it == answers_.end() ? Answer{404, "<html>not found</html>", "text/html"}
                                           : it->second;
           }
-          if (answer.delayMs > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));
+          if (answer.held) {
+            std::unique_lock lock(mutex_);
+            released_.wait(lock, [this] { return open_; });
+          }
           res.status = answer.status;
           res.set_content(answer.body, answer.type);
         }) {}
+  ~ScriptedAppServer() { release(); }
 
+  void release() {
+    {
+      std::lock_guard lock(mutex_);
+      open_ = true;
+    }
+    released_.notify_all();
+  }
   void set(const std::string& path, Answer answer) {
     std::lock_guard lock(mutex_);
     answers_[path] = std::move(answer);
   }
-  void audio(const std::string& name, std::size_t frames = 400, int delayMs = 0) {
-    set("/app_tlv/audio/" + name, {200, wavBytes(frames), "audio/wav", delayMs});
+  void audio(const std::string& name, std::size_t frames = 400, bool held = false) {
+    set("/app_tlv/audio/" + name, {200, wavBytes(frames), "audio/wav", held});
   }
   void step(const std::string& path, const std::string& id, const std::string& json) {
     set("/app_tlv/api/preatendimentodt/" + path + "/" + id, {200, json});
@@ -52,6 +65,8 @@ class ScriptedAppServer {
 
  private:
   std::mutex mutex_;
+  std::condition_variable released_;
+  bool open_ = false;
   std::map<std::string, Answer> answers_;
   TestServer server_;
 };
@@ -178,12 +193,13 @@ TEST_F(Conversa, LogsTheStepRecordInOrder) {
 }
 
 TEST_F(Conversa, TheClipThatFinishesLastIsHeard) {
-  server.audio("8_1.wav", 400, 300);
-  server.audio("8_10.wav", 400, 0);
+  server.audio("8_1.wav", 400, true);
+  server.audio("8_10.wav");
   abre("8");
   pre->BtSim();
   pre->BtNao();
   ASSERT_TRUE(runUntil(run->engine(), [&] { return clipTocado() == "8_10"; }));
+  server.release();
   settle();
   EXPECT_EQ(clipTocado(), "8_1");
 }
@@ -270,7 +286,7 @@ TEST_F(Conversa, NoTopicNoRequest) {
 }
 
 TEST_F(Conversa, AClosedScreenDropsItsTransfers) {
-  server.audio("6_.wav", 400, 400);
+  server.audio("6_.wav", 400, true);
   abre("6");
   ASSERT_EQ(run->app().http().inFlight(), 1u);
   run->engine().loadScene("principal_2");
