@@ -81,18 +81,6 @@ engine::Result<std::unique_ptr<App>> App::create(const AppOptions& options, Even
 
 engine::Result<void> App::setUp(EventSink systemEvents, engine::Log::Sink logSink) {
   if (options_.fps <= 0) return engine::Error{"--fps: must be a positive number"};
-  if (options_.platform != "android" && options_.platform != "desktop") {
-    return engine::Error{"--platform: expected android or desktop, got " + options_.platform};
-  }
-  if (options_.speech != "scripted" && options_.speech != "service") {
-    return engine::Error{"--speech: expected scripted or service, got " + options_.speech};
-  }
-  if (options_.audio != "silent" && options_.audio != "device") {
-    return engine::Error{"--audio: expected silent or device, got " + options_.audio};
-  }
-  if (options_.microphone != "scripted" && options_.microphone != "device") {
-    return engine::Error{"--microphone: expected scripted or device, got " + options_.microphone};
-  }
   if (options_.screenWidth <= 0 || options_.screenHeight <= 0) {
     return engine::Error{"--screen: width and height must be positive"};
   }
@@ -128,11 +116,9 @@ engine::Result<void> App::setUp(EventSink systemEvents, engine::Log::Sink logSin
   } else {
     e.log().warning(fonts.error().message + "; text sizes are estimated");
   }
-  e.input().setPlatform(options_.platform == "android" ? engine::RuntimePlatform::Android
-                                                       : engine::RuntimePlatform::Desktop);
+  e.input().setPlatform(options_.platform);
 
-  backends_ = chooseBackends(options_, e);
-  backends_.android->setEventSink(std::move(systemEvents));
+  backends_ = chooseBackends(options_, e, std::move(systemEvents));
 
   scenes::registerScenes(e);
   if (!e.sceneKnown(options_.scene))

@@ -30,7 +30,7 @@ class App {
 
   engine::Engine& engine() { return *engine_; }
   const Backends& backends() const { return backends_; }
-  android::DesktopAndroid& android() { return *backends_.android; }
+  ConsoleControls& controls() { return *backends_.controls; }
   engine::HttpClient& http() { return *backends_.http; }
   double frameSeconds() const { return 1.0 / options_.fps; }
   const AppOptions& options() const { return options_; }

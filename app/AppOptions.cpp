@@ -1,7 +1,9 @@
 #include "app/AppOptions.h"
 
 #include <CLI/CLI.hpp>
+#include <array>
 #include <regex>
+#include <vector>
 
 namespace {
 
@@ -14,6 +16,48 @@ bool parseScreen(const std::string& text, AppOptions& options) {
   return true;
 }
 
+template <class Value>
+struct Choice {
+  const char* name;
+  Value value;
+};
+
+constexpr std::array<Choice<engine::RuntimePlatform>, 2> kPlatforms{{
+    {"android", engine::RuntimePlatform::Android},
+    {"desktop", engine::RuntimePlatform::Desktop},
+}};
+constexpr std::array<Choice<AppOptions::Speech>, 2> kSpeech{{
+    {"scripted", AppOptions::Speech::Scripted},
+    {"service", AppOptions::Speech::Service},
+}};
+constexpr std::array<Choice<AppOptions::Audio>, 2> kAudio{{
+    {"silent", AppOptions::Audio::Silent},
+    {"device", AppOptions::Audio::Device},
+}};
+constexpr std::array<Choice<AppOptions::Microphone>, 2> kMicrophones{{
+    {"scripted", AppOptions::Microphone::Scripted},
+    {"device", AppOptions::Microphone::Device},
+}};
+
+// An option that takes one of the names of choices and sets target to its value; CLI11 refuses
+// any other name before the value is set.
+template <class Value, std::size_t N>
+void addChoice(CLI::App& cli, const std::string& option, Value& target,
+               const std::array<Choice<Value>, N>& choices, const std::string& description) {
+  std::vector<std::string> names;
+  for (const auto& choice : choices)
+    names.emplace_back(choice.name);
+  cli.add_option_function<std::string>(
+         option,
+         [&target, &choices](const std::string& name) {
+           for (const auto& choice : choices) {
+             if (name == choice.name) target = choice.value;
+           }
+         },
+         description)
+      ->check(CLI::IsMember(names));
+}
+
 }  // namespace
 
 void addAppOptions(CLI::App& cli, AppOptions& options) {
@@ -22,7 +66,7 @@ void addAppOptions(CLI::App& cli, AppOptions& options) {
   cli.add_option("--settings", options.settings, "deployment settings file");
   cli.add_option("--scene", options.scene, "first scene");
   cli.add_option("--fps", options.fps, "simulated frames per second");
-  cli.add_option("--platform", options.platform, "android or desktop");
+  addChoice(cli, "--platform", options.platform, kPlatforms, "android or desktop");
   cli.add_option("--locale", options.locale, "regional format, e.g. pt-BR");
   cli.add_option("--now", options.now, "start of the local clock, \"YYYY-MM-DD HH:MM\"");
   cli.add_option("--seed", options.seed, "seed of the random generator");
@@ -34,12 +78,13 @@ void addAppOptions(CLI::App& cli, AppOptions& options) {
       },
       "screen size in pixels, WxH");
   cli.add_flag("--open-urls", options.openUrls, "hand opened URLs to xdg-open");
-  cli.add_option("--speech", options.speech,
-                 "scripted, or service: the streaming client against the settings' address");
+  addChoice(cli, "--speech", options.speech, kSpeech,
+            "scripted, or service: the streaming client against the settings' address");
   cli.add_option("--camera", options.camera,
                  "frames for the recogniser: a video FILE, a DIR of images or a webcam DEVICE "
                  "(/dev/videoN or N)");
-  cli.add_option("--audio", options.audio, "silent, or device: heard through the sound card");
-  cli.add_option("--microphone", options.microphone,
-                 "scripted (the mic command), or device: the computer's microphone");
+  addChoice(cli, "--audio", options.audio, kAudio,
+            "silent, or device: heard through the sound card");
+  addChoice(cli, "--microphone", options.microphone, kMicrophones,
+            "scripted (the mic command), or device: the computer's microphone");
 }

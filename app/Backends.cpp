@@ -1,6 +1,8 @@
 #include "app/Backends.h"
 
+#include "app/BackendControls.h"
 #include "core/AppSettings.h"
+#include "platform/android/DesktopAndroid.h"
 #include "platform/audio/SdlAudioOutput.h"
 #include "platform/audio/SdlMicrophone.h"
 #include "platform/audio/SilentAudioOutput.h"
@@ -18,7 +20,8 @@ namespace {
 
 std::unique_ptr<speech::SpeechService> chooseSpeech(const AppOptions& options,
                                                     engine::Engine& engine) {
-  if (options.speech != "service") return std::make_unique<speech::ScriptedSpeechService>();
+  if (options.speech == AppOptions::Speech::Scripted)
+    return std::make_unique<speech::ScriptedSpeechService>();
   auto streaming = std::make_unique<speech::StreamingSpeechService>(engine);
   streaming->setDefaultUrl(engine.settings().get(app_settings::kSpeechServiceUrl));
   return streaming;
@@ -58,13 +61,15 @@ bool chooseCamera(const AppOptions& options, engine::Engine& engine, Backends& b
 
 }  // namespace
 
-Backends chooseBackends(const AppOptions& options, engine::Engine& engine) {
+Backends chooseBackends(const AppOptions& options, engine::Engine& engine,
+                        std::function<void(const std::string&)> systemEvents) {
   Backends b;
-  b.android = std::make_unique<android::DesktopAndroid>(engine);
-  b.android->setOpenUrls(options.openUrls);
+  auto system = std::make_unique<android::DesktopAndroid>(engine, std::move(systemEvents));
+  system->setOpenUrls(options.openUrls);
+  b.android = std::move(system);
   b.http = std::make_unique<engine::HttpClient>(engine);
   b.speech = chooseSpeech(options, engine);
-  if (options.microphone == "device") {
+  if (options.microphone == AppOptions::Microphone::Device) {
     b.microphone = std::make_unique<audio::SdlMicrophone>(engine);
   } else {
     b.microphone = std::make_unique<speech::ScriptedMicrophone>(engine);
@@ -73,7 +78,7 @@ Backends chooseBackends(const AppOptions& options, engine::Engine& engine) {
     b.camera = std::make_unique<camera::ScriptedCamera>();
     b.tracking = std::make_unique<tracking::ScriptedTracking>();
   }
-  if (options.audio == "device") {
+  if (options.audio == AppOptions::Audio::Device) {
     // On the real clock, sound mixed later than it can be heard is dropped, not heard late.
     audio::SdlAudioOutput::Options sound;
     if (options.realTime) sound.latency = std::chrono::milliseconds(150);
@@ -97,5 +102,6 @@ Backends chooseBackends(const AppOptions& options, engine::Engine& engine) {
   engine.provide<camera::CameraSource>(*b.camera);
   engine.provide<audio::AudioOutput>(*b.audio);
   engine.provide<video::VideoDecoder>(*b.video);
+  b.controls = std::make_unique<BackendControls>(engine, b);
   return b;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <type_traits>
 
 #include "app/AppOptions.h"
-#include "platform/android/DesktopAndroid.h"
+#include "app/ConsoleControls.h"
+#include "platform/android/AndroidSystem.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/camera/CameraSource.h"
 #include "platform/engine/Engine.h"
@@ -19,7 +22,7 @@
 // down with it may still call them.
 struct Backends {
   std::unique_ptr<engine::HttpClient> http;
-  std::unique_ptr<android::DesktopAndroid> android;
+  std::unique_ptr<android::AndroidSystem> android;
   std::unique_ptr<speech::SpeechService> speech;
   std::unique_ptr<speech::Microphone> microphone;
   std::unique_ptr<camera::CameraSource> camera;
@@ -28,9 +31,11 @@ struct Backends {
   std::unique_ptr<video::VideoDecoder> video;
   // With --camera: runs the camera and its recogniser in step with the engine's clock.
   engine::FramePollerToken cameraStep;
+  // The console's controls over the backends above; goes before them.
+  std::unique_ptr<ConsoleControls> controls;
 
-  // The chosen backend when it is of type T, else nullptr: the console drives the scripted
-  // forms through their own types.
+  // The chosen backend when it is of type T, else nullptr: the controls and the tests reach the
+  // scripted forms through their own types.
   //
   //   if (auto* scripted = backends.as<tracking::ScriptedTracking>()) scripted->report(...);
   template <class T>
@@ -38,8 +43,10 @@ struct Backends {
 };
 
 // Makes every backend as the options choose and provides each to the engine as its
-// interface. Adding a backend is one branch here.
-Backends chooseBackends(const AppOptions& options, engine::Engine& engine);
+// interface; the system reports its events (open-url, start-activity, quit...) to
+// systemEvents. Adding a backend is one branch here.
+Backends chooseBackends(const AppOptions& options, engine::Engine& engine,
+                        std::function<void(const std::string&)> systemEvents);
 
 template <class T>
 T* Backends::as() const {

@@ -3,7 +3,6 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Collider.h"
 #include "platform/engine/Engine.h"
-#include "platform/tracking/ScriptedTracking.h"
 
 namespace {
 
@@ -80,9 +79,9 @@ void addTrackCommand(Console& console, App& app, std::function<void(int)> runFra
     if (target.empty() || status.empty()) return Error{"track: expected TARGET STATUS [INFO]"};
     if (!extra.empty())
       return Error{"track: unexpected text after the status information: " + std::string(extra)};
-    auto* scripted = app.backends().as<tracking::ScriptedTracking>();
-    if (!scripted) return Error{"track: the camera drives the tracker"};
-    ENGINE_TRY(scripted->report(target, status, info));
+    if (!app.controls().scripts(ConsoleControls::Backend::Tracking))
+      return Error{"track: the camera drives the tracker"};
+    ENGINE_TRY(app.controls().track(target, status, info));
     runFrames(1);
     return {};
   });

@@ -231,12 +231,16 @@ void Console::addBuiltInCommands() {
   });
   addCommand("install", [this](std::string_view package) -> Result<void> {
     if (package.empty()) return Error{"install: missing package name"};
-    app_.android().install(std::string(package));
+    if (!app_.controls().scripts(ConsoleControls::Backend::System))
+      return Error{"install: the system is a real one"};
+    app_.controls().install(std::string(package));
     return {};
   });
   addCommand("uninstall", [this](std::string_view package) -> Result<void> {
     if (package.empty()) return Error{"uninstall: missing package name"};
-    app_.android().uninstall(std::string(package));
+    if (!app_.controls().scripts(ConsoleControls::Backend::System))
+      return Error{"uninstall: the system is a real one"};
+    app_.controls().uninstall(std::string(package));
     return {};
   });
   addPointerCommands(*this, app_, [this](int count) { runFrames(count); });

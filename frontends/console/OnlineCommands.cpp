@@ -8,15 +8,12 @@
 
 #include "app/App.h"
 #include "frontends/console/Console.h"
-#include "platform/engine/ApplicationPause.h"
-#include "platform/speech/ScriptedMicrophone.h"
-#include "platform/speech/ScriptedSpeechService.h"
-#include "platform/speech/StreamingSpeechService.h"
 
 namespace {
 
 using engine::Error;
 using engine::Result;
+using Backend = ConsoleControls::Backend;
 
 constexpr auto kSettleLimit = std::chrono::seconds(10);
 // A recording of several minutes; beyond it a file is more likely a mistake than speech.
@@ -39,10 +36,9 @@ constexpr auto kSpeechQuiet = std::chrono::milliseconds(250);
 
 void settle(App& app, const std::function<void(int)>& runFrames) {
   auto& http = app.http();
-  auto* speech = app.backends().as<speech::StreamingSpeechService>();
   auto until = std::chrono::steady_clock::now() + kSettleLimit;
   int frameMilliseconds = std::max(1, static_cast<int>(app.frameSeconds() * 1000));
-  auto speechBusy = [speech] { return speech && speech->busy(kSpeechQuiet); };
+  auto speechBusy = [&app] { return app.controls().speechBusy(kSpeechQuiet); };
   while ((http.inFlight() > 0 || speechBusy()) && !app.engine().quitRequested() &&
          std::chrono::steady_clock::now() < until) {
     if (http.inFlight() > 0) {
@@ -59,10 +55,9 @@ Result<void> transcript(App& app, std::string_view arguments,
   auto [kind, text] = splitWord(arguments);
   if (kind != "interim" && kind != "final")
     return Error{"transcript: expected interim or final, then the text"};
-  auto* scripted = app.backends().as<speech::ScriptedSpeechService>();
-  if (!scripted)
+  if (!app.controls().scripts(Backend::Speech))
     return Error{"transcript: the speech service is real (--speech service); speak with mic on"};
-  if (scripted->deliver(kind == "final", std::string(text)) == 0)
+  if (app.controls().transcript(kind == "final", std::string(text)) == 0)
     return Error{"transcript: no speech client is listening"};
   runFrames(1);
   return {};
@@ -70,15 +65,14 @@ Result<void> transcript(App& app, std::string_view arguments,
 
 Result<void> microphone(App& app, std::string_view arguments) {
   auto [state, file] = splitWord(arguments);
-  auto* scripted = app.backends().as<speech::ScriptedMicrophone>();
-  if (!scripted) return Error{"mic: the microphone is a real one"};
-  auto& mic = *scripted;
+  auto& controls = app.controls();
+  if (!controls.scripts(Backend::Microphone)) return Error{"mic: the microphone is a real one"};
   if (state == "off" && file.empty()) {
-    mic.setPresent(false);
+    controls.microphoneOff();
     return {};
   }
   if (state == "lost" && file.empty()) {
-    mic.lose();
+    controls.microphoneLost();
     return {};
   }
   if (state != "on") return Error{"mic: expected on [WAV file], off or lost"};
@@ -89,8 +83,7 @@ Result<void> microphone(App& app, std::string_view arguments) {
     if (!clip) return Error{"mic: " + clip.error().message};
     source = *clip;
   }
-  mic.feed(source);
-  mic.setPresent(true);
+  controls.microphoneOn(std::move(source));
   return {};
 }
 
@@ -101,8 +94,9 @@ Result<void> resume(App& app, std::string_view arguments,
     if (arguments.substr(0, 5) != "link=") return Error{"resume: expected nothing or link=URL"};
     link = std::string(arguments.substr(5));
   }
-  app.android().setIntentExtra("link", link);
-  engine::reportApplicationPause(app.engine(), false);
+  if (link && !app.controls().scripts(Backend::System))
+    return Error{"resume: the system is a real one: its intents carry their own links"};
+  app.controls().resume(std::move(link));
   runFrames(1);
   return {};
 }
@@ -122,7 +116,7 @@ void addOnlineCommands(Console& console, App& app, std::function<void(int)> runF
                      [&app](std::string_view arguments) { return microphone(app, arguments); });
   console.addCommand("pause", [&app, runFrames](std::string_view arguments) -> Result<void> {
     if (!arguments.empty()) return Error{"pause takes no arguments"};
-    engine::reportApplicationPause(app.engine(), true);
+    app.controls().pause();
     runFrames(1);
     return {};
   });

@@ -13,14 +13,14 @@ constexpr int kNoDisplay = 3;
 int main(int argc, char** argv) {
   CLI::App cli{"saude-desktop: the health companion app in a window"};
   AppOptions options;
-  options.platform = "desktop";
+  options.platform = engine::RuntimePlatform::Desktop;
   options.screenWidth = 540;
   options.screenHeight = 960;
   // A person at the window hears the app, speaks to it and is on the real clock.
   options.realTime = true;
-  options.audio = "device";
-  options.microphone = "device";
-  options.speech = "service";
+  options.audio = AppOptions::Audio::Device;
+  options.microphone = AppOptions::Microphone::Device;
+  options.speech = AppOptions::Speech::Service;
   std::string logFile;
   addAppOptions(cli, options);
   cli.add_option("--log", logFile, "log file (default: standard error)");

@@ -108,7 +108,8 @@ class DesktopObject : public JavaObject, public std::enable_shared_from_this<Des
 
 }  // namespace
 
-DesktopAndroid::DesktopAndroid(engine::Engine& engine) : engine_(engine) {
+DesktopAndroid::DesktopAndroid(engine::Engine& engine, EventSink sink)
+    : engine_(engine), sink_(std::move(sink)) {
   reaper_ = engine_.addFramePoller([this] { reapChildren(); });
 }
 

@@ -26,9 +26,8 @@ class DesktopAndroid : public AndroidSystem {
   using EventSink = std::function<void(const std::string&)>;
 
   // Registers the reaping of URL openers that have ended with the engine's frame.
-  explicit DesktopAndroid(engine::Engine& engine);
+  DesktopAndroid(engine::Engine& engine, EventSink sink);
 
-  void setEventSink(EventSink sink) { sink_ = std::move(sink); }
   void setOpenUrls(bool open) { openUrls_ = open; }
   void install(const std::string& package) { installed_.insert(package); }
   void uninstall(const std::string& package) { installed_.erase(package); }

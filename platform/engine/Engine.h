@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -71,7 +72,8 @@ class Engine {
   int screenHeight() const { return screenHeight_; }
   void setScreenSize(int width, int height);
 
-  // Backends register themselves by interface type; the app asks for the interface.
+  // Backends register themselves by interface type; the app asks for the interface. Each entry
+  // holds a T*, so a lookup can only ever give back the type it was provided as.
   template <class T>
   void provide(T& service) {
     services_[std::type_index(typeid(T))] = &service;
@@ -79,7 +81,9 @@ class Engine {
   template <class T>
   T* service() const {
     auto it = services_.find(std::type_index(typeid(T)));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    if (it == services_.end()) return nullptr;
+    T* const* held = std::any_cast<T*>(&it->second);
+    return held ? *held : nullptr;
   }
 
   // Scenes by name. A declared scene without a builder cannot be loaded yet.
@@ -189,7 +193,7 @@ class Engine {
   std::string locale_ = "pt-BR";
   int screenWidth_ = 1080;
   int screenHeight_ = 1920;
-  std::unordered_map<std::type_index, void*> services_;
+  std::unordered_map<std::type_index, std::any> services_;
 
   std::map<std::string, SceneBuilder, std::less<>> builders_;
   std::string activeScene_;

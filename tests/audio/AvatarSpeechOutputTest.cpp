@@ -25,7 +25,7 @@ TEST(AvatarSpeechOutput, TheSpeechIsHeardWhileTheCoverIsFoundAndSilenceAfter) {
   engine::AudioClipPtr speech;
   {
     AppOptions options = ConsoleHarness::defaults();
-    options.audio = "device";
+    options.audio = AppOptions::Audio::Device;
     ConsoleHarness run(options);
     auto* output = run.app().backends().as<audio::SdlAudioOutput>();
     ASSERT_TRUE(output && output->isOpen());

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -64,6 +65,24 @@ TEST_F(Program, AScriptKeepsItsLogOnStandardError) {
   ASSERT_EQ(run("pause\nresume\n", "--script -"), 0);
   EXPECT_NE(err().find("I Application Resumed\n"), std::string::npos) << err();
   EXPECT_FALSE(fs::exists(dir / "data" / "saude.log"));
+}
+
+TEST_F(Program, AnOptionOfFixedValuesRefusesAnyOtherBeforeTheAppStarts) {
+  struct Case {
+    const char* option;
+    const char* line;  // the first line on standard error
+  };
+  for (const auto& c : {
+           Case{"--speech servce", "--speech: servce not in {scripted,service}"},
+           Case{"--audio loud", "--audio: loud not in {silent,device}"},
+           Case{"--microphone sdl", "--microphone: sdl not in {scripted,device}"},
+           Case{"--platform ios", "--platform: ios not in {android,desktop}"},
+       }) {
+    const int status = run("show\n", std::string("--script - ") + c.option);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << c.option << ": " << status;
+    EXPECT_EQ(err().substr(0, err().find('\n')), c.line);
+    EXPECT_EQ(out(), "") << "the app did not start: " << c.option;
+  }
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST(BackKey, InAnIndexFirstClosesTheOpenListThenLeavesForTheBooks) {
 
 TEST(BackKey, DoesNothingOffAndroid) {
   AppOptions options;
-  options.platform = "desktop";
+  options.platform = engine::RuntimePlatform::Desktop;
   options.scene = "principal";
   ConsoleHarness run(options);
   ASSERT_EQ(run.script("back\nback\n"), 0);

@@ -217,8 +217,6 @@ TEST(Startup, RefusesUnknownScenesAndBadOptions) {
   for (const auto& c : {
            Case{[](AppOptions& o) { o.scene = "Lua"; }, "--scene: unknown scene Lua"},
            Case{[](AppOptions& o) { o.fps = 0; }, "--fps: must be a positive number"},
-           Case{[](AppOptions& o) { o.platform = "ios"; },
-                "--platform: expected android or desktop, got ios"},
            Case{[](AppOptions& o) { o.now = "ontem"; },
                 "--now: expected \"YYYY-MM-DD HH:MM\", got \"ontem\""},
            Case{[](AppOptions& o) { o.now = "2026-02-30 10:00"; },

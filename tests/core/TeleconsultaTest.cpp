@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/android/DesktopAndroid.h"
 #include "tests/support/ConsoleHarness.h"
 
 namespace {
@@ -21,12 +22,13 @@ class Teleconsulta : public testing::TestWithParam<LaunchCase> {};
 TEST_P(Teleconsulta, StartsTheAppOrFallsBackToItsStorePage) {
   const auto& c = GetParam();
   ConsoleHarness run;
-  if (c.installed) run.app().android().install("org.example.teleconsulta");
-  if (c.failingCall) run.app().android().failCall(c.failingCall);
+  if (c.installed) run.backend<android::DesktopAndroid>().install("org.example.teleconsulta");
+  if (c.failingCall) run.backend<android::DesktopAndroid>().failCall(c.failingCall);
   ASSERT_EQ(run.script("press btTeleconsulta\n"), 0) << run.err();
   EXPECT_EQ(run.events(), (std::vector<std::string>{"leave-full-screen", c.event}));
   EXPECT_TRUE(run.logged("I Iphone"));
-  EXPECT_EQ(run.app().android().liveHandles(), 0) << "every Java handle is released";
+  EXPECT_EQ(run.backend<android::DesktopAndroid>().liveHandles(), 0)
+      << "every Java handle is released";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/android/DesktopAndroid.h"
 #include "tests/support/ConsoleHarness.h"
 
 namespace {
@@ -47,7 +48,7 @@ TEST(UrlOpener, GetsAMinimalEnvironmentAndIsReapedWithoutHoldingTheFrame) {
   FakeOpener opener(run.dataDir() / "bin");
   setenv("SAUDE_SPEECH_APIKEY", "chave-secreta", 1);
   setenv("SAUDE_OTHER_SETTING", "x", 1);
-  auto& android = run.app().android();
+  auto& android = run.backend<android::DesktopAndroid>();
   android.setOpenUrls(true);
   android.openUrl("https://example.org/guia");
   unsetenv("SAUDE_SPEECH_APIKEY");

@@ -61,4 +61,11 @@ TEST_F(DesktopStart, NoDisplaySaysSoInOneLineAndLetsTheConsoleStart) {
   EXPECT_EQ(lines[0].rfind("saude-desktop: ", 0), 0u) << lines[0];
 }
 
+TEST_F(DesktopStart, AnUnknownChoiceStopsTheStartNamingTheOptionAndItsValues) {
+  EXPECT_EQ(run("SDL_AUDIODRIVER=dummy", "--speech servce"), 2);
+  const auto lines = errLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "--speech: servce not in {scripted,service}");
+}
+
 }  // namespace

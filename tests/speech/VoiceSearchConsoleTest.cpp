@@ -44,7 +44,7 @@ class VoiceSearch : public testing::Test {
     std::ofstream(folder / "settings.json") << settings.dump();
     AppOptions options = ConsoleHarness::defaults();
     options.settings = folder / "settings.json";
-    options.speech = "service";
+    options.speech = AppOptions::Speech::Service;
     setenv("SAUDE_SPEECH_APIKEY", key.c_str(), 1);
     // The voice scene reads the key when it is built, later in the script.
     run_ = std::make_unique<ConsoleHarness>(options);

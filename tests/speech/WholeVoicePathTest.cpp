@@ -60,9 +60,9 @@ TEST(WholeVoicePath, FromTheMicrophoneToTheFirstSpokenQuestion) {
   std::ofstream(folder / "settings.json") << settings.dump();
   AppOptions options = ConsoleHarness::defaults();
   options.settings = folder / "settings.json";
-  options.speech = "service";
-  options.microphone = "device";
-  options.audio = "device";
+  options.speech = AppOptions::Speech::Service;
+  options.microphone = AppOptions::Microphone::Device;
+  options.audio = AppOptions::Audio::Device;
   setenv("SAUDE_SPEECH_APIKEY", kKey, 1);
   {
     ConsoleHarness run(options);
