@@ -31,7 +31,7 @@ struct Backends {
   std::unique_ptr<video::VideoDecoder> video;
   // With --camera: runs the camera and its recogniser in step with the engine's clock.
   engine::FramePollerToken cameraStep;
-  // The console's controls over the backends above; goes before them.
+  // The console's controls over the backends above, which it points into: destroyed first.
   std::unique_ptr<ConsoleControls> controls;
 
   // The chosen backend when it is of type T, else nullptr: the controls and the tests reach the
