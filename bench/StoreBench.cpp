@@ -10,7 +10,9 @@
 
 #include "core/SharedState.h"
 #include "health/ArquivoMedidas.h"
+#include "health/EspecieMedida.h"
 #include "health/GerenciadorMedidas.h"
+#include "health/ManagerParans.h"
 #include "platform/engine/Engine.h"
 #include "scenes/SceneCatalogue.h"
 
@@ -45,11 +47,11 @@ std::filesystem::path freshFolder() {
 void BM_SaveThroughButton(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const auto folder = freshFolder();
-  const auto file = folder / "databatimentos.json";
+  const std::filesystem::path file = folder.string() + ManagerParans::especie().arquivo;
   const std::string text = documentOf(n);
   writeFile(file, text);
   shared_state::reset();
-  GerenciadorMedidas::tipoParamscene = 1;
+  GerenciadorMedidas::tipoParamscene = ManagerParans::especie().posicao;
   engine::Engine e;
   e.setPersistentDataPath(folder);
   scenes::registerScenes(e);
@@ -109,13 +111,13 @@ bool plainSave(const std::filesystem::path& file) {
 void BM_SaveAgainstPlainSave(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const auto folder = freshFolder();
-  const auto file = folder / "databatimentos.json";
+  const std::filesystem::path file = folder.string() + ManagerParans::especie().arquivo;
   const auto plain = folder / "plain.json";
   const std::string text = documentOf(n);
   writeFile(file, text);
   writeFile(plain, text);
   shared_state::reset();
-  GerenciadorMedidas::tipoParamscene = 1;
+  GerenciadorMedidas::tipoParamscene = ManagerParans::especie().posicao;
   engine::Engine e;
   e.setPersistentDataPath(folder);
   scenes::registerScenes(e);

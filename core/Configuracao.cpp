@@ -1,8 +1,12 @@
 #include "core/Configuracao.h"
 
+#include <string>
+
 #include "core/AppSettings.h"
 #include "health/ArquivoMedidas.h"
+#include "health/EspecieMedida.h"
 #include "health/ExportacaoMedidas.h"
+#include "health/GerenciadorAguaCafe.h"
 #include "platform/android/AndroidSystem.h"
 #include "platform/engine/Engine.h"
 
@@ -54,10 +58,12 @@ void Configuracao::btVoltar() {
 
 bool Configuracao::ApagaDadosApp() {
   bool tudo = true;
-  for (std::string_view nome : kArquivos)
-    tudo = apagarXml(nome) && tudo;
-  for (std::string_view nome : kCopiasIlegiveis)
-    tudo = apagarXml(nome) && tudo;
+  for (const EspecieMedida& especie : EspecieMedida::todas())
+    tudo = apagarXml(especie.arquivo) && tudo;
+  for (const EspecieMedida& especie : EspecieMedida::todas()) {
+    if (especie.tela != EspecieMedida::Tela::Contador) continue;
+    tudo = apagarXml(especie.arquivo + std::string(GerenciadorAguaCafe::kSufixoIlegivel)) && tudo;
+  }
   return apagaExportacoes() && tudo;
 }
 

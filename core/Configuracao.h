@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <string_view>
 
 #include "platform/engine/Component.h"
@@ -14,13 +13,6 @@ class Configuracao : public engine::ComponentOf<Configuracao> {
  public:
   static constexpr std::string_view kTypeName = "Configuracao";
 
-  // The six measurement files, in the order they are erased.
-  static constexpr std::array<std::string_view, 6> kArquivos = {
-      "/databatimentos.json", "/dataclicose.json", "/datapeso.json",
-      "/datapressao.json",    "/dataagua.json",    "/datacafe.json"};
-  // The counter keeps a file it could not read under this name, beside the file.
-  static constexpr std::array<std::string_view, 2> kCopiasIlegiveis = {"/dataagua.json.unreadable",
-                                                                       "/datacafe.json.unreadable"};
   static constexpr std::string_view kMensagemApagado = "Todos os dados foram apagados.";
   static constexpr std::string_view kMensagemFalhou =
       "Alguns dados não puderam ser apagados. Tente novamente.";

@@ -2,6 +2,7 @@
 
 #include "health/CalculoIMC.h"
 #include "health/ClassificacaoMedida.h"
+#include "health/EspecieMedida.h"
 #include "health/GerenciadorMedidas.h"
 
 namespace {
@@ -15,14 +16,12 @@ std::optional<ClassificacaoMedida::Categoria> categoria(LeituraMedida::Tipo tipo
 
 }  // namespace
 
-std::string ClassificacaoLeitura::texto(int tipo, const std::string& atual,
+std::string ClassificacaoLeitura::texto(const EspecieMedida& especie, const std::string& atual,
                                         const std::string& ultimo, int alturaCm) {
-  if (tipo < 0 || tipo > 3) return {};
-  const auto especie = static_cast<LeituraMedida::Tipo>(tipo);
-  if (especie == LeituraMedida::Tipo::Peso && alturaCm <= 0)
+  if (especie.pedeAltura && alturaCm <= 0)
     return "Informe sua altura na calculadora de IMC para ver a classe do seu peso.";
-  const auto agora = categoria(especie, atual, alturaCm);
-  const auto antes = categoria(especie, ultimo, alturaCm);
+  const auto agora = categoria(especie.tipo, atual, alturaCm);
+  const auto antes = categoria(especie.tipo, ultimo, alturaCm);
   if (!agora && !antes) return {};
   std::string linha;
   if (agora) linha = "Valor escolhido: " + agora->nome;
@@ -45,5 +44,7 @@ void ClassificacaoLeitura::update() {
                             ultimo + "|" + std::to_string(altura);
   if (chave == chave_) return;
   chave_ = chave;
-  classificacao->text = texto(GerenciadorMedidas::tipoParamscene, atual, ultimo, altura);
+  const EspecieMedida* especie =
+      EspecieMedida::da(EspecieMedida::Tela::Diario, GerenciadorMedidas::tipoParamscene);
+  classificacao->text = especie ? texto(*especie, atual, ultimo, altura) : "";
 }

@@ -4,6 +4,8 @@
 #include <array>
 #include <limits>
 
+#include "health/EspecieMedida.h"
+
 namespace {
 
 constexpr double kSemLimite = std::numeric_limits<double>::infinity();
@@ -93,23 +95,7 @@ ClassificacaoMedida::Categoria ClassificacaoMedida::imc(double indiceMassa) {
 
 std::optional<ClassificacaoMedida::Categoria> ClassificacaoMedida::de(
     LeituraMedida::Tipo tipo, const LeituraMedida::Valor& valor, int alturaCm) {
-  using Tipo = LeituraMedida::Tipo;
-  switch (tipo) {
-    case Tipo::Pressao:
-      if (!valor.segundo) return std::nullopt;
-      return pressao(valor.primeiro, *valor.segundo);
-    case Tipo::Batimentos:
-      return batimentosRepouso(valor.primeiro);
-    case Tipo::Glicose:
-      return glicoseJejum(valor.primeiro);
-    case Tipo::Peso: {
-      if (alturaCm <= 0) return std::nullopt;
-      const double metros = alturaCm / 100.0;
-      return imc(valor.primeiro / (metros * metros));
-    }
-    case Tipo::Agua:
-    case Tipo::Cafe:
-      break;
-  }
-  return std::nullopt;
+  const EspecieMedida* especie = EspecieMedida::de(tipo);
+  if (!especie || !especie->classe) return std::nullopt;
+  return especie->classe(valor, alturaCm);
 }

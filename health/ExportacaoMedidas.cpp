@@ -11,74 +11,16 @@
 #include <system_error>
 
 #include "health/ArquivoMedidas.h"
+#include "health/EspecieMedida.h"
 #include "platform/engine/Engine.h"
 
 namespace {
 
-using Tipo = LeituraMedida::Tipo;
 using Json = nlohmann::ordered_json;
+using Codigo = EspecieMedida::Codigo;
 
-struct Codigo {
-  const char* sistema;
-  const char* codigo;
-  const char* nome;
-};
-
-// A kind as it is exported. The clinical codes are LOINC's; units are UCUM's.
-struct Especie {
-  Tipo tipo;
-  const char* arquivo;
-  const char* nome;
-  const char* unidade;
-  Codigo loinc;
-  const char* ucum;
-  const char* categoria;
-};
-
-constexpr const char* kLoinc = "http://loinc.org";
 constexpr const char* kUcum = "http://unitsofmeasure.org";
 constexpr const char* kCategorias = "http://terminology.hl7.org/CodeSystem/observation-category";
-
-constexpr std::array<Especie, 6> kEspecies = {{
-    {Tipo::Pressao,
-     "/datapressao.json",
-     "pressão arterial",
-     "mmHg",
-     {kLoinc, "85354-9", "Blood pressure panel with all children optional"},
-     "mm[Hg]",
-     "vital-signs"},
-    {Tipo::Batimentos,
-     "/databatimentos.json",
-     "frequência cardíaca",
-     "bpm",
-     {kLoinc, "8867-4", "Heart rate"},
-     "/min",
-     "vital-signs"},
-    {Tipo::Glicose,
-     "/dataclicose.json",
-     "glicose",
-     "mg/dL",
-     {kLoinc, "2339-0", "Glucose [Mass/volume] in Blood"},
-     "mg/dL",
-     "laboratory"},
-    {Tipo::Peso,
-     "/datapeso.json",
-     "peso",
-     "kg",
-     {kLoinc, "29463-7", "Body weight"},
-     "kg",
-     "vital-signs"},
-    {Tipo::Agua, "/dataagua.json", "água", "copos", {}, nullptr, nullptr},
-    {Tipo::Cafe, "/datacafe.json", "café", "xícaras", {}, nullptr, nullptr},
-}};
-constexpr Codigo kSistolica = {kLoinc, "8480-6", "Systolic blood pressure"};
-constexpr Codigo kDiastolica = {kLoinc, "8462-4", "Diastolic blood pressure"};
-
-const Especie& especie(Tipo tipo) {
-  for (const Especie& e : kEspecies)
-    if (e.tipo == tipo) return e;
-  return kEspecies.front();
-}
 
 // The shortest text that reads back as the same number, always with a dot.
 std::string numero(double valor) {
@@ -106,27 +48,28 @@ Json codigo(const Codigo& c, const char* texto = nullptr) {
   return conceito;
 }
 
-Json quantidade(double valor, const Especie& e) {
+Json quantidade(double valor, const EspecieMedida::Exportacao& e) {
   return {{"value", valor}, {"unit", e.unidade}, {"system", kUcum}, {"code", e.ucum}};
 }
 
 Json observacao(const ExportacaoMedidas::Registro& r, const ExportacaoMedidas::Fuso& fuso) {
-  const Especie& e = especie(r.tipo);
+  const EspecieMedida& especie = *EspecieMedida::de(r.tipo);
+  const EspecieMedida::Exportacao& e = especie.exportacao;
   Json obs = {{"resourceType", "Observation"},
               {"status", "final"},
               {"category", Json::array({{{"coding", Json::array({{{"system", kCategorias},
                                                                   {"code", e.categoria}}})}}})},
               {"code", codigo(e.loinc, e.nome)},
               {"effectiveDateTime", ExportacaoMedidas::iso8601(r.quando, fuso)}};
-  if (r.tipo != Tipo::Pressao) {
+  if (especie.escrita != LeituraMedida::Escrita::Par) {
     obs["valueQuantity"] = quantidade(r.valor.primeiro, e);
     return obs;
   }
   Json sistolica = Json::object();
-  sistolica["code"] = codigo(kSistolica);
+  sistolica["code"] = codigo(e.componentes[0]);
   sistolica["valueQuantity"] = quantidade(r.valor.primeiro, e);
   Json diastolica = Json::object();
-  diastolica["code"] = codigo(kDiastolica);
+  diastolica["code"] = codigo(e.componentes[1]);
   diastolica["valueQuantity"] = quantidade(*r.valor.segundo, e);
   obs["component"] = Json::array();
   obs["component"].push_back(std::move(sistolica));
@@ -137,8 +80,9 @@ Json observacao(const ExportacaoMedidas::Registro& r, const ExportacaoMedidas::F
 // A stable id for an entry, in the form of a UUID, so that exporting twice names the same
 // observation the same way.
 std::string uuid(const ExportacaoMedidas::Registro& r, std::size_t ordem) {
-  const std::string chave = std::string(especie(r.tipo).arquivo) + "|" + std::to_string(ordem) +
-                            "|" + numero(LeituraMedida::segundosLocais(r.quando)) + "|" + r.medida;
+  const std::string chave = std::string(EspecieMedida::de(r.tipo)->arquivo) + "|" +
+                            std::to_string(ordem) + "|" +
+                            numero(LeituraMedida::segundosLocais(r.quando)) + "|" + r.medida;
   auto fnv = [&chave](std::uint64_t h) {
     for (unsigned char c : chave)
       h = (h ^ c) * 0x100000001b3ULL;
@@ -165,22 +109,22 @@ std::string nomeDoArquivo(double agora, const char* extensao) {
 
 ExportacaoMedidas::Leitura ExportacaoMedidas::le(const std::filesystem::path& pastaDados) {
   Leitura leitura;
-  for (const Especie& e : kEspecies) {
-    auto documento = ArquivoMedidas::ler(pastaDados.string() + e.arquivo);
+  for (const EspecieMedida* e : EspecieMedida::emOrdem()) {
+    auto documento = ArquivoMedidas::ler(pastaDados.string() + e->arquivo);
     if (!documento) {
-      leitura.arquivosIlegiveis.push_back(std::string(e.arquivo) + ": " +
+      leitura.arquivosIlegiveis.push_back(std::string(e->arquivo) + ": " +
                                           documento.error().message);
       continue;
     }
     if (!documento->data) continue;
     for (const ActData& entrada : *documento->data) {
-      auto valor = LeituraMedida::valor(e.tipo, entrada.medida);
+      auto valor = LeituraMedida::valor(e->tipo, entrada.medida);
       auto quando = LeituraMedida::momento(entrada.datahora);
       if (!valor || !quando) {
         ++leitura.ignorados;
         continue;
       }
-      leitura.registros.push_back({e.tipo, *quando, *valor, entrada.medida});
+      leitura.registros.push_back({e->tipo, *quando, *valor, entrada.medida});
     }
   }
   return leitura;
@@ -200,7 +144,7 @@ std::string ExportacaoMedidas::csv(const std::vector<Registro>& registros, const
   // RFC 4180 ends every record, the header too, with CRLF.
   std::string texto = "datahora,tipo,valor,valor2,unidade,registro\r\n";
   for (const Registro& r : registros) {
-    const Especie& e = especie(r.tipo);
+    const EspecieMedida::Exportacao& e = EspecieMedida::de(r.tipo)->exportacao;
     texto += campoCsv(iso8601(r.quando, fuso)) + "," + campoCsv(e.nome) + "," +
              numero(r.valor.primeiro) + "," + (r.valor.segundo ? numero(*r.valor.segundo) : "") +
              "," + campoCsv(e.unidade) + "," + campoCsv(r.medida) + "\r\n";
@@ -213,7 +157,7 @@ std::string ExportacaoMedidas::fhir(const std::vector<Registro>& registros, cons
   Json entradas = Json::array();
   for (std::size_t i = 0; i < registros.size(); ++i) {
     const Registro& r = registros[i];
-    if (!especie(r.tipo).ucum) continue;
+    if (!EspecieMedida::de(r.tipo)->exportacao.ucum) continue;
     entradas.push_back({{"fullUrl", "urn:uuid:" + uuid(r, i)}, {"resource", observacao(r, fuso)}});
   }
   Json bundle = {{"resourceType", "Bundle"},

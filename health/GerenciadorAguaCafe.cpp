@@ -4,21 +4,12 @@
 #include <nlohmann/json.hpp>
 
 #include "health/ArquivoMedidas.h"
+#include "health/EspecieMedida.h"
 #include "health/FormatoRegional.h"
 #include "health/ListaHistorico.h"
 #include "platform/engine/Engine.h"
 
 namespace {
-
-struct Tipo {
-  const char* arquivo;
-  const char* unidade;
-  const char* mais;
-  const char* menos;
-};
-
-constexpr Tipo kAgua = {"/dataagua.json", " Copos", "Adicionar um copo", "Retirar um copo"};
-constexpr Tipo kCafe = {"/datacafe.json", " Xícaras", "Adicionar uma xícara", "Retirar uma xícara"};
 
 // A whole number as a person would type it: surrounding spaces and a sign allowed.
 engine::Result<long long> inteiro(std::string_view texto) {
@@ -38,15 +29,15 @@ engine::Result<long long> inteiro(std::string_view texto) {
 }  // namespace
 
 void GerenciadorAguaCafe::start() {
-  const Tipo* tipo = tipoParamscene == 1 ? &kCafe : tipoParamscene == 0 ? &kAgua : nullptr;
-  if (!tipo) {
+  const EspecieMedida* especie = EspecieMedida::da(EspecieMedida::Tela::Contador, tipoParamscene);
+  if (!especie) {
     mostra("0");
     return;
   }
-  gameDataProjectFilePath = tipo->arquivo;
-  unidade = tipo->unidade;
-  if (txMais) txMais->text = tipo->mais;
-  if (txMenos) txMenos->text = tipo->menos;
+  gameDataProjectFilePath = especie->arquivo;
+  unidade = especie->unidade;
+  if (txMais) txMais->text = especie->contador.mais;
+  if (txMenos) txMenos->text = especie->contador.menos;
   auto indice = static_cast<std::size_t>(tipoParamscene);
   if (indice < imagensMap.size() && imagensMap[indice]) imagensMap[indice]->setActive(true);
   LoadGameData();
@@ -118,7 +109,8 @@ GerenciadorAguaCafe::Leitura GerenciadorAguaCafe::leDocumento() {
 }
 
 engine::Result<void> GerenciadorAguaCafe::guardaIlegivel(const std::filesystem::path& arquivo) {
-  auto copia = ArquivoMedidas::caminho(engine(), gameDataProjectFilePath + ".unreadable");
+  auto copia =
+      ArquivoMedidas::caminho(engine(), gameDataProjectFilePath + std::string(kSufixoIlegivel));
   // Read again without following a link, so that no file from elsewhere lands in the data folder.
   ENGINE_TRY_ASSIGN(const std::string bytes, ArquivoMedidas::lerArquivoProprio(arquivo));
   ENGINE_TRY(ArquivoMedidas::grava(copia, bytes));

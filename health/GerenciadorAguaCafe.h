@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "health/GameData.h"
@@ -24,6 +25,8 @@ class GerenciadorAguaCafe : public TelaDoDiario<GerenciadorAguaCafe> {
   static std::string idPreatendimentoDt;
 
   static constexpr int kMaximo = 99;
+  // The counter keeps a file it could not read under its name with this ending, beside it.
+  static constexpr std::string_view kSufixoIlegivel = ".unreadable";
 
   std::string unidade;
   std::vector<engine::SceneObject*> imagensMap;

@@ -1,43 +1,19 @@
 #include "health/GerenciadorMedidas.h"
 
-#include <array>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "health/ArquivoMedidas.h"
+#include "health/EspecieMedida.h"
 #include "health/FormatoRegional.h"
 #include "health/ListaHistorico.h"
 #include "platform/engine/Engine.h"
 
 namespace {
 
-struct Faixa {
-  float minimo;
-  float maximo;
-  float inicial;
-};
-
-struct Tipo {
-  const char* titulo;
-  const char* legenda;
-  const char* unidade;
-  const char* arquivo;
-  Faixa primeiro;
-  bool isFloat;
-};
-
-constexpr std::array<Tipo, 4> kTipos = {{
-    {"Pressão", "Pressão diastólica (a menor)", " mmHg", "/datapressao.json", {0, 131, 80}, false},
-    {"Batimentos", "Batimentos por minuto", " bpm", "/databatimentos.json", {50, 200, 80}, false},
-    {"Glicose", "Glicose no sangue", " mg/dL", "/dataclicose.json", {20, 515, 100}, false},
-    {"Peso", "Peso do corpo", " kg", "/datapeso.json", {20, 250, 100}, true},
-}};
-constexpr Faixa kSistolica = {94, 300, 120};
-constexpr int kFontePressao = 16;
-
 // Maximum, then minimum, then value: each step notifies the slider's handlers when it moves
 // the value, as a user's drag would.
-void ajusta(engine::Slider& slider, const Faixa& faixa) {
+void ajusta(engine::Slider& slider, const EspecieMedida::Faixa& faixa) {
   slider.setRange(slider.minValue(), faixa.maximo);
   slider.setRange(faixa.minimo, slider.maxValue());
   slider.setValue(faixa.inicial);
@@ -50,24 +26,24 @@ void mostra(const std::vector<engine::SceneObject*>& objetos, std::size_t indice
 }  // namespace
 
 void GerenciadorMedidas::start() {
-  const int tipo = tipoParamscene;
-  if (tipo < 0 || tipo >= static_cast<int>(kTipos.size())) return;
-  const Tipo& t = kTipos[tipo];
-  if (_slider) ajusta(*_slider, t.primeiro);
-  if (legenda) legenda->text = t.legenda;
-  if (tipo == 0) {
+  const EspecieMedida* especie = EspecieMedida::da(EspecieMedida::Tela::Diario, tipoParamscene);
+  if (!especie) return;
+  const EspecieMedida::Diario& d = especie->diario;
+  if (_slider) ajusta(*_slider, d.faixa);
+  if (legenda) legenda->text = d.legenda;
+  valorComposto = especie->escrita == LeituraMedida::Escrita::Par;
+  if (valorComposto) {
     if (_slider2Obj) _slider2Obj->setActive(true);
-    if (_slider2) ajusta(*_slider2, kSistolica);
-    valorComposto = true;
+    if (_slider2) ajusta(*_slider2, d.faixa2);
   }
-  unidade = t.unidade;
+  unidade = especie->unidade;
   if (tx_valor) {
-    tx_valor->text = t.titulo;
-    if (tipo == 0) tx_valor->fontSize = kFontePressao;
+    tx_valor->text = d.titulo;
+    if (d.fonte) tx_valor->fontSize = d.fonte;
   }
-  isFloat = t.isFloat;
-  gameDataProjectFilePath = t.arquivo;
-  mostra(imagensMap, static_cast<std::size_t>(tipo));
+  isFloat = especie->escrita == LeituraMedida::Escrita::Decimal;
+  gameDataProjectFilePath = especie->arquivo;
+  mostra(imagensMap, static_cast<std::size_t>(tipoParamscene));
   LoadGameData();
 }
 
@@ -129,7 +105,8 @@ void GerenciadorMedidas::btVoltar() {
 }
 
 ListaHistorico::Linhas GerenciadorMedidas::linhas() const {
-  return {contentH, textoprefab, unidade, tipoParamscene == 0 ? kFontePressao : 0};
+  const EspecieMedida* especie = EspecieMedida::da(EspecieMedida::Tela::Diario, tipoParamscene);
+  return {contentH, textoprefab, unidade, especie ? especie->diario.fonte : 0};
 }
 
 void GerenciadorMedidas::dump(engine::Json& out) const {

@@ -4,6 +4,7 @@
 #include <limits>
 #include <map>
 
+#include "health/EspecieMedida.h"
 #include "health/FormatoRegional.h"
 #include "health/GerenciadorAguaCafe.h"
 #include "health/GerenciadorMedidas.h"
@@ -16,11 +17,6 @@ constexpr float kSemValor = std::numeric_limits<float>::quiet_NaN();
 constexpr engine::Color kSistolica = {0.75f, 0.16f, 0.20f, 1};
 constexpr engine::Color kDiastolica = {0.10f, 0.36f, 0.69f, 1};
 constexpr engine::Color kValor = {0.0f, 0.45f, 0.42f, 1};
-
-const char* nomeDoTipo(int tipo) {
-  static constexpr const char* kNomes[] = {"Sistólica", "Batimentos", "Glicose", "Peso"};
-  return tipo >= 0 && tipo < 4 ? kNomes[tipo] : "";
-}
 
 // The history a screen listed last; nothing once an erase has emptied its list.
 const std::vector<ActData>* listado(const GameData& lido, const engine::SceneObject* contentH) {
@@ -55,17 +51,18 @@ void GraficoMedidas::preencheDiario() {
   g.kind = engine::Chart::Kind::Line;
   g.visiblePoints = kPontosVisiveis;
   g.emptyText = "Nenhuma medida registrada ainda.";
-  g.series = {{nomeDoTipo(tipo), tipo == 0 ? kSistolica : kValor, {}}};
-  if (tipo == 0) g.series.push_back({"Diastólica", kDiastolica, {}});
+  const EspecieMedida* especie = EspecieMedida::da(EspecieMedida::Tela::Diario, tipo);
+  const bool par = especie && especie->escrita == LeituraMedida::Escrita::Par;
+  g.series = {{especie ? especie->serie : "", par ? kSistolica : kValor, {}}};
+  if (par) g.series.push_back({especie->serie2, kDiastolica, {}});
   g.pointLabels.clear();
-  if (entradas && tipo >= 0 && tipo < 4) {
-    const auto especie = static_cast<LeituraMedida::Tipo>(tipo);
+  if (entradas && especie) {
     for (const ActData& entrada : *entradas) {
-      auto valor = LeituraMedida::valor(especie, entrada.medida);
+      auto valor = LeituraMedida::valor(especie->tipo, entrada.medida);
       auto quando = LeituraMedida::momento(entrada.datahora);
       if (!valor || !quando) continue;
       g.series[0].values.push_back(static_cast<float>(valor->primeiro));
-      if (tipo == 0) g.series[1].values.push_back(static_cast<float>(*valor->segundo));
+      if (par) g.series[1].values.push_back(static_cast<float>(*valor->segundo));
       g.pointLabels.push_back(diaMes(quando->dia, quando->mes));
     }
   }
@@ -95,13 +92,17 @@ void GraficoMedidas::preencheContador() {
   g.kind = engine::Chart::Kind::Bars;
   g.visiblePoints = kDiasContador;
   g.emptyText = "Nenhum registro nos últimos 14 dias.";
-  g.series = {{GerenciadorAguaCafe::tipoParamscene == 1 ? "Café" : "Água", kValor, {}}};
+  // With no counter at that position, the empty chart keeps the first counter's name.
+  const EspecieMedida* especie =
+      EspecieMedida::da(EspecieMedida::Tela::Contador, GerenciadorAguaCafe::tipoParamscene);
+  if (!especie) especie = EspecieMedida::da(EspecieMedida::Tela::Contador, 0);
+  g.series = {{especie->serie, kValor, {}}};
   g.pointLabels.clear();
   std::map<double, float> porDia;
   if (entradas)
     for (const ActData& entrada : *entradas) {
       auto data = LeituraMedida::momento(entrada.datahora);
-      auto conta = LeituraMedida::valor(LeituraMedida::Tipo::Agua, entrada.medida);
+      auto conta = LeituraMedida::valor(especie->tipo, entrada.medida);
       if (data && conta)
         porDia[LeituraMedida::segundosLocais(*data)] = static_cast<float>(conta->primeiro);
     }

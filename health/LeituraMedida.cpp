@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "health/EspecieMedida.h"
+
 namespace {
 
 bool digitos(std::string_view texto) {
@@ -53,6 +55,21 @@ long long diasDesde1970(int ano, int mes, int dia) {
   return era * 146097 + diaDaEra - 719468;
 }
 
+template <class Numero>
+std::optional<LeituraMedida::Valor> unico(std::optional<Numero> numero) {
+  if (!numero) return std::nullopt;
+  return LeituraMedida::Valor{static_cast<double>(*numero), std::nullopt};
+}
+
+std::optional<LeituraMedida::Valor> par(std::string_view medida) {
+  const auto barra = medida.find('/');
+  if (barra == std::string_view::npos) return std::nullopt;
+  auto primeiro = inteiro(medida.substr(0, barra));
+  auto segundo = inteiro(medida.substr(barra + 1));
+  if (!primeiro || !segundo) return std::nullopt;
+  return LeituraMedida::Valor{static_cast<double>(*primeiro), static_cast<double>(*segundo)};
+}
+
 // The civil date of a count of days since 1970-01-01.
 void dataDe(long long dias, LeituraMedida::Momento& m) {
   const long long z = dias + 719468;
@@ -70,21 +87,17 @@ void dataDe(long long dias, LeituraMedida::Momento& m) {
 }  // namespace
 
 std::optional<LeituraMedida::Valor> LeituraMedida::valor(Tipo tipo, std::string_view medida) {
-  if (tipo == Tipo::Pressao) {
-    const auto barra = medida.find('/');
-    if (barra == std::string_view::npos) return std::nullopt;
-    auto sistolica = inteiro(medida.substr(0, barra));
-    auto diastolica = inteiro(medida.substr(barra + 1));
-    if (!sistolica || !diastolica) return std::nullopt;
-    return Valor{static_cast<double>(*sistolica), static_cast<double>(*diastolica)};
+  const EspecieMedida* especie = EspecieMedida::de(tipo);
+  if (!especie) return std::nullopt;
+  switch (especie->escrita) {
+    case Escrita::Par:
+      return par(medida);
+    case Escrita::Decimal:
+      return unico(decimal(medida));
+    case Escrita::Inteiro:
+      return unico(inteiro(medida));
   }
-  if (tipo == Tipo::Peso) {
-    auto kg = decimal(medida);
-    return kg ? std::optional<Valor>(Valor{*kg, std::nullopt}) : std::nullopt;
-  }
-  auto numero = inteiro(medida);
-  return numero ? std::optional<Valor>(Valor{static_cast<double>(*numero), std::nullopt})
-                : std::nullopt;
+  return std::nullopt;
 }
 
 std::optional<LeituraMedida::Momento> LeituraMedida::momento(std::string_view datahora) {

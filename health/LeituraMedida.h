@@ -13,6 +13,8 @@
 class LeituraMedida {
  public:
   enum class Tipo { Pressao, Batimentos, Glicose, Peso, Agua, Cafe };
+  // How a kind writes its value: "72", "72,5" (a comma or a dot) or a pair, "120/80".
+  enum class Escrita { Inteiro, Decimal, Par };
 
   struct Valor {
     double primeiro = 0;

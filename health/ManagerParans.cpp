@@ -4,23 +4,24 @@
 #include <nlohmann/json.hpp>
 
 #include "health/ArquivoMedidas.h"
+#include "health/EspecieMedida.h"
 #include "health/FormatoRegional.h"
 #include "health/GerenciadorMedidas.h"
 #include "health/ListaHistorico.h"
 #include "platform/engine/Engine.h"
 
-namespace {
+const EspecieMedida& ManagerParans::especie() {
+  return *EspecieMedida::de(LeituraMedida::Tipo::Batimentos);
+}
 
-constexpr const char* kUnidade = " bpm";
-
-}  // namespace
+ManagerParans::ManagerParans() : TelaDoDiario(especie().arquivo) {}
 
 void ManagerParans::start() {
   LoadGameData();
 }
 
 void ManagerParans::update() {
-  GerenciadorMedidas::tipoParamscene = 1;
+  GerenciadorMedidas::tipoParamscene = especie().posicao;
   const auto& input = engine().input();
   if (input.platform() == engine::RuntimePlatform::Android && input.backKeyDown() &&
       engine().activeSceneName() == "Batimentos") {
@@ -30,7 +31,7 @@ void ManagerParans::update() {
 
 void ManagerParans::Slider_changed(float newValue) {
   batimentos = static_cast<std::int32_t>(std::trunc(newValue));
-  if (tx_valor) tx_valor->text = std::to_string(batimentos) + kUnidade;
+  if (tx_valor) tx_valor->text = std::to_string(batimentos) + especie().unidade;
 }
 
 void ManagerParans::btGravar() {
@@ -58,7 +59,7 @@ void ManagerParans::btVoltar() {
 }
 
 ListaHistorico::Linhas ManagerParans::linhas() const {
-  return {contentH, textoprefab, kUnidade};
+  return {contentH, textoprefab, especie().unidade};
 }
 
 void ManagerParans::dump(engine::Json& out) const {

@@ -11,6 +11,8 @@
 #include "platform/engine/Result.h"
 #include "platform/engine/SceneObject.h"
 
+struct EspecieMedida;
+
 // The heart-rate screen: one slider for the beats per minute, saved with the date and time in
 // the diary's heart-rate file, so that entries made here and in the diary show in both lists.
 // While it runs it keeps the diary's kind set to heart rate.
@@ -18,8 +20,10 @@ class ManagerParans : public TelaDoDiario<ManagerParans> {
  public:
   static constexpr std::string_view kTypeName = "ManagerParans";
 
-  static constexpr const char* kArquivo = "/databatimentos.json";
-  ManagerParans() : TelaDoDiario(kArquivo) {}
+  ManagerParans();
+
+  // The kind it keeps: heart rate.
+  static const EspecieMedida& especie();
 
   std::int32_t batimentos = 0;
   engine::Label* tx_valor = nullptr;

@@ -2,11 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "health/EspecieMedida.h"
 #include "health/GerenciadorMedidas.h"
+#include "health/ManagerParans.h"
 #include "platform/engine/Engine.h"
 
 void PainelParametros::start() {
-  if (btParametros) btParametros->setActive(GerenciadorMedidas::tipoParamscene == 1);
+  if (btParametros)
+    btParametros->setActive(GerenciadorMedidas::tipoParamscene == ManagerParans::especie().posicao);
 }
 
 void PainelParametros::btAbrir() {

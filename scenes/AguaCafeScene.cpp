@@ -6,24 +6,12 @@
 
 namespace scenes {
 
-namespace {
-
-constexpr float kIlustracao = 320;
-
-}  // namespace
-
 void buildAguaCafe(engine::Engine& engine) {
   auto& canvas = scene_kit::canvas(engine, "Canvas");
   auto& contador = canvas.addComponent<GerenciadorAguaCafe>();
 
   scene_kit::title(canvas, "Titulo", "Quanto você bebeu hoje?");
-  auto& ilustracoes = scene_kit::panel(canvas, "Ilustracoes");
-  for (const char* nome : {"Agua", "Cafe"}) {
-    auto& imagem = scene_kit::rawImage(ilustracoes, nome, std::string("AguaCafe/") + nome);
-    scene_kit::fixedSize(imagem.object(), kIlustracao, kIlustracao);
-    imagem.object().setActive(false);
-    contador.imagensMap.push_back(&imagem.object());
-  }
+  painelIlustracoes(canvas, EspecieMedida::Tela::Contador, contador.imagensMap);
   // Stays as it is when the day's count cannot be read.
   contador.tx_valor = &scene_kit::label(canvas, "tx_valor", "--", 40);
   contador.tx_valor->alignX = engine::Label::Align::Centre;

@@ -1,6 +1,3 @@
-#include <array>
-#include <string>
-
 #include "health/ClassificacaoLeitura.h"
 #include "health/GerenciadorMedidas.h"
 #include "health/ManagerParans.h"
@@ -20,17 +17,6 @@ SceneObject& listaDeHistorico(SceneObject& parent) {
   auto& historico = scene_kit::card(parent, "Historico");
   scene_kit::label(historico, "Titulo", "Histórico", 18);
   return scene_kit::panel(historico, "contentH");
-}
-
-void ilustracoes(SceneObject& canvas, GerenciadorMedidas& diario) {
-  auto& painel = scene_kit::panel(canvas, "Ilustracoes");
-  constexpr std::array<const char*, 4> kNomes = {"Pressao", "Batimentos", "Glicose", "Peso"};
-  for (const char* nome : kNomes) {
-    auto& imagem = scene_kit::rawImage(painel, nome, std::string("Medidas/") + nome);
-    scene_kit::fixedSize(imagem.object(), 320, 320);
-    imagem.object().setActive(false);
-    diario.imagensMap.push_back(&imagem.object());
-  }
 }
 
 void sliders(SceneObject& canvas, GerenciadorMedidas& diario) {
@@ -78,7 +64,7 @@ void buildBatimentos(engine::Engine& engine) {
   auto& abre = canvas.addComponent<PainelParametros>();
   abre.diario = &diario;
 
-  ilustracoes(canvas, diario);
+  painelIlustracoes(canvas, EspecieMedida::Tela::Diario, diario.imagensMap);
   diario.tx_valor = &scene_kit::label(canvas, "tx_valor", "", 20);
   diario.tx_valor->alignX = engine::Label::Align::Centre;
   auto& leitura = canvas.addComponent<ClassificacaoLeitura>();

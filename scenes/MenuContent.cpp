@@ -5,6 +5,7 @@
 
 #include "core/AppSettings.h"
 #include "core/IndiceAux.h"
+#include "health/EspecieMedida.h"
 #include "online/FirebaseNotificationController.h"
 #include "scenes/SceneKit.h"
 
@@ -34,21 +35,14 @@ constexpr std::array<Livro, 8> kLivros = {{{0, "Bíblia da Saúde"},
 
 void ferramentas(engine::SceneObject& menu, ManagerLinks& hub) {
   SceneObject& col = card(menu, "Ferramentas");
-  struct Medida {
-    int valor;
-    const char* nome;
-    const char* texto;
-  };
-  constexpr std::array<Medida, 4> medidas = {{{0, "btPressao", "Pressão arterial"},
-                                              {1, "btBatimentosCardiacos", "Batimentos cardíacos"},
-                                              {2, "btGlicose", "Glicose"},
-                                              {3, "btPeso", "Peso"}}};
-  for (const auto& m : medidas) {
-    button(col, m.nome, m.texto, "ManagerLinks.btBatimentos(" + std::to_string(m.valor) + ")",
-           [&hub, v = m.valor] { hub.btBatimentos(v); });
+  for (const EspecieMedida* especie : EspecieMedida::emOrdem()) {
+    const bool diario = especie->tela == EspecieMedida::Tela::Diario;
+    const int valor = especie->posicao;
+    button(col, especie->botao, especie->rotulo,
+           std::string(diario ? "ManagerLinks.btBatimentos(" : "ManagerLinks.btAguaCafe(") +
+               std::to_string(valor) + ")",
+           [&hub, diario, valor] { diario ? hub.btBatimentos(valor) : hub.btAguaCafe(valor); });
   }
-  button(col, "btAgua", "Água", "ManagerLinks.btAguaCafe(0)", [&hub] { hub.btAguaCafe(0); });
-  button(col, "btCafe", "Café", "ManagerLinks.btAguaCafe(1)", [&hub] { hub.btAguaCafe(1); });
   button(col, "btIMC", "Calculadora de IMC", "ManagerLinks.btIMC()", [&hub] { hub.btIMC(); });
   button(col, "btRelaxamento", "Respiração e relaxamento", "ManagerLinks.btRelaxamento()",
          [&hub] { hub.btRelaxamento(); });

@@ -1,10 +1,31 @@
 #include "scenes/PaineisMedidas.h"
 
+#include <string>
+
 #include "health/ExportaMedidas.h"
 #include "platform/engine/LayoutElement.h"
 #include "scenes/SceneKit.h"
 
 namespace scenes {
+
+namespace {
+
+constexpr float kIlustracao = 320;
+
+}  // namespace
+
+void painelIlustracoes(engine::SceneObject& parent, EspecieMedida::Tela tela,
+                       std::vector<engine::SceneObject*>& imagens) {
+  auto& painel = scene_kit::panel(parent, "Ilustracoes");
+  for (const EspecieMedida* especie : EspecieMedida::emOrdem()) {
+    if (especie->tela != tela) continue;
+    const std::string caminho = especie->ilustracao;
+    auto& imagem = scene_kit::rawImage(painel, caminho.substr(caminho.rfind('/') + 1), caminho);
+    scene_kit::fixedSize(imagem.object(), kIlustracao, kIlustracao);
+    imagem.object().setActive(false);
+    imagens.push_back(&imagem.object());
+  }
+}
 
 engine::SceneObject& painelExportacao(engine::SceneObject& parent) {
   auto& painel = scene_kit::panel(parent, "Exportacao");

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vector>
+
+#include "health/EspecieMedida.h"
 #include "health/GraficoMedidas.h"
 #include "platform/engine/SceneObject.h"
 
@@ -12,6 +15,10 @@ engine::SceneObject& painelExportacao(engine::SceneObject& parent);
 // The "Gráfico" panel: the chart that the screen's GraficoMedidas fills, with buttons to the
 // older and newer entries when paged is set.
 GraficoMedidas& painelGrafico(engine::SceneObject& parent, bool paged);
+// The "Ilustracoes" panel: the hidden picture of every kind the screen keeps, each named as its
+// picture, in the order of their positions, which the screen shows by position.
+void painelIlustracoes(engine::SceneObject& parent, EspecieMedida::Tela tela,
+                       std::vector<engine::SceneObject*>& imagens);
 // The hidden model of a history row: the value on its root, the date in its child, at the end
 // of the row.
 engine::SceneObject& linhaDeHistorico(engine::SceneObject& parent);

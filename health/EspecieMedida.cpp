@@ -1,0 +1,151 @@
+#include "health/EspecieMedida.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+using Tipo = LeituraMedida::Tipo;
+using Escrita = LeituraMedida::Escrita;
+using Tela = EspecieMedida::Tela;
+using Categoria = std::optional<ClassificacaoMedida::Categoria>;
+
+constexpr const char* kLoinc = "http://loinc.org";
+
+constexpr EspecieMedida kEspecies[] = {
+    {.tipo = Tipo::Batimentos,
+     .arquivo = "/databatimentos.json",
+     .tela = Tela::Diario,
+     .posicao = 1,
+     .botao = "btBatimentosCardiacos",
+     .rotulo = "Batimentos cardíacos",
+     .ilustracao = "Medidas/Batimentos",
+     .unidade = " bpm",
+     .serie = "Batimentos",
+     .diario = {.titulo = "Batimentos", .legenda = "Batimentos por minuto", .faixa = {50, 200, 80}},
+     .exportacao = {.nome = "frequência cardíaca",
+                    .unidade = "bpm",
+                    .loinc = {kLoinc, "8867-4", "Heart rate"},
+                    .ucum = "/min",
+                    .categoria = "vital-signs"},
+     .classe = [](const LeituraMedida::Valor& v, int) -> Categoria {
+       return ClassificacaoMedida::batimentosRepouso(v.primeiro);
+     }},
+    {.tipo = Tipo::Glicose,
+     .arquivo = "/dataclicose.json",
+     .tela = Tela::Diario,
+     .posicao = 2,
+     .botao = "btGlicose",
+     .rotulo = "Glicose",
+     .ilustracao = "Medidas/Glicose",
+     .unidade = " mg/dL",
+     .serie = "Glicose",
+     .diario = {.titulo = "Glicose", .legenda = "Glicose no sangue", .faixa = {20, 515, 100}},
+     .exportacao = {.nome = "glicose",
+                    .unidade = "mg/dL",
+                    .loinc = {kLoinc, "2339-0", "Glucose [Mass/volume] in Blood"},
+                    .ucum = "mg/dL",
+                    .categoria = "laboratory"},
+     .classe = [](const LeituraMedida::Valor& v, int) -> Categoria {
+       return ClassificacaoMedida::glicoseJejum(v.primeiro);
+     }},
+    {.tipo = Tipo::Peso,
+     .arquivo = "/datapeso.json",
+     .tela = Tela::Diario,
+     .posicao = 3,
+     .botao = "btPeso",
+     .rotulo = "Peso",
+     .ilustracao = "Medidas/Peso",
+     .unidade = " kg",
+     .escrita = Escrita::Decimal,
+     .serie = "Peso",
+     .diario = {.titulo = "Peso", .legenda = "Peso do corpo", .faixa = {20, 250, 100}},
+     .exportacao = {.nome = "peso",
+                    .unidade = "kg",
+                    .loinc = {kLoinc, "29463-7", "Body weight"},
+                    .ucum = "kg",
+                    .categoria = "vital-signs"},
+     .classe = [](const LeituraMedida::Valor& v, int alturaCm) -> Categoria {
+       if (alturaCm <= 0) return std::nullopt;
+       const double metros = alturaCm / 100.0;
+       return ClassificacaoMedida::imc(v.primeiro / (metros * metros));
+     },
+     .pedeAltura = true},
+    {.tipo = Tipo::Pressao,
+     .arquivo = "/datapressao.json",
+     .tela = Tela::Diario,
+     .posicao = 0,
+     .botao = "btPressao",
+     .rotulo = "Pressão arterial",
+     .ilustracao = "Medidas/Pressao",
+     .unidade = " mmHg",
+     .escrita = Escrita::Par,
+     .serie = "Sistólica",
+     .serie2 = "Diastólica",
+     .diario = {.titulo = "Pressão",
+                .legenda = "Pressão diastólica (a menor)",
+                .faixa = {0, 131, 80},
+                .faixa2 = {94, 300, 120},
+                .fonte = 16},
+     .exportacao = {.nome = "pressão arterial",
+                    .unidade = "mmHg",
+                    .loinc = {kLoinc, "85354-9", "Blood pressure panel with all children optional"},
+                    .ucum = "mm[Hg]",
+                    .categoria = "vital-signs",
+                    .componentes = {{{kLoinc, "8480-6", "Systolic blood pressure"},
+                                     {kLoinc, "8462-4", "Diastolic blood pressure"}}}},
+     .classe = [](const LeituraMedida::Valor& v, int) -> Categoria {
+       if (!v.segundo) return std::nullopt;
+       return ClassificacaoMedida::pressao(v.primeiro, *v.segundo);
+     }},
+    {.tipo = Tipo::Agua,
+     .arquivo = "/dataagua.json",
+     .tela = Tela::Contador,
+     .posicao = 0,
+     .botao = "btAgua",
+     .rotulo = "Água",
+     .ilustracao = "AguaCafe/Agua",
+     .unidade = " Copos",
+     .serie = "Água",
+     .contador = {"Adicionar um copo", "Retirar um copo"},
+     .exportacao = {.nome = "água", .unidade = "copos"}},
+    {.tipo = Tipo::Cafe,
+     .arquivo = "/datacafe.json",
+     .tela = Tela::Contador,
+     .posicao = 1,
+     .botao = "btCafe",
+     .rotulo = "Café",
+     .ilustracao = "AguaCafe/Cafe",
+     .unidade = " Xícaras",
+     .serie = "Café",
+     .contador = {"Adicionar uma xícara", "Retirar uma xícara"},
+     .exportacao = {.nome = "café", .unidade = "xícaras"}},
+};
+
+}  // namespace
+
+std::span<const EspecieMedida> EspecieMedida::todas() {
+  return kEspecies;
+}
+
+std::vector<const EspecieMedida*> EspecieMedida::emOrdem() {
+  std::vector<const EspecieMedida*> ordem;
+  for (const EspecieMedida& e : kEspecies)
+    ordem.push_back(&e);
+  std::sort(ordem.begin(), ordem.end(), [](const EspecieMedida* a, const EspecieMedida* b) {
+    return std::pair(a->tela, a->posicao) < std::pair(b->tela, b->posicao);
+  });
+  return ordem;
+}
+
+const EspecieMedida* EspecieMedida::de(LeituraMedida::Tipo tipo) {
+  for (const EspecieMedida& e : kEspecies)
+    if (e.tipo == tipo) return &e;
+  return nullptr;
+}
+
+const EspecieMedida* EspecieMedida::da(Tela tela, int posicao) {
+  for (const EspecieMedida& e : kEspecies)
+    if (e.tela == tela && e.posicao == posicao) return &e;
+  return nullptr;
+}
