@@ -1,18 +1,17 @@
 #include "health/ExportacaoMedidas.h"
 
-#include <unicode/timezone.h>
 #include <nlohmann/json.hpp>
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <system_error>
 
 #include "health/ArquivoMedidas.h"
 #include "health/EspecieMedida.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/NumberText.h"
+#include "platform/engine/RegionalFormat.h"
 
 namespace {
 
@@ -24,9 +23,7 @@ constexpr const char* kCategorias = "http://terminology.hl7.org/CodeSystem/obser
 
 // The shortest text that reads back as the same number, always with a dot.
 std::string numero(double valor) {
-  std::array<char, 32> texto{};
-  auto [fim, erro] = std::to_chars(texto.data(), texto.data() + texto.size(), valor);
-  return erro == std::errc{} ? std::string(texto.data(), fim) : std::string("0");
+  return engine::formatNumber(valor);
 }
 
 std::string doisDigitos(int valor) {
@@ -168,13 +165,7 @@ std::string ExportacaoMedidas::fhir(const std::vector<Registro>& registros, cons
 }
 
 int ExportacaoMedidas::fusoDoAparelho(double segundosLocais) {
-  std::unique_ptr<icu::TimeZone> zona(icu::TimeZone::createDefault());
-  UErrorCode estado = U_ZERO_ERROR;
-  int32_t bruto = 0;
-  int32_t verao = 0;
-  zona->getOffset(segundosLocais * 1000.0, true, bruto, verao, estado);
-  if (U_FAILURE(estado)) return 0;
-  return (bruto + verao) / 60000;
+  return engine::RegionalFormat::system().utcOffsetMinutes(segundosLocais);
 }
 
 std::string ExportacaoMedidas::iso8601(const LeituraMedida::Momento& q, const Fuso& fuso) {

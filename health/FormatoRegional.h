@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/engine/RegionalFormat.h"
+
 // Numbers and dates in a regional format, by BCP 47 tag ("pt-BR" gives 72,5; "en-US" 72.5).
 // Time stamps are seconds since 1970 read on the local clock, so they are shown as they are,
 // with no time zone applied. A tag that names no language with known formats falls back to
@@ -12,7 +14,8 @@
 //   formato.dataHora(engine.clock().localNow());   // "05/03/2026 14:07"
 class FormatoRegional {
  public:
-  explicit FormatoRegional(std::string tag);
+  explicit FormatoRegional(
+      std::string tag, const engine::RegionalFormat& regional = engine::RegionalFormat::system());
 
   // One decimal, halves away from zero, no grouping.
   std::string umaDecimal(double valor) const;
@@ -47,4 +50,7 @@ class FormatoRegional {
 
  private:
   std::string tag_;
+  const engine::RegionalFormat& regional_;
+  // The tag whose formats are used: tag_, or pt-BR when tag_ is not known.
+  std::string usado_;
 };

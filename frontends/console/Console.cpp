@@ -18,6 +18,7 @@
 #include "platform/engine/Dropdown.h"
 #include "platform/engine/InputField.h"
 #include "platform/engine/Label.h"
+#include "platform/engine/NumberText.h"
 #include "platform/engine/RawImage.h"
 #include "platform/engine/Renderer.h"
 #include "platform/engine/SceneView.h"
@@ -148,13 +149,9 @@ std::pair<std::string_view, std::string_view> splitWord(std::string_view text) {
 }
 
 Result<double> parseNumber(std::string_view text) {
-  double value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc{} || end != text.data() + text.size() ||
-      !std::isfinite(value)) {
-    return Error{"not a number: " + std::string(text)};
-  }
-  return value;
+  const auto value = engine::parseNumber<double>(text);
+  if (!value || !std::isfinite(*value)) return Error{"not a number: " + std::string(text)};
+  return *value;
 }
 
 Result<float> parseFloat(std::string_view text) {

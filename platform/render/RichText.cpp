@@ -3,6 +3,8 @@
 #include <charconv>
 #include <map>
 
+#include "platform/engine/NumberText.h"
+
 namespace render {
 
 namespace {
@@ -50,9 +52,8 @@ std::optional<engine::Color> parseColor(std::string_view value) {
 }
 
 std::optional<float> parseSize(std::string_view value) {
-  float size = 0;
-  auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), size);
-  if (error != std::errc() || end != value.data() + value.size() || size <= 0) return std::nullopt;
+  auto size = engine::parseNumber<float>(value);
+  if (!size || *size <= 0) return std::nullopt;
   return size;
 }
 
