@@ -12,6 +12,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/DurableFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Resources.h"
 
@@ -265,49 +266,6 @@ void escreveInteiro(std::string& saida, std::int32_t valor) {
   saida.append(digitos.data(), fim);
 }
 
-engine::Result<void> escreveTudo(int fd, std::string_view texto) {
-  while (!texto.empty()) {
-    ssize_t escrito = ::write(fd, texto.data(), texto.size());
-    if (escrito < 0 && errno == EINTR) continue;
-    if (escrito < 0) return Error{motivo(errno)};
-    texto.remove_prefix(static_cast<std::size_t>(escrito));
-  }
-  return {};
-}
-
-mode_t modoPadrao() {
-  mode_t mascara = ::umask(0);
-  ::umask(mascara);
-  return 0666 & ~mascara;
-}
-
-engine::Result<void> sincronizaPasta(const std::filesystem::path& pasta) {
-  int fd = ::open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return Error{motivo(errno)};
-  int resultado = ::fsync(fd);
-  int erro = errno;
-  ::close(fd);
-  if (resultado != 0) return Error{motivo(erro)};
-  return {};
-}
-
-// A save killed between creating its temporary file and the rename leaves that file behind; the
-// next save of the same file removes such leftovers: only names mkstemp makes from this prefix,
-// and only regular files.
-void removeSobras(const std::filesystem::path& pasta, const std::string& prefixo) {
-  constexpr std::size_t kSufixo = 6;
-  std::error_code erro;
-  for (std::filesystem::directory_iterator it(pasta, erro), fim; !erro && it != fim;
-       it.increment(erro)) {
-    const std::string nome = it->path().filename().string();
-    if (nome.size() != prefixo.size() + kSufixo || nome.compare(0, prefixo.size(), prefixo) != 0)
-      continue;
-    std::error_code tipo;
-    if (it->symlink_status(tipo).type() != std::filesystem::file_type::regular) continue;
-    ::unlink(it->path().c_str());
-  }
-}
-
 }  // namespace
 
 std::filesystem::path ArquivoMedidas::caminho(const engine::Engine& engine, std::string_view nome) {
@@ -409,40 +367,7 @@ engine::Result<void> ArquivoMedidas::grava(const std::filesystem::path& arquivo,
 
 engine::Result<void> ArquivoMedidas::grava(const std::filesystem::path& arquivo,
                                            std::string_view texto) {
-  std::filesystem::path pasta = arquivo.parent_path();
-  if (pasta.empty()) pasta = ".";
-  const std::string prefixo = "." + arquivo.filename().string() + ".tmp-";
-  removeSobras(pasta, prefixo);
-  std::string temporario = (pasta / (prefixo + "XXXXXX")).string();
-  int fd = ::mkstemp(temporario.data());
-  if (fd < 0) return Error{"cannot write " + arquivo.string() + ": " + motivo(errno)};
-  auto desiste = [&](const std::string& passo, int erro) -> engine::Result<void> {
-    ::unlink(temporario.c_str());
-    return Error{"cannot write " + arquivo.string() + " (" + passo + "): " + motivo(erro)};
-  };
-  if (::fchmod(fd, modoPadrao()) != 0) {
-    int erro = errno;
-    ::close(fd);
-    return desiste("permissions", erro);
-  }
-  if (auto escrito = escreveTudo(fd, texto); !escrito) {
-    ::close(fd);
-    ::unlink(temporario.c_str());
-    return Error{"cannot write " + arquivo.string() + ": " + escrito.error().message};
-  }
-  // A failed sync may already have dropped the data it could not write: never retry it.
-  if (::fsync(fd) != 0) {
-    int erro = errno;
-    ::close(fd);
-    return desiste("sync", erro);
-  }
-  if (::close(fd) != 0) return desiste("close", errno);
-  if (::rename(temporario.c_str(), arquivo.c_str()) != 0) return desiste("rename", errno);
-  if (auto sincronizada = sincronizaPasta(pasta); !sincronizada) {
-    return Error{"wrote " + arquivo.string() +
-                 " but could not sync its folder: " + sincronizada.error().message};
-  }
-  return {};
+  return engine::DurableFile::replace(arquivo, texto);
 }
 
 engine::Result<bool> ArquivoMedidas::apaga(const std::filesystem::path& arquivo) {

@@ -7,6 +7,7 @@
 #include "health/ArquivoMedidas.h"
 #include "health/CalculoIMC.h"
 #include "health/FormatoRegional.h"
+#include "platform/engine/DurableFile.h"
 #include "tests/health/HealthFixtures.h"
 
 namespace {
@@ -202,6 +203,27 @@ TEST_F(StoreFiles, TheNextWriteRemovesTheTemporaryFilesOfKilledSavesOfThatFile) 
   expected.push_back("datapeso.json");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(names(), expected);
+}
+
+// The measurement files are saved through the data folder's one durable write, whose hook a
+// browser uses to keep the folder: once for each save that completes, never for a full disk.
+TEST_F(StoreFiles, EverySaveThatCompletesAndNoOtherReachesTheSaveHook) {
+  std::vector<std::filesystem::path> saved;
+  engine::DurableFile::afterEverySave(
+      [&saved](const std::filesystem::path& arquivo) { saved.push_back(arquivo); });
+  const auto target = file("datapeso.json");
+  GameData documento;
+  ArquivoMedidas::acrescenta(documento, {0, "05/03/2026 14:07", "80"});
+  const bool gravou = static_cast<bool>(ArquivoMedidas::grava(target, documento));
+  engine::Result<void> cheio;
+  {
+    health_fixtures::FileSizeLimit full(16);
+    cheio = ArquivoMedidas::grava(target, health_fixtures::documentOf(50, "x", "1"));
+  }
+  engine::DurableFile::afterEverySave(nullptr);
+  EXPECT_TRUE(gravou);
+  EXPECT_FALSE(cheio);
+  EXPECT_EQ(saved, std::vector<std::filesystem::path>{target});
 }
 
 TEST_F(StoreFiles, AWriteIntoAFolderThatCannotHoldFilesFails) {
