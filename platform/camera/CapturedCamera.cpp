@@ -21,7 +21,9 @@ CameraFramePtr toFrame(const cv::Mat& bgr, std::uint64_t index) {
 
 }  // namespace
 
-CapturedCamera::CapturedCamera(std::unique_ptr<FrameReader> reader) : reader_(std::move(reader)) {}
+CapturedCamera::CapturedCamera(std::unique_ptr<FrameReader> reader,
+                               std::unique_ptr<engine::Worker> worker)
+    : reader_(std::move(reader)), worker_(std::move(worker)) {}
 
 CapturedCamera::~CapturedCamera() {
   stop();
@@ -57,24 +59,19 @@ void CapturedCamera::advanceTo(double seconds) {
 }
 
 void CapturedCamera::start() {
-  if (running_.exchange(true)) return;
-  thread_ = std::thread([this] { run(); });
+  using Clock = engine::Worker::Clock;
+  const double fps = reader_->framesPerSecond();
+  const auto begin = Clock::now();
+  worker_->start([this, fps, begin]() -> engine::Worker::Next {
+    if (ended_ || !readOne()) return std::nullopt;
+    if (fps <= 0) return Clock::now();  // a webcam's read waits for its next picture
+    return begin + std::chrono::duration_cast<Clock::duration>(
+                       std::chrono::duration<double>(double(count_) / fps));
+  });
 }
 
 void CapturedCamera::stop() {
-  running_ = false;
-  if (thread_.joinable()) thread_.join();
-}
-
-void CapturedCamera::run() {
-  using Clock = std::chrono::steady_clock;
-  const double fps = reader_->framesPerSecond();
-  const auto begin = Clock::now();
-  while (running_ && !ended_) {
-    if (!readOne()) return;
-    if (fps <= 0) continue;  // a webcam's read waits for its next picture
-    std::this_thread::sleep_until(begin + std::chrono::duration<double>(double(count_) / fps));
-  }
+  worker_->stop();
 }
 
 }  // namespace camera

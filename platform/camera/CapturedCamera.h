@@ -4,10 +4,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include "platform/camera/CameraSource.h"
 #include "platform/camera/FrameReader.h"
+#include "platform/engine/ThreadWorker.h"
 
 namespace camera {
 
@@ -15,16 +15,18 @@ namespace camera {
 //
 // It runs in one of two ways. In step with a clock (the console): advanceTo(seconds) reads
 // every picture due by then, the k-th at k / fps, so the same recording gives the same frames
-// at the same times on every run. Or on its own thread (the desktop app): start() reads as
-// fast as a webcam delivers, or a recording at its own pace. At the end of a recording the
-// last picture stays.
+// at the same times on every run. Or on its worker (the desktop app: a thread of its own):
+// start() reads as fast as a webcam delivers, or a recording at its own pace. At the end of a
+// recording the last picture stays.
 //
 //   CapturedCamera camera(std::move(*FrameReader::open("demo.mp4")));
 //   camera.advanceTo(engine.clock().now());
 //   auto frame = camera.latestFrame();
 class CapturedCamera : public CameraSource {
  public:
-  explicit CapturedCamera(std::unique_ptr<FrameReader> reader);
+  explicit CapturedCamera(
+      std::unique_ptr<FrameReader> reader,
+      std::unique_ptr<engine::Worker> worker = std::make_unique<engine::ThreadWorker>());
   ~CapturedCamera() override;
   CapturedCamera(const CapturedCamera&) = delete;
   CapturedCamera& operator=(const CapturedCamera&) = delete;
@@ -41,15 +43,13 @@ class CapturedCamera : public CameraSource {
 
  private:
   bool readOne();
-  void run();
 
   std::unique_ptr<FrameReader> reader_;
   mutable std::mutex mutex_;
   CameraFramePtr frame_;
   std::uint64_t count_ = 0;
   std::atomic<bool> ended_ = false;
-  std::atomic<bool> running_ = false;
-  std::thread thread_;
+  std::unique_ptr<engine::Worker> worker_;
 };
 
 }  // namespace camera

@@ -31,12 +31,11 @@ VideoFramePtr toFrame(const cv::Mat& bgr) {
 
 }  // namespace
 
-DecodedVideo::~DecodedVideo() {
-  if (worker_.joinable()) worker_.join();
-}
-
 void DecodedVideo::decodeInBackground() {
-  worker_ = std::thread([this] { decode(); });
+  worker_.start([this]() -> engine::Worker::Next {
+    decode();
+    return std::nullopt;
+  });
 }
 
 VideoFramePtr DecodedVideo::frameAt(double seconds) {

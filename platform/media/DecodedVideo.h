@@ -2,9 +2,9 @@
 
 #include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "platform/engine/ThreadWorker.h"
 #include "platform/video/VideoDecoder.h"
 
 namespace video {
@@ -18,10 +18,9 @@ class DecodedVideo : public VideoStream {
   static constexpr int kMaxSide = 640;
 
   explicit DecodedVideo(std::string file) : file_(std::move(file)) {}
-  ~DecodedVideo() override;
 
   void decodeNow() { decode(); }
-  // The stream stays preparing until the thread is done.
+  // The stream stays preparing until the worker is done.
   void decodeInBackground();
 
   State state() const override { return state_; }
@@ -34,7 +33,7 @@ class DecodedVideo : public VideoStream {
   std::vector<VideoFramePtr> frames_;
   double fps_;
   std::atomic<State> state_ = State::Preparing;
-  std::thread worker_;
+  engine::ThreadWorker worker_;  // last: it stops before the members it fills go
 };
 
 }  // namespace video

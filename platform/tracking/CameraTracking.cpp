@@ -23,21 +23,23 @@ std::string sizeText(cv::Size size) {
 }  // namespace
 
 CameraTracking::CameraTracking(engine::Engine& engine, camera::CameraSource& camera,
-                               TargetDatabase database, Options options)
+                               TargetDatabase database, Options options,
+                               std::unique_ptr<engine::Worker> worker)
     : engine_(engine),
       camera_(camera),
       options_(options),
       database_(std::move(database)),
       recognizer_(database_),
       statuses_(int(database_.targets().size())),
+      worker_(std::move(worker)),
       poster_(engine.poster()) {}
 
-engine::Result<std::unique_ptr<CameraTracking>> CameraTracking::create(engine::Engine& engine,
-                                                                       camera::CameraSource& camera,
-                                                                       Options options) {
+engine::Result<std::unique_ptr<CameraTracking>> CameraTracking::create(
+    engine::Engine& engine, camera::CameraSource& camera, Options options,
+    std::unique_ptr<engine::Worker> worker) {
   ENGINE_TRY_ASSIGN(TargetDatabase database, TargetDatabase::load(engine.resources()));
   return std::unique_ptr<CameraTracking>(
-      new CameraTracking(engine, camera, std::move(database), options));
+      new CameraTracking(engine, camera, std::move(database), options, std::move(worker)));
 }
 
 CameraTracking::~CameraTracking() {
@@ -52,30 +54,22 @@ void CameraTracking::step(double seconds) {
 }
 
 void CameraTracking::start() {
-  if (running_.exchange(true)) return;
-  thread_ = std::thread([this] { run(); });
+  using Clock = engine::Worker::Clock;
+  const auto begin = Clock::now();
+  worker_->start([this, begin]() -> engine::Worker::Next {
+    auto frame = camera_.latestFrame();
+    if (!frame || frame->index == lastIndex_) return Clock::now() + std::chrono::milliseconds(2);
+    lastIndex_ = frame->index;
+    process(*frame, std::chrono::duration<double>(Clock::now() - begin).count());
+    return Clock::now();
+  });
 }
 
 void CameraTracking::stop() {
-  running_ = false;
-  if (thread_.joinable()) thread_.join();
+  worker_->stop();
 }
 
-void CameraTracking::run() {
-  using Clock = std::chrono::steady_clock;
-  const auto begin = Clock::now();
-  while (running_) {
-    auto frame = camera_.latestFrame();
-    if (!frame || frame->index == lastIndex_) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      continue;
-    }
-    lastIndex_ = frame->index;
-    process(*frame, std::chrono::duration<double>(Clock::now() - begin).count());
-  }
-}
-
-// Runs on the worker thread or in the frame poller; everything it tells goes through the poster.
+// Runs on the worker or in the frame poller; everything it tells goes through the poster.
 void CameraTracking::process(const camera::CameraFrame& frame, double seconds) {
   const cv::Size size(frame.width, frame.height);
   if (frameSize_.empty()) {

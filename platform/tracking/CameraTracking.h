@@ -1,15 +1,14 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/camera/CameraSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Poster.h"
+#include "platform/engine/ThreadWorker.h"
 #include "platform/tracking/CameraIntrinsics.h"
 #include "platform/tracking/FrameQuality.h"
 #include "platform/tracking/ImageRecognizer.h"
@@ -26,7 +25,8 @@ namespace tracking {
 // through the engine's posting, in the order they were made.
 //
 // Either in step with the engine's clock (the console: step() from a frame poller, so the same
-// video gives the same reports on every run), or on a thread of its own (start(), the desktop).
+// video gives the same reports on every run), or on its worker (start(), the desktop: a thread
+// of its own).
 //
 //   auto tracking = CameraTracking::create(engine, camera);
 //   (*tracking)->connect([&engine](const TargetReport& r) { return deliver(engine, r); });
@@ -41,9 +41,9 @@ class CameraTracking : public TrackingSource, public ScanAdvisor {
 
   // Loads the image targets from the engine's resources; fails in one line when the list or a
   // picture is missing.
-  static engine::Result<std::unique_ptr<CameraTracking>> create(engine::Engine& engine,
-                                                                camera::CameraSource& camera,
-                                                                Options options);
+  static engine::Result<std::unique_ptr<CameraTracking>> create(
+      engine::Engine& engine, camera::CameraSource& camera, Options options,
+      std::unique_ptr<engine::Worker> worker = std::make_unique<engine::ThreadWorker>());
   ~CameraTracking() override;
   CameraTracking(const CameraTracking&) = delete;
   CameraTracking& operator=(const CameraTracking&) = delete;
@@ -58,10 +58,9 @@ class CameraTracking : public TrackingSource, public ScanAdvisor {
 
  private:
   CameraTracking(engine::Engine& engine, camera::CameraSource& camera, TargetDatabase database,
-                 Options options);
+                 Options options, std::unique_ptr<engine::Worker> worker);
   void process(const camera::CameraFrame& frame, double seconds);
   ScanProblem problemOf(const FrameQuality& quality) const;
-  void run();
 
   engine::Engine& engine_;
   camera::CameraSource& camera_;
@@ -75,8 +74,7 @@ class CameraTracking : public TrackingSource, public ScanAdvisor {
   bool sizeComplained_ = false;
   ReportSink sink_;
   ScanProblem problem_ = ScanProblem::None;  // main thread
-  std::atomic<bool> running_ = false;
-  std::thread thread_;
+  std::unique_ptr<engine::Worker> worker_;
   engine::Poster poster_;  // last: what it posts touches the members above
 };
 
