@@ -8,6 +8,9 @@ int main(int argc, char** argv) {
   // its tracer has crashed among the software rasteriser's idle threads. Drawing on the calling
   // thread, a test program (and the programs it starts) ends with its main thread alone.
   setenv("LP_NUM_THREADS", "0", 0);
+  // The shader cache on disk writes from a thread of its own, still at work at exit when test
+  // programs drawing side by side share the cache.
+  setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
 #endif
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
