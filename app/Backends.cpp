@@ -8,6 +8,8 @@
 #include "platform/audio/SilentAudioOutput.h"
 #include "platform/camera/CapturedCamera.h"
 #include "platform/camera/ScriptedCamera.h"
+#include "platform/engine/CurlHttpClient.h"
+#include "platform/speech/LwsWebSocket.h"
 #include "platform/speech/ScriptedMicrophone.h"
 #include "platform/speech/ScriptedSpeechService.h"
 #include "platform/speech/StreamingSpeechService.h"
@@ -22,7 +24,8 @@ std::unique_ptr<speech::SpeechService> chooseSpeech(const AppOptions& options,
                                                     engine::Engine& engine) {
   if (options.speech == AppOptions::Speech::Scripted)
     return std::make_unique<speech::ScriptedSpeechService>();
-  auto streaming = std::make_unique<speech::StreamingSpeechService>(engine);
+  auto streaming =
+      std::make_unique<speech::StreamingSpeechService>(engine, &speech::LwsWebSocket::make);
   streaming->setDefaultUrl(engine.settings().get(app_settings::kSpeechServiceUrl));
   return streaming;
 }
@@ -67,7 +70,7 @@ Backends chooseBackends(const AppOptions& options, engine::Engine& engine,
   auto system = std::make_unique<android::DesktopAndroid>(engine, std::move(systemEvents));
   system->setOpenUrls(options.openUrls);
   b.android = std::move(system);
-  b.http = std::make_unique<engine::HttpClient>(engine);
+  b.http = std::make_unique<engine::CurlHttpClient>(engine);
   b.speech = chooseSpeech(options, engine);
   if (options.microphone == AppOptions::Microphone::Device) {
     b.microphone = std::make_unique<audio::SdlMicrophone>(engine);

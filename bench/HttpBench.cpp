@@ -12,7 +12,7 @@
 
 #include "bench/LocalAppServer.h"
 #include "bench/SideBySide.h"
-#include "platform/engine/HttpClient.h"
+#include "platform/engine/CurlHttpClient.h"
 #include "tests/support/LoopbackListener.h"
 
 namespace {
@@ -28,7 +28,7 @@ std::string searchUrl() {
 void BM_PollWith100InFlight(benchmark::State& state) {
   // Its transfers stay in flight: nobody accepts them.
   LoopbackListener silent(256);
-  engine::HttpClient http;
+  engine::CurlHttpClient http;
   std::vector<engine::HttpTransferPtr> transfers;
   for (int i = 0; i < 100; ++i)
     transfers.push_back(http.get(silent.base() + "/x" + std::to_string(i)));
@@ -71,7 +71,7 @@ void plainMultiBurst(CURLM* multi, const std::string& url, int count) {
 // 100 searches sent at once and polled until all are delivered, against the same burst through
 // plain libcurl multi, both at most 4 connections to the app server.
 void BM_Burst100AgainstPlainMulti(benchmark::State& state) {
-  engine::HttpClient http;
+  engine::CurlHttpClient http;
   std::string url = searchUrl();
   CURLM* multi = curl_multi_init();
   curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, 4L);
@@ -93,7 +93,7 @@ BENCHMARK(BM_Burst100AgainstPlainMulti)->Unit(benchmark::kMillisecond)->UseManua
 // One search from send to result, with frames every `frame` microseconds (0: back to back), and
 // a plain blocking libcurl GET of the same URL for comparison.
 void BM_PolledSearch(benchmark::State& state) {
-  engine::HttpClient http;
+  engine::CurlHttpClient http;
   std::string url = searchUrl();
   auto frame = std::chrono::microseconds(state.range(0));
   double frames = 0;

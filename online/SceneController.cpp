@@ -1,31 +1,19 @@
 #include "online/SceneController.h"
 
-#include <uriparser/Uri.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 
 #include "platform/android/AndroidSystem.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Url.h"
 
 SceneController* SceneController::instance = nullptr;
 SceneController* SceneController::_instance = nullptr;
 
 namespace {
-
-std::string minusculas(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
-std::string parte(const UriTextRangeA& range) {
-  if (!range.first || !range.afterLast) return {};
-  return {range.first, range.afterLast};
-}
 
 // Schemes whose links run code or reach what is on the device rather than a page or an app.
 constexpr std::array<std::string_view, 8> kEsquemasRecusados = {
@@ -35,21 +23,14 @@ constexpr std::array<std::string_view, 8> kEsquemasRecusados = {
 
 bool SceneController::linkAceito(std::string_view link) {
   if (link.empty()) return false;
-  UriUriA uri;
-  const char* erro = nullptr;
-  if (uriParseSingleUriExA(&uri, link.data(), link.data() + link.size(), &erro) != URI_SUCCESS)
-    return false;
-  const std::string esquema = minusculas(parte(uri.scheme));
+  auto uri = engine::parseUrl(link);
   // user@host in a link is a known way of dressing one site up as another.
-  const bool temUsuario = uri.userInfo.first != nullptr;
-  const bool temHost = !parte(uri.hostText).empty();
-  uriFreeUriMembersA(&uri);
-  if (esquema.empty() || temUsuario) return false;
-  if (std::find(kEsquemasRecusados.begin(), kEsquemasRecusados.end(), esquema) !=
+  if (!uri || uri->scheme.empty() || uri->userInfo) return false;
+  if (std::find(kEsquemasRecusados.begin(), kEsquemasRecusados.end(), uri->scheme) !=
       kEsquemasRecusados.end())
     return false;
   // A web address without a host leads nowhere.
-  return temHost || (esquema != "http" && esquema != "https");
+  return !uri->host.empty() || (uri->scheme != "http" && uri->scheme != "https");
 }
 
 void SceneController::awake() {

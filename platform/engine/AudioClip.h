@@ -41,9 +41,8 @@ struct AudioClip {
 // rate it is heard at.
 float sampleAt(const AudioClip& clip, double frame, int channel, bool loop);
 
-// WAV or MP3 from a file or from bytes in memory (a downloaded body). A truncated or corrupt
-// stream fails with a line saying why; frames are read until the decoder gives no more,
-// since a truncated file's header may promise more than it holds.
+// WAV or MP3 from a file or from bytes in memory (a downloaded body), through the platform's
+// AudioDecoder. A truncated or corrupt stream fails with a line saying why.
 Result<AudioClipPtr> decodeAudioFile(const std::filesystem::path& file, std::string name);
 Result<AudioClipPtr> decodeAudioMemory(std::string_view bytes, std::string name);
 // The packaged resource "<path>.wav" or "<path>.mp3".

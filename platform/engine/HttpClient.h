@@ -6,20 +6,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include <curl/curl.h>
-
 #include "platform/engine/AudioClip.h"
-#include "platform/engine/FramePoller.h"
 #include "platform/engine/Result.h"
 #include "platform/engine/Routine.h"
 
 namespace engine {
-
-class Engine;
 
 // Bounds on every transfer, so that a server that never answers, trickles bytes or sends without
 // end costs neither memory nor sockets for long. Every request's limits are set here.
@@ -63,9 +57,19 @@ class HttpTransfer {
 
 using HttpTransferPtr = std::shared_ptr<HttpTransfer>;
 
-// HTTP on libcurl's multi interface, driven by the engine's frame: poll() runs once per frame
-// as a frame poller, never blocks, and completes the transfers whose data has all arrived.
-// Each transfer ends at its time-outs (HttpLimits); none is retried.
+// What a transfer asks for; HttpClient::get, head and postForm fill it in.
+struct HttpRequest {
+  std::string url;
+  // An application/x-www-form-urlencoded body to POST, else a GET (or a HEAD).
+  std::optional<std::string> formBody;
+  std::size_t maxBody = HttpLimits::kJsonBody;
+  // The status and headers only: no body is fetched.
+  bool noBody = false;
+};
+
+// HTTP transfers driven by the engine's frame: an implementation moves them on once per frame,
+// never blocks the frame, and completes the transfers whose data has all arrived. Each
+// transfer ends at its time-outs (HttpLimits); none is retried.
 //
 //   auto transfer = http.get(url);
 //   co_await engine::untilDone(transfer);
@@ -74,13 +78,7 @@ class HttpClient {
  public:
   using FormFields = std::vector<std::pair<std::string, std::string>>;
 
-  // Registers poll() with the engine's frame while the client lives.
-  explicit HttpClient(Engine& engine, HttpLimits limits = {});
-  // Unregistered: the owner calls poll() itself (benchmarks, tools).
-  explicit HttpClient(HttpLimits limits = {});
-  ~HttpClient();
-  HttpClient(const HttpClient&) = delete;
-  HttpClient& operator=(const HttpClient&) = delete;
+  virtual ~HttpClient() = default;
 
   // A body longer than maxBody abandons the transfer with an Error.
   HttpTransferPtr get(std::string url, std::size_t maxBody = HttpLimits::kJsonBody);
@@ -89,13 +87,13 @@ class HttpClient {
   // An application/x-www-form-urlencoded POST of the fields, in order.
   HttpTransferPtr postForm(std::string url, const FormFields& fields);
 
-  // Moves every transfer on as far as its sockets allow, without waiting.
-  void poll();
-  // Blocks until a socket of a transfer is ready or libcurl's next timer is due, at most
-  // maxMilliseconds. For drivers that wait on the network between frames, never for the frame.
-  void waitForActivity(int maxMilliseconds);
+  // Starts the transfer within this frame.
+  virtual HttpTransferPtr start(HttpRequest request) = 0;
+  // Blocks until a transfer has something to do, at most maxMilliseconds. For drivers that wait
+  // on the network between frames, never for the frame.
+  virtual void waitForActivity(int maxMilliseconds) = 0;
   // Transfers started and neither finished nor abandoned.
-  std::size_t inFlight() const { return active_.size(); }
+  virtual std::size_t inFlight() const = 0;
 
   // The text percent-encoded as UTF-8 bytes: only unreserved characters stay as they are, so
   // the result is always one path segment.
@@ -103,24 +101,10 @@ class HttpClient {
   // The standard reason phrase of an HTTP status ("Not Found" for 404), empty when unknown.
   static std::string_view reasonPhrase(long status);
 
- private:
-  struct Active;
-  static int onSocket(CURL* easy, int socket, int what, void* client, void* socketData);
-  static int onTimer(CURLM* multi, long timeoutMs, void* client);
-  HttpTransferPtr start(std::string url, std::optional<std::string> formBody, std::size_t maxBody,
-                        bool noBody = false);
-  void socketAction(int socket, int events);
-  void collectFinished();
-  void dropAbandoned();
-  void resumePaused();
-  void remove(CURL* easy);
-
-  HttpLimits limits_;
-  CURLM* multi_ = nullptr;
-  int epoll_ = -1;
-  std::optional<std::chrono::steady_clock::time_point> timerDue_;
-  std::unordered_map<CURL*, std::unique_ptr<Active>> active_;
-  FramePollerToken poller_;
+ protected:
+  // For implementations: a transfer not done yet, and its end.
+  static HttpTransferPtr newTransfer(std::string url);
+  static void finish(HttpTransfer& transfer, Result<HttpResponse> result);
 };
 
 // co_await untilDone(transfer): resume in the first frame after the transfer has finished.

@@ -1,7 +1,10 @@
 #include "platform/speech/SpeechProtocol.h"
 
 #include <nlohmann/json.hpp>
-#include <regex>
+
+#include <algorithm>
+
+#include "platform/engine/Url.h"
 
 namespace speech {
 
@@ -83,6 +86,25 @@ SpeakerLabelsEvent speakers(const Json& message) {
   return out;
 }
 
+bool speechScheme(const std::string& scheme) {
+  return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss";
+}
+
+// A name or an IPv4 address: letters, digits, dots and hyphens.
+bool hostName(std::string_view host) {
+  return !host.empty() && std::all_of(host.begin(), host.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-';
+  });
+}
+
+// No port, or one to five digits.
+bool portDigits(const std::optional<std::string>& port) {
+  return !port ||
+         (!port->empty() && port->size() <= 5 &&
+          std::all_of(port->begin(), port->end(), [](char c) { return c >= '0' && c <= '9'; }));
+}
+
 }  // namespace
 
 std::string ServiceAddress::url() const {
@@ -90,22 +112,18 @@ std::string ServiceAddress::url() const {
 }
 
 engine::Result<ServiceAddress> parseServiceAddress(std::string_view address) {
-  static const std::regex pattern(
-      R"(^(https?|wss?)://([A-Za-z0-9.\-]+)(:([0-9]{1,5}))?(/[^?#]*)?$)", std::regex::icase);
-  std::string text(address);
-  std::smatch match;
-  if (!std::regex_match(text, match, pattern))
+  const std::string text(address);
+  auto url = engine::parseUrl(address);
+  if (!url || !speechScheme(url->scheme) || url->userInfo || !hostName(url->host) ||
+      !portDigits(url->port) || url->query || url->fragment)
     return engine::Error{"speech service address is not http(s)://host[:port][/path]: " + text};
   ServiceAddress out;
-  std::string scheme = match[1];
-  for (char& c : scheme)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  out.secure = scheme == "https" || scheme == "wss";
-  out.host = match[2];
-  out.port = match[4].matched ? std::stoi(match[4]) : (out.secure ? 443 : 80);
+  out.secure = url->scheme == "https" || url->scheme == "wss";
+  out.host = url->host;
+  out.port = url->port ? std::stoi(*url->port) : (out.secure ? 443 : 80);
   if (out.port < 1 || out.port > 65535)
     return engine::Error{"speech service address has a bad port: " + text};
-  out.path = match[5].matched ? std::string(match[5]) : "/";
+  out.path = url->path.empty() ? "/" : url->path;
   return out;
 }
 

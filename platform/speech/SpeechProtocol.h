@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,9 @@
 namespace speech {
 
 // The messages of docs/speech-protocol.md, as the client writes and reads them.
+
+// The longest message the service may send.
+constexpr std::size_t kMaxServiceMessage = 65536;
 
 // Where to connect: ws or wss, host, port and path of the speech address.
 struct ServiceAddress {

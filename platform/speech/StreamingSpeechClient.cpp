@@ -1,7 +1,6 @@
 #include "platform/speech/StreamingSpeechClient.h"
 
 #include <SDL2/SDL_audio.h>
-#include <libwebsockets.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,21 +12,18 @@ namespace speech {
 
 namespace {
 
-constexpr const char* kProtocolName = "saude-speech-client";
-
 void appendSample(std::string& out, float sample) {
   auto value = static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767));
   out.push_back(static_cast<char>(value & 0xFF));
   out.push_back(static_cast<char>((value >> 8) & 0xFF));
 }
 
-// "1006" or "1011: closing mid-stream", from the payload of a close frame.
-std::string closeDescription(const unsigned char* in, std::size_t length) {
-  if (!in || length < 2) return "no close code";
-  std::string out = "code " + std::to_string((in[0] << 8) | in[1]);
-  if (length > 2) {
-    std::string reason(reinterpret_cast<const char*>(in) + 2,
-                       std::min<std::size_t>(length - 2, 120));
+// "code 1006" or "code 1011: closing mid-stream", from what a close frame held.
+std::string closeDescription(std::optional<int> code, std::string reason) {
+  if (!code) return "no close code";
+  std::string out = "code " + std::to_string(*code);
+  if (!reason.empty()) {
+    reason.resize(std::min<std::size_t>(reason.size(), 120));
     std::replace_if(
         reason.begin(), reason.end(), [](char c) { return c < 0x20; }, ' ');
     out += ": " + reason;
@@ -38,7 +34,10 @@ std::string closeDescription(const unsigned char* in, std::size_t length) {
 }  // namespace
 
 StreamingSpeechClient::StreamingSpeechClient(StreamingSpeechService& service, std::string apiKey)
-    : service_(service), apiKey_(std::move(apiKey)), url_(service.defaultUrl()) {
+    : service_(service),
+      apiKey_(std::move(apiKey)),
+      url_(service.defaultUrl()),
+      socket_(service.makeSocket(*this)) {
   service_.attach(this);
 }
 
@@ -69,24 +68,11 @@ bool StreamingSpeechClient::startListening(ResultCallback onResult, SpeakerCallb
 
 void StreamingSpeechClient::connect() {
   service_.note("connecting to " + address_->url() + ", model " + options_.model);
-  lws_client_connect_info info{};
-  info.context = service_.context();
-  info.address = address_->host.c_str();
-  info.port = address_->port;
-  info.path = address_->path.c_str();
-  info.host = address_->host.c_str();
-  info.origin = address_->host.c_str();
-  info.ssl_connection = address_->secure ? LCCSCF_USE_SSL : 0;
-  info.local_protocol_name = kProtocolName;
-  info.userdata = this;
-  info.pwsi = &wsi_;
   state_ = State::Connecting;
   deadline_ = Clock::now() + service_.answerTime();
   lastTraffic_ = Clock::now();
-  if (!info.context || !lws_client_connect_via_info(&info)) {
-    wsi_ = nullptr;
+  if (!socket_->open({*address_, "Bearer " + apiKey_, kMaxServiceMessage}))
     fail("cannot reach the speech service at " + address_->url());
-  }
 }
 
 void StreamingSpeechClient::stopListening() {
@@ -151,7 +137,7 @@ void StreamingSpeechClient::queue(Outgoing message) {
     }
   }
   outgoing_.push_back(std::move(message));
-  if (wsi_ && state_ != State::Connecting) lws_callback_on_writable(wsi_);
+  if (state_ != State::Connecting) socket_->wantToWrite();
 }
 
 void StreamingSpeechClient::fail(std::string message) {
@@ -162,16 +148,10 @@ void StreamingSpeechClient::fail(std::string message) {
 }
 
 void StreamingSpeechClient::drop() {
-  if (wsi_) {
-    lws_set_wsi_user(wsi_, nullptr);
-    lws_set_timeout(wsi_, PENDING_TIMEOUT_USER_OK, LWS_TO_KILL_ASYNC);
-    wsi_ = nullptr;
-  }
+  socket_->close();
   state_ = State::Closed;
   outgoing_.clear();
   queuedAudio_ = 0;
-  incoming_.clear();
-  closeReason_.clear();
 }
 
 void StreamingSpeechClient::deliver() {
@@ -239,84 +219,49 @@ void StreamingSpeechClient::received(std::string message) {
   }
 }
 
-int StreamingSpeechClient::writable(lws* wsi) {
-  if (outgoing_.empty()) return 0;
+void StreamingSpeechClient::onOpen() {
+  state_ = State::Open;
+  lastTraffic_ = Clock::now();
+  socket_->wantToWrite();
+}
+
+void StreamingSpeechClient::onConnectFailed(int httpStatus, std::string why) {
+  if (httpStatus == 401 || httpStatus == 403) {
+    fail("the speech service at " + address_->url() + " refused the API key (" +
+         std::to_string(httpStatus) + ")");
+    return;
+  }
+  fail("cannot reach the speech service at " + address_->url() + " (" + why + ")");
+}
+
+void StreamingSpeechClient::onWritable() {
+  if (outgoing_.empty()) return;
   Outgoing& next = outgoing_.front();
-  std::vector<unsigned char> buffer(LWS_PRE + next.bytes.size());
-  std::copy(next.bytes.begin(), next.bytes.end(), buffer.begin() + LWS_PRE);
-  int sent = lws_write(wsi, buffer.data() + LWS_PRE, next.bytes.size(),
-                       next.text ? LWS_WRITE_TEXT : LWS_WRITE_BINARY);
-  // A failed write means the connection is going; its close says why.
-  if (sent < static_cast<int>(next.bytes.size())) return -1;
+  if (!socket_->send(next.text, next.bytes)) return;
   if (!next.text) queuedAudio_ -= next.bytes.size();
   outgoing_.pop_front();
   lastTraffic_ = Clock::now();
-  if (!outgoing_.empty()) lws_callback_on_writable(wsi);
-  return 0;
+  if (!outgoing_.empty()) socket_->wantToWrite();
 }
 
-int StreamingSpeechClient::closedByService(const std::string& why) {
-  wsi_ = nullptr;
+void StreamingSpeechClient::onMessage(bool binary, std::string bytes) {
+  if (binary) {
+    fail("the speech service sent binary data");
+    return;
+  }
+  received(std::move(bytes));
+}
+
+void StreamingSpeechClient::onMessageTooLarge() {
+  fail("the speech service sent a message over " + std::to_string(kMaxServiceMessage) + " bytes");
+}
+
+void StreamingSpeechClient::onClosed(std::optional<int> code, std::string reason) {
   const bool expected = state_ == State::Stopping;
   drop();
-  if (!expected)
-    fail("the speech service at " + address_->url() + " closed the connection (" + why + ")");
-  return 0;
-}
-
-int StreamingSpeechClient::onConnectionEvent(lws* wsi, int reason, void* in, std::size_t length) {
-  switch (reason) {
-    case LWS_CALLBACK_CLIENT_APPEND_HANDSHAKE_HEADER: {
-      auto** p = static_cast<unsigned char**>(in);
-      const std::string value = "Bearer " + apiKey_;
-      return lws_add_http_header_by_token(wsi, WSI_TOKEN_HTTP_AUTHORIZATION,
-                                          reinterpret_cast<const unsigned char*>(value.data()),
-                                          static_cast<int>(value.size()), p, *p + length)
-                 ? -1
-                 : 0;
-    }
-    case LWS_CALLBACK_CLIENT_ESTABLISHED:
-      state_ = State::Open;
-      lastTraffic_ = Clock::now();
-      lws_callback_on_writable(wsi);
-      return 0;
-    case LWS_CALLBACK_CLIENT_CONNECTION_ERROR: {
-      wsi_ = nullptr;
-      const unsigned status = lws_http_client_http_response(wsi);
-      if (status == 401 || status == 403) {
-        fail("the speech service at " + address_->url() + " refused the API key (" +
-             std::to_string(status) + ")");
-      } else {
-        std::string why = in ? std::string(static_cast<const char*>(in)) : "no answer";
-        fail("cannot reach the speech service at " + address_->url() + " (" + why + ")");
-      }
-      return 0;
-    }
-    case LWS_CALLBACK_CLIENT_RECEIVE: {
-      if (incoming_.size() + length > kMaxMessage) {
-        fail("the speech service sent a message over " + std::to_string(kMaxMessage) + " bytes");
-        return -1;
-      }
-      incoming_.append(static_cast<const char*>(in), length);
-      if (!lws_is_final_fragment(wsi) || lws_remaining_packet_payload(wsi) > 0) return 0;
-      std::string message = std::move(incoming_);
-      incoming_.clear();
-      if (lws_frame_is_binary(wsi)) {
-        fail("the speech service sent binary data");
-        return -1;
-      }
-      received(std::move(message));
-      return state_ == State::Closed ? -1 : 0;
-    }
-    case LWS_CALLBACK_CLIENT_WRITEABLE:
-      return writable(wsi);
-    case LWS_CALLBACK_WS_PEER_INITIATED_CLOSE:
-      closeReason_ = closeDescription(static_cast<const unsigned char*>(in), length);
-      return 0;
-    case LWS_CALLBACK_CLIENT_CLOSED:
-      return closedByService(closeReason_.empty() ? "no close code" : closeReason_);
-    default:
-      return 0;
+  if (!expected) {
+    fail("the speech service at " + address_->url() + " closed the connection (" +
+         closeDescription(code, std::move(reason)) + ")");
   }
 }
 

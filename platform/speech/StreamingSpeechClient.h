@@ -10,8 +10,8 @@
 
 #include "platform/speech/SpeechClient.h"
 #include "platform/speech/SpeechProtocol.h"
+#include "platform/speech/WebSocket.h"
 
-struct lws;
 struct _SDL_AudioStream;
 
 namespace speech {
@@ -21,11 +21,11 @@ class StreamingSpeechService;
 // A listening session with the speech service over one WebSocket: sends the start message,
 // the microphone's blocks as 16 kHz PCM, and the stop message; turns the service's messages
 // into result, speaker and error callbacks, delivered from StreamingSpeechService::poll().
-class StreamingSpeechClient : public SpeechClient {
+// The protocol's states, deadlines and errors are here; the WebSocket only carries messages.
+class StreamingSpeechClient : public SpeechClient, private WebSocket::Listener {
  public:
   using Clock = std::chrono::steady_clock;
   static constexpr int kSampleRate = 16000;
-  static constexpr std::size_t kMaxMessage = 65536;
   static constexpr std::chrono::seconds kCloseTime{5};
   // Audio kept while the connection opens: 20 s.
   static constexpr std::size_t kMaxQueuedAudio = 20 * kSampleRate * 2;
@@ -44,11 +44,10 @@ class StreamingSpeechClient : public SpeechClient {
   void onListen(const AudioData& data) override;
 
   // Used by the service.
+  void pollConnection() { socket_->poll(); }
   void deliver();
   void checkDeadlines(Clock::time_point now);
   bool busy(Clock::time_point now, Clock::duration quiet) const;
-  // Used by the connection callback.
-  int onConnectionEvent(lws* wsi, int reason, void* in, std::size_t length);
 
  private:
   enum class State { Closed, Connecting, Open, Stopping };
@@ -64,8 +63,13 @@ class StreamingSpeechClient : public SpeechClient {
   void queue(Outgoing message);
   void received(std::string message);
   std::string convert(const engine::AudioClip& block);
-  int writable(lws* wsi);
-  int closedByService(const std::string& why);
+
+  void onOpen() override;
+  void onConnectFailed(int httpStatus, std::string why) override;
+  void onWritable() override;
+  void onMessage(bool binary, std::string bytes) override;
+  void onMessageTooLarge() override;
+  void onClosed(std::optional<int> code, std::string reason) override;
 
   StreamingSpeechService& service_;
   std::string apiKey_;
@@ -77,15 +81,13 @@ class StreamingSpeechClient : public SpeechClient {
 
   State state_ = State::Closed;
   std::optional<ServiceAddress> address_;
-  lws* wsi_ = nullptr;
+  std::unique_ptr<WebSocket> socket_;
   bool heardListening_ = false;
   Clock::time_point deadline_{};
   Clock::time_point lastTraffic_{};
   std::deque<Outgoing> outgoing_;
   std::size_t queuedAudio_ = 0;
   bool warnedQueue_ = false;
-  std::string incoming_;
-  std::string closeReason_;
   std::vector<Event> events_;
   _SDL_AudioStream* resampler_ = nullptr;
   int resamplerRate_ = 0;

@@ -7,8 +7,7 @@
 
 #include "platform/engine/FramePoller.h"
 #include "platform/speech/SpeechClient.h"
-
-struct lws_context;
+#include "platform/speech/WebSocket.h"
 
 namespace engine {
 class Engine;
@@ -19,17 +18,16 @@ namespace speech {
 class StreamingSpeechClient;
 
 // The speech service reached over the network (docs/speech-protocol.md): makes the streaming
-// clients and drives their connections once per frame on the main thread, so that every
-// callback arrives there.
+// clients, each with a WebSocket of the factory, and drives their connections once per frame
+// on the main thread, so that every callback arrives there.
 //
-//   StreamingSpeechService speech(engine);
+//   StreamingSpeechService speech(engine, &LwsWebSocket::make);
 //   engine.provide<SpeechService>(speech);
 class StreamingSpeechService : public SpeechService {
  public:
   using Clock = std::chrono::steady_clock;
 
-  explicit StreamingSpeechService(engine::Engine& engine);
-  ~StreamingSpeechService() override;
+  StreamingSpeechService(engine::Engine& engine, WebSocketFactory makeSocket);
   StreamingSpeechService(const StreamingSpeechService&) = delete;
   StreamingSpeechService& operator=(const StreamingSpeechService&) = delete;
 
@@ -51,7 +49,9 @@ class StreamingSpeechService : public SpeechService {
   bool busy(Clock::duration quiet) const;
 
   // Used by the clients.
-  lws_context* context() const { return context_; }
+  std::unique_ptr<WebSocket> makeSocket(WebSocket::Listener& listener) const {
+    return makeSocket_(listener);
+  }
   void attach(StreamingSpeechClient* client) { clients_.insert(client); }
   void detach(StreamingSpeechClient* client) { clients_.erase(client); }
   void note(const std::string& text) const;
@@ -59,7 +59,7 @@ class StreamingSpeechService : public SpeechService {
   void error(const std::string& text) const;
 
  private:
-  lws_context* context_ = nullptr;
+  WebSocketFactory makeSocket_;
   std::set<StreamingSpeechClient*> clients_;
   engine::Log* log_ = nullptr;
   std::string defaultUrl_;

@@ -10,6 +10,7 @@
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/SndfileAudioDecoder.h"
 #include "tests/book/BookTestKit.h"
 
 namespace {
@@ -18,6 +19,12 @@ std::string packaged(const std::string& file) {
   auto bytes = engine::readWholeFile(std::filesystem::path(SAUDE_SOURCE_DIR) / "assets" / file);
   EXPECT_TRUE(bytes.ok()) << file;
   return bytes ? *bytes : std::string();
+}
+
+// The libsndfile decoder, through the interface that the engine decodes with.
+const engine::AudioDecoder& decoder() {
+  static const engine::SndfileAudioDecoder sndfile;
+  return sndfile;
 }
 
 struct Broken {
@@ -40,7 +47,7 @@ TEST(AudioDecoding, TruncatedOrCorruptStreamsFailSayingWhy) {
            Broken{"MP3 with damaged frames", damaged, "truncated or corrupt"},
            Broken{"empty body", "", "cannot decode"},
        }) {
-    auto clip = engine::decodeAudioMemory(c.bytes, "Falas/Teste");
+    auto clip = decoder().decode(c.bytes, "Falas/Teste");
     ASSERT_FALSE(clip.ok()) << c.what;
     EXPECT_NE(clip.error().message.find("audio Falas/Teste: "), std::string::npos) << c.what;
     EXPECT_NE(clip.error().message.find(c.message), std::string::npos)
@@ -49,10 +56,10 @@ TEST(AudioDecoding, TruncatedOrCorruptStreamsFailSayingWhy) {
 }
 
 TEST(AudioDecoding, WholePackagedClipsDecodeInFull) {
-  auto wav = engine::decodeAudioMemory(packaged("Sons/Click.wav"), "Sons/Click");
+  auto wav = decoder().decode(packaged("Sons/Click.wav"), "Sons/Click");
   ASSERT_TRUE(wav.ok()) << wav.error().message;
   EXPECT_EQ((*wav)->frames(), 1200u);  // 25 ms at 48 kHz
-  auto mp3 = engine::decodeAudioMemory(packaged("Falas/DrSaude.mp3"), "Falas/DrSaude");
+  auto mp3 = decoder().decode(packaged("Falas/DrSaude.mp3"), "Falas/DrSaude");
   ASSERT_TRUE(mp3.ok()) << mp3.error().message;
   EXPECT_EQ((*mp3)->sampleRate, 48000);
   EXPECT_GT((*mp3)->length(), 3.0);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/engine/CurlHttpClient.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/HttpClient.h"
 #include "tests/online/OnlineTestKit.h"
 #include "tests/support/LoopbackListener.h"
 #include "tests/support/OpenSockets.h"
@@ -10,10 +10,12 @@ namespace {
 
 using engine::HttpClient;
 
-// A client on its own engine: frames poll it.
+// The libcurl client on its own engine, seen through the interface the app holds: frames poll
+// it.
 struct HttpRun {
   engine::Engine engine;
-  HttpClient http{engine};
+  engine::CurlHttpClient curl{engine};
+  HttpClient& http = curl;
   bool finish(const engine::HttpTransferPtr& transfer) {
     return runUntil(engine, [&] { return transfer->done(); });
   }
@@ -159,7 +161,9 @@ TEST(HttpClient, ServersThatNeverAnswerOrTrickleEndAtTheTimeOutAndReleaseTheirSo
   // Connections are taken by the kernel into the queue and never accepted nor answered.
   LoopbackListener silent(1024);
   engine::Engine engine;
-  HttpClient http(engine, {std::chrono::milliseconds(200), std::chrono::milliseconds(400)});
+  engine::CurlHttpClient curl(engine,
+                              {std::chrono::milliseconds(200), std::chrono::milliseconds(400)});
+  HttpClient& http = curl;
   const int before = openSockets();
   {
     TestServer trickle([](const httplib::Request&, httplib::Response& res) {
@@ -228,6 +232,7 @@ TEST(HttpClient, EscapesTextAsOneSegment) {
   EXPECT_EQ(HttpClient::escape("dor de cabeça"), "dor%20de%20cabe%C3%A7a");
   EXPECT_EQ(HttpClient::escape("a/b?c#d"), "a%2Fb%3Fc%23d");
   EXPECT_EQ(HttpClient::escape("a-b_c.d~e"), "a-b_c.d~e");
+  EXPECT_EQ(HttpClient::escape(std::string("a+b\x01\0=", 6)), "a%2Bb%01%00%3D");
 }
 
 TEST(HttpClient, NamesTheStandardReasonPhrases) {

@@ -3,8 +3,8 @@
 #include "core/FullScreenVideo.h"
 #include "core/TapHandler.h"
 #include "platform/camera/ScriptedCamera.h"
+#include "platform/engine/CurlHttpClient.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/HttpClient.h"
 #include "platform/tracking/CameraFocus.h"
 #include "platform/video/ProbeVideoDecoder.h"
 #include "tests/online/OnlineTestKit.h"
@@ -16,7 +16,7 @@ constexpr double kFrame = 1.0 / 60;
 // A camera scene's video panel: the source player, the panel with its two players.
 struct Painel {
   engine::Engine engine;
-  engine::HttpClient http{engine};
+  engine::CurlHttpClient http{engine};
   video::ProbeVideoDecoder decoder{&http};
   FullScreenVideo* video = nullptr;
   engine::VideoPlayer* fonte = nullptr;

@@ -102,6 +102,7 @@ TEST(SpeechProtocol, AddressesMapToWebSocketUrls) {
       {"https://fala.example.org/v1/escuta", "wss://fala.example.org:443/v1/escuta"},
       {"HTTP://127.0.0.1", "ws://127.0.0.1:80/"},
       {"wss://127.0.0.1:9443/", "wss://127.0.0.1:9443/"},
+      {"Ws://fala-1.example.org:00080//a/b/", "ws://fala-1.example.org:80//a/b/"},
   };
   for (const auto& [in, url] : good) {
     auto address = parseServiceAddress(in);
@@ -109,8 +110,20 @@ TEST(SpeechProtocol, AddressesMapToWebSocketUrls) {
     EXPECT_EQ(address->url(), url);
   }
   for (const char* bad : {"", "127.0.0.1:8097", "ftp://127.0.0.1/", "http://user:senha@127.0.0.1/",
-                          "http://127.0.0.1:99999/", "http://127.0.0.1/fala?key=x", "http:///fala"})
-    EXPECT_FALSE(parseServiceAddress(bad).ok()) << bad;
+                          "http://127.0.0.1/fala?key=x", "http://127.0.0.1/fala#topo",
+                          "http:///fala", "http://127.0.0.1:/", "http://127.0.0.1:123456/",
+                          "http://[::1]:8097/", "http://fala_1/", "http:127.0.0.1/"}) {
+    auto address = parseServiceAddress(bad);
+    ASSERT_FALSE(address.ok()) << bad;
+    EXPECT_EQ(address.error().message,
+              std::string("speech service address is not http(s)://host[:port][/path]: ") + bad);
+  }
+  for (const char* bad : {"http://127.0.0.1:99999/", "ws://127.0.0.1:0/"}) {
+    auto address = parseServiceAddress(bad);
+    ASSERT_FALSE(address.ok()) << bad;
+    EXPECT_EQ(address.error().message,
+              std::string("speech service address has a bad port: ") + bad);
+  }
 }
 
 }  // namespace

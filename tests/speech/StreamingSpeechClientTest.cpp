@@ -17,6 +17,7 @@
 #include "SpeechServer.h"
 #include "platform/engine/AudioClip.h"
 #include "platform/engine/Engine.h"
+#include "platform/speech/LwsWebSocket.h"
 #include "platform/speech/StreamingSpeechClient.h"
 #include "platform/speech/StreamingSpeechService.h"
 #include "tests/support/LoopbackListener.h"
@@ -74,7 +75,7 @@ class SpeechSession {
   explicit SpeechSession(std::string url, std::string key = kKey,
                          speech::RecognitionOptions options = defaults(),
                          std::optional<std::chrono::milliseconds> answerTime = std::nullopt)
-      : service_(engine_) {
+      : service_(engine_, &speech::LwsWebSocket::make) {
     engine_.log().addSink(
         [this](engine::LogLevel, std::string_view line) { log_.emplace_back(line); });
     service_.logTo(engine_.log());

@@ -1,0 +1,150 @@
+// The libwebsockets transport through the interface the speech client uses, against the real
+// speech server on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "SpeechServer.h"
+#include "platform/speech/LwsWebSocket.h"
+#include "platform/speech/WebSocket.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kKey = "chave-do-transporte";
+const std::filesystem::path kFixtures = SAUDE_SPEECH_FIXTURES;
+constexpr const char* kStart =
+    R"({"type":"start","model":"pt-BR-padrao","sampleRate":16000,"encoding":"pcm16le","options":{}})";
+
+// Everything the connection reports, in order, and the messages it is to send once open.
+class Recorder : public speech::WebSocket::Listener {
+ public:
+  Recorder() : socket_(speech::LwsWebSocket::make(*this)) {}
+
+  speech::WebSocket& socket() { return *socket_; }
+  const std::vector<std::string>& events() const { return events_; }
+  const std::vector<std::string>& messages() const { return messages_; }
+  void sendOnceOpen(std::vector<std::string> texts) {
+    outgoing_.assign(texts.begin(), texts.end());
+  }
+
+  bool pollUntil(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      socket_->poll();
+      std::this_thread::sleep_for(1ms);
+    }
+    return true;
+  }
+  bool heard(const std::string& event) const {
+    return std::find(events_.begin(), events_.end(), event) != events_.end();
+  }
+  bool ended() const {
+    return std::any_of(events_.begin(), events_.end(), [](const std::string& e) {
+      return e.starts_with("closed") || e.starts_with("failed");
+    });
+  }
+
+  std::string why;
+
+ private:
+  void onOpen() override {
+    events_.push_back("open");
+    socket_->wantToWrite();
+  }
+  void onConnectFailed(int httpStatus, std::string reason) override {
+    events_.push_back("failed " + std::to_string(httpStatus));
+    why = std::move(reason);
+  }
+  void onWritable() override {
+    if (outgoing_.empty()) return;
+    if (!socket_->send(true, outgoing_.front())) return;
+    outgoing_.pop_front();
+    if (!outgoing_.empty()) socket_->wantToWrite();
+  }
+  void onMessage(bool binary, std::string bytes) override {
+    events_.push_back(binary ? "binary" : "text");
+    messages_.push_back(std::move(bytes));
+  }
+  void onMessageTooLarge() override { events_.push_back("too large"); }
+  void onClosed(std::optional<int> code, std::string reason) override {
+    events_.push_back("closed " + (code ? std::to_string(*code) : std::string("-")));
+    why = std::move(reason);
+  }
+
+  std::unique_ptr<speech::WebSocket> socket_;
+  std::deque<std::string> outgoing_;
+  std::vector<std::string> events_;
+  std::vector<std::string> messages_;
+};
+
+struct Served {
+  SpeechServer server{kFixtures, kKey};
+  Served() { EXPECT_TRUE(server.listen("127.0.0.1", 0)); }
+  speech::WebSocketRequest request(std::string key, std::size_t maxMessage = 65536) const {
+    return {{false, "127.0.0.1", server.boundPort(), "/fala"}, "Bearer " + key, maxMessage};
+  }
+};
+
+TEST(LwsWebSocket, CarriesMessagesBothWaysUntilThePeerCloses) {
+  Served served;
+  Recorder recorder;
+  recorder.sendOnceOpen({kStart, R"({"type":"stop"})"});
+  ASSERT_TRUE(recorder.socket().open(served.request(kKey)));
+  ASSERT_TRUE(recorder.pollUntil([&] { return recorder.ended(); }));
+  ASSERT_GE(recorder.events().size(), 3u);
+  EXPECT_EQ(recorder.events().front(), "open");
+  EXPECT_EQ(recorder.events().back(), "closed 1000");
+  ASSERT_FALSE(recorder.messages().empty());
+  EXPECT_EQ(recorder.messages().front(), R"({"type":"listening"})");
+}
+
+TEST(LwsWebSocket, ARefusedUpgradeGivesItsStatusAndNoConnectionItsReason) {
+  Served served;
+  Recorder refused;
+  ASSERT_TRUE(refused.socket().open(served.request("outra-chave")));
+  ASSERT_TRUE(refused.pollUntil([&] { return refused.ended(); }));
+  EXPECT_EQ(refused.events(), std::vector<std::string>{"failed 401"});
+
+  auto request = served.request(kKey);
+  served.server.stop();
+  Recorder nobody;
+  ASSERT_TRUE(nobody.socket().open(request));
+  ASSERT_TRUE(nobody.pollUntil([&] { return nobody.ended(); }));
+  EXPECT_EQ(nobody.events(), std::vector<std::string>{"failed 0"});
+  EXPECT_FALSE(nobody.why.empty());
+}
+
+TEST(LwsWebSocket, AMessageOverTheLimitIsReportedNotKept) {
+  Served served;
+  Recorder recorder;
+  recorder.sendOnceOpen({kStart});
+  ASSERT_TRUE(recorder.socket().open(served.request(kKey, 8)));
+  ASSERT_TRUE(recorder.pollUntil([&] { return recorder.heard("too large"); }));
+  EXPECT_EQ(recorder.events().front(), "open");
+  EXPECT_TRUE(recorder.messages().empty());
+}
+
+TEST(LwsWebSocket, AClosedConnectionIsHeardNoMoreAndTheSocketOpensAgain) {
+  Served served;
+  Recorder recorder;
+  ASSERT_TRUE(recorder.socket().open(served.request(kKey)));
+  ASSERT_TRUE(recorder.pollUntil([&] { return recorder.heard("open"); }));
+  recorder.socket().close();
+  recorder.sendOnceOpen({kStart});
+  ASSERT_TRUE(recorder.socket().open(served.request(kKey)));
+  ASSERT_TRUE(recorder.pollUntil([&] { return recorder.heard("text"); }));
+  EXPECT_EQ(recorder.events(), (std::vector<std::string>{"open", "open", "text"}));
+  EXPECT_EQ(recorder.messages(), std::vector<std::string>{R"({"type":"listening"})"});
+}
+
+}  // namespace
