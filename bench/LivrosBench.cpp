@@ -185,28 +185,6 @@ void BM_LipSyncBandsAgainstDirectDft(benchmark::State& state) {
 }
 BENCHMARK(BM_LipSyncBandsAgainstDirectDft)->UseManualTime();
 
-// The whole 256-band spectrum of a playing source against FFTW's transform and magnitudes.
-void BM_SpectrumAgainstFftw(benchmark::State& state) {
-  PlayingSource playing;
-  FftwSpectrum floor;
-  engine::AudioSource::Spectrum ours{};
-  engine::AudioSource::Spectrum theirs{};
-  bench::sideBySide(
-      state, kBatch,
-      [&] {
-        playing.source.spectrum(ours);
-        benchmark::DoNotOptimize(ours.data());
-        benchmark::ClobberMemory();
-      },
-      [&] {
-        floor(playing.window.data(), theirs.data());
-        benchmark::DoNotOptimize(theirs.data());
-        benchmark::ClobberMemory();
-      });
-  if (std::abs(ours[20] - theirs[20]) > 1e-5f) state.SkipWithError("the spectra disagree");
-}
-BENCHMARK(BM_SpectrumAgainstFftw)->UseManualTime();
-
 // What the talking character reads for its mouth (three bands on their own) against FFTW's
 // whole spectrum, which is what it read before.
 void BM_CharacterReadAgainstFftw(benchmark::State& state) {

@@ -96,16 +96,6 @@ const float* AudioSource::window(float* scratch) const {
   return scratch;
 }
 
-void AudioSource::spectrum(Spectrum& bands) const {
-  float scratch[kWindow];
-  const float* samples = window(scratch);
-  if (!samples) {
-    bands.fill(0);
-    return;
-  }
-  allBandMagnitudes(samples, bands);
-}
-
 void AudioSource::bandMagnitudes(const FrequencyBands& which, std::span<float> out) const {
   float scratch[kWindow];
   const float* samples = window(scratch);

@@ -4,19 +4,19 @@
 #include <span>
 
 #include "platform/audio/AudioOutput.h"
-#include "platform/engine/AllBandMagnitudes.h"
 #include "platform/engine/AudioClip.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/FrequencyBands.h"
 
 namespace engine {
 
-// Plays a clip along the engine clock: the play position is what the clock says, and the
-// spectrum is computed from the clip's samples at that position. It is heard through the
+// Plays a clip along the engine clock: the play position is what the clock says, and bands of
+// the spectrum are computed from the clip's samples at that position. It is heard through the
 // engine's audio::AudioOutput when there is one.
 class AudioSource : public ComponentOf<AudioSource> {
  public:
   static constexpr std::string_view kTypeName = "AudioSource";
+  // The bands of the spectrum of 512 samples, band k at k / 512 of the rate.
   static constexpr int kBands = 256;
   using Spectrum = std::array<float, kBands>;
 
@@ -35,12 +35,10 @@ class AudioSource : public ComponentOf<AudioSource> {
   double time() const;
   // Frame index of the play position.
   std::size_t position() const;
-  // Magnitudes of the 512 samples of what is heard from the play position, channel 0, at the
-  // audio output's rate (the clip's own without an output that has one), rectangular window,
-  // in 256 bands from 0 Hz to half that rate. All zeros while nothing plays.
-  void spectrum(Spectrum& bands) const;
-  // Some bands of that same spectrum, computed on their own: cheaper than the whole spectrum
-  // when only a few are needed. out[i] receives band which.band(i).
+  // Magnitudes of some of the 256 bands (0 Hz to half the rate) of the 512 samples of what is
+  // heard from the play position, channel 0, at the audio output's rate (the clip's own without
+  // an output that has one), rectangular window. out[i] receives band which.band(i); all zeros
+  // while nothing plays.
   void bandMagnitudes(const FrequencyBands& which, std::span<float> out) const;
 
   // A source whose object is hidden falls silent, as a hidden speaker should.

@@ -5,9 +5,9 @@
 
 namespace engine {
 
-// A few bands of the 256-band spectrum of 512 samples (AudioSource::spectrum), each summed on
-// its own with twiddles computed once: a reader that needs only some bands keeps one of these
-// and asks for them every frame, for a fraction of the whole transform.
+// Some bands of the 256-band spectrum of 512 samples, each summed on its own with twiddles
+// computed once: a reader keeps one of these and asks for its bands every frame, for a fraction
+// of a whole transform.
 //
 //   static const engine::FrequencyBands bands({10, 20, 30});
 //   source.bandMagnitudes(bands, magnitudes);
@@ -19,7 +19,7 @@ class FrequencyBands {
 
   std::size_t size() const { return bands_.size(); }
   int band(std::size_t i) const { return bands_[i]; }
-  // out[i] receives the magnitude of band(i) over the 512 samples, as the whole spectrum has it.
+  // out[i] receives the magnitude |X_k| / 512 of band k = band(i) over the 512 samples.
   void magnitudes(const float* samples512, std::span<float> out) const;
 
  private:

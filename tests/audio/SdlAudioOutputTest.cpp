@@ -12,6 +12,7 @@
 #include "platform/audio/SdlAudioOutput.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Engine.h"
+#include "tests/support/AllBands.h"
 
 namespace {
 
@@ -138,8 +139,8 @@ TEST_F(DiskOutput, TheSpectrumIsThatOfWhatIsHeardAtTheDeviceRate) {
   source.loop = true;
   e.frame(kFrame);
   auto loudest = [&source] {
-    engine::AudioSource::Spectrum bands;
-    source.spectrum(bands);
+    std::vector<float> bands(allBands().size());
+    source.bandMagnitudes(allBands(), bands);
     return std::max_element(bands.begin(), bands.end()) - bands.begin();
   };
   source.play();

@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/engine/AudioClip.h"
 #include "platform/engine/AudioSource.h"
@@ -12,6 +14,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/SndfileAudioDecoder.h"
 #include "tests/book/BookTestKit.h"
+#include "tests/support/AllBands.h"
 
 namespace {
 
@@ -140,14 +143,15 @@ struct Fonte {
   engine::Engine engine;
   engine::AudioSource& source = engine.createObject("voz").addComponent<engine::AudioSource>();
   void frames(int n) { engine.runFrames(n, 1.0 / 60); }
-  bool silent() {
-    engine::AudioSource::Spectrum bands;
-    bands.fill(1);
-    source.spectrum(bands);
-    for (float band : bands) {
-      if (band != 0) return false;
-    }
-    return true;
+  // All 256 bands of what the source plays now.
+  std::vector<float> bands() const {
+    std::vector<float> out(allBands().size(), 1.0f);
+    source.bandMagnitudes(allBands(), out);
+    return out;
+  }
+  bool silent() const {
+    const auto all = bands();
+    return std::all_of(all.begin(), all.end(), [](float band) { return band == 0; });
   }
 };
 
@@ -190,8 +194,7 @@ TEST(AudioSource, SpectrumMatchesTheSineAtItsPlayPosition) {
   fonte.source.clip = book_test::sineClip(20 * 48000.0 / 512, 1.0f, 0.5);
   fonte.source.play();
   fonte.frames(3);
-  engine::AudioSource::Spectrum bands;
-  fonte.source.spectrum(bands);
+  const auto bands = fonte.bands();
   EXPECT_NEAR(bands[20], 0.5f, 0.01f);
   EXPECT_NEAR(bands[19], 0.0f, 0.01f);
   EXPECT_NEAR(bands[21], 0.0f, 0.01f);

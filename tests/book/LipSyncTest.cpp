@@ -97,8 +97,8 @@ TEST(LipSync, CounterPastTheCycleClosesOnceAndRestarts) {
 
 namespace {
 
-// The lip sync reads three bands on their own; they are the same bands as the whole spectrum's.
-TEST(AudioSourceBands, BandsOnTheirOwnAgreeWithTheWholeSpectrum) {
+// The bands of a real clip as it plays are those of its channel 0 at the play position.
+TEST(AudioSourceBands, BandsAreThoseOfTheClipAtThePlayPosition) {
   engine::Engine engine;
   engine.resources().setRoot(std::string(SAUDE_SOURCE_DIR) + "/assets");
   auto& source = engine.createObject("voz").addComponent<engine::AudioSource>();
@@ -108,16 +108,20 @@ TEST(AudioSourceBands, BandsOnTheirOwnAgreeWithTheWholeSpectrum) {
   source.play();
   const std::vector<int> numbers{0, 1, 10, 20, 30, 128, 255};
   const engine::FrequencyBands which(numbers);
+  const auto& samples = (*clip)->samples;
+  const auto channels = static_cast<std::size_t>((*clip)->channels);
   for (int step = 0; step < 6; ++step) {
     engine.runFrames(17, 1.0 / 60);
     ASSERT_TRUE(source.isPlaying());
-    engine::AudioSource::Spectrum bands;
-    source.spectrum(bands);
+    ASSERT_LE(source.position() + 512, (*clip)->frames());
+    std::vector<float> window(512);
+    for (std::size_t i = 0; i < window.size(); ++i)
+      window[i] = samples[(source.position() + i) * channels];
+    std::vector<float> expected(which.size());
+    which.magnitudes(window.data(), expected);
     std::vector<float> some(which.size());
     source.bandMagnitudes(which, some);
-    for (std::size_t i = 0; i < which.size(); ++i)
-      EXPECT_NEAR(some[i], bands[numbers[i]], 1e-6)
-          << "band " << numbers[i] << " at " << source.time();
+    EXPECT_EQ(some, expected) << "at " << source.time();
   }
   source.stop();
   std::vector<float> some(which.size(), 1.0f);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/engine/AudioClip.h"
-#include "platform/engine/AudioSource.h"
+#include "platform/engine/FrequencyBands.h"
 #include "tests/support/ConsoleHarness.h"
 
 namespace {
@@ -34,9 +34,10 @@ std::vector<float> expectedShapes(double seconds) {
   auto start = static_cast<std::size_t>(seconds * (*clip)->sampleRate);
   for (std::size_t i = 0; i < 512 && start + i < (*clip)->frames(); ++i)
     window[i] = (*clip)->samples[(start + i) * (*clip)->channels];
-  engine::AudioSource::Spectrum bands;
-  engine::allBandMagnitudes(window.data(), bands);
-  return {bands[10] * 2000, bands[20] * 2000, bands[30] * 2000};
+  static const std::vector<int> kLidas{10, 20, 30};
+  std::vector<float> bands(kLidas.size());
+  engine::FrequencyBands(kLidas).magnitudes(window.data(), bands);
+  return {bands[0] * 2000, bands[1] * 2000, bands[2] * 2000};
 }
 
 TEST(LivrosScript, ACoverIsFoundItsDoctorWavesAndSpeaksThenItIsLost) {

@@ -1,5 +1,3 @@
-#include "platform/engine/AllBandMagnitudes.h"
-
 #include "platform/engine/FrequencyBands.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +7,8 @@
 #include <numbers>
 #include <random>
 #include <vector>
+
+#include "tests/support/AllBands.h"
 
 namespace {
 
@@ -28,7 +28,14 @@ std::vector<double> directMagnitudes(const std::vector<float>& x) {
   return out;
 }
 
-TEST(AllBandMagnitudes, EveryBandAgreesWithTheDirectTransform) {
+// All 256 bands, asked for together.
+std::vector<float> everyBand(const std::vector<float>& x) {
+  std::vector<float> bands(allBands().size());
+  allBands().magnitudes(x.data(), bands);
+  return bands;
+}
+
+TEST(FrequencyBands, EveryBandAgreesWithTheDirectTransform) {
   std::mt19937 random(7);
   std::uniform_real_distribution<float> noise(-1, 1);
   struct Case {
@@ -50,33 +57,30 @@ TEST(AllBandMagnitudes, EveryBandAgreesWithTheDirectTransform) {
     std::vector<float> x(512);
     for (int n = 0; n < 512; ++n)
       x[n] = c.sample(n);
-    std::array<float, 256> bands{};
-    engine::allBandMagnitudes(x.data(), bands);
+    const auto bands = everyBand(x);
     const auto expected = directMagnitudes(x);
     for (int k = 0; k < 256; ++k)
       ASSERT_NEAR(bands[k], expected[k], 2e-6) << c.name << ", band " << k;
   }
 }
 
-TEST(AllBandMagnitudes, AFullScaleSineOnABandGivesOneHalfThereOnly) {
+TEST(FrequencyBands, AFullScaleSineOnABandGivesOneHalfThereOnly) {
   std::vector<float> x(512);
   for (int n = 0; n < 512; ++n)
     x[n] = static_cast<float>(std::sin(2 * std::numbers::pi * 20 * n / 512));
-  std::array<float, 256> bands{};
-  engine::allBandMagnitudes(x.data(), bands);
+  const auto bands = everyBand(x);
   for (int k = 0; k < 256; ++k)
     EXPECT_NEAR(bands[k], k == 20 ? 0.5f : 0.0f, 1e-6) << "band " << k;
 }
 
 // Bands are summed a few at a time: every count gives each band as the whole set of 256 has it.
-TEST(AllBandMagnitudes, AnyNumberOfBandsOnTheirOwnAgreesWithIt) {
+TEST(FrequencyBands, AnyNumberOfBandsOnTheirOwnAgreesWithAllOfThem) {
   std::mt19937 random(11);
   std::uniform_real_distribution<float> noise(-1, 1);
   std::vector<float> x(512);
   for (auto& sample : x)
     sample = noise(random);
-  std::array<float, 256> whole{};
-  engine::allBandMagnitudes(x.data(), whole);
+  const auto whole = everyBand(x);
   const std::vector<int> numbers{3, 0, 255, 64, 17, 128, 1};
   for (std::size_t count = 1; count <= numbers.size(); ++count) {
     const std::vector<int> some(numbers.begin(), numbers.begin() + static_cast<long>(count));
