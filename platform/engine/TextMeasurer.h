@@ -18,15 +18,14 @@ class TextMeasurer {
   };
   virtual ~TextMeasurer() = default;
   // The text laid out as a label draws it: its pixel size is fontSize × scale rounded to whole
-  // pixels; lines break at spaces to stay inside wrapWidth (0: only at "\n") and a word wider
-  // than that breaks between its characters; with richText the markup (<b>, <i>, <color=...>,
-  // <size=...>) is read, not drawn.
+  // pixels; lines break as LineBreaker breaks them to stay inside wrapWidth (0: only at "\n");
+  // with richText the markup (<b>, <i>, <color=...>, <size=...>) is read, not drawn.
   virtual Block measure(std::string_view text, float fontSize, float scale, float wrapWidth,
                         bool richText) const = 0;
 };
 
-// A measurer made from the width of one line: it breaks the lines itself (wrapText) and puts
-// them lineSpacing pixel sizes apart.
+// A measurer made from the width of a piece of one line: it breaks the lines itself (wrapText)
+// and puts them lineSpacing pixel sizes apart.
 class LineMeasurer : public TextMeasurer {
  public:
   static constexpr float kLineSpacing = 1.36f;
@@ -42,15 +41,16 @@ class EstimatingTextMeasurer : public LineMeasurer {
   float width(std::string_view text, float pixelSize, bool bold) const override;
 };
 
-// The width of one line; with richText the markup is not measured and <b> measures bold; bold
-// carries the state from line to line.
-float lineWidth(const LineMeasurer& measurer, std::string_view line, float pixelSize, bool richText,
-                bool& bold);
+struct WrappedLine {
+  // Without markup and without the spaces at its end.
+  std::string text;
+  float width = 0;
+};
 
-// The lines of text inside maxWidth pixels: a new line at every "\n", then words on a line while
-// they fit; a word wider than the whole line is cut between characters. Runs of spaces at a
-// break are dropped. Markup stays in the lines, where it was.
-std::vector<std::string> wrapText(const LineMeasurer& measurer, std::string_view text,
-                                  float pixelSize, float maxWidth, bool richText);
+// The lines of text as a label of that font size and scale draws them inside maxWidth pixels
+// (0: lines end only at "\n"), as LineBreaker breaks them; with richText the markup is read,
+// not measured.
+std::vector<WrappedLine> wrapText(const LineMeasurer& measurer, std::string_view text,
+                                  float fontSize, float scale, float maxWidth, bool richText);
 
 }  // namespace engine

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "platform/render/RichText.h"
+#include "platform/engine/LineBreaker.h"
+#include "platform/engine/RichText.h"
 
 namespace render {
 
@@ -26,14 +27,6 @@ struct Piece {
   float width = 0;
   float ascent = 0;
   float descent = 0;
-};
-
-struct Word {
-  std::vector<Piece> pieces;
-  float width = 0;
-  // What follows it: the width of the spaces, and whether a line break comes next.
-  float spaceAfter = 0;
-  bool breakAfter = false;
 };
 
 struct Line {
@@ -77,7 +70,7 @@ std::unique_ptr<ShapedText> TextShaper::layOut(std::string_view text, const Text
   auto result = std::make_unique<ShapedText>();
   if (!buffer_) buffer_ = hb_buffer_create();
 
-  auto shapePiece = [&](const TextRun& run, std::string_view piece) {
+  auto shapePiece = [&](const engine::TextRun& run, std::string_view piece) {
     Piece out;
     FontSet::Face& face = fonts_.face(run.bold || style.bold, run.italic);
     float units = run.size.value_or(style.fontSize);
@@ -109,69 +102,59 @@ std::unique_ptr<ShapedText> TextShaper::layOut(std::string_view text, const Text
     return out;
   };
 
-  // Words: what lies between spaces and line breaks, possibly in several styles.
-  std::vector<Word> words(1);
+  // Words, each in one or more styles, and the widths of the spaces after them.
+  const std::vector<engine::TextRun> runs = engine::parseRichText(text, style.rich);
+  struct Word {
+    std::vector<Piece> pieces;
+    float width = 0;
+    float spaceAfter = 0;
+    bool breakAfter = false;
+  };
+  std::vector<Word> words;
   float baseAscent = 0;
   float baseDescent = 0;
-  for (const TextRun& run : parseRichText(text, style.rich)) {
-    std::string_view rest = run.text;
-    while (!rest.empty()) {
-      auto stop = rest.find_first_of(" \n");
-      std::string_view piece = rest.substr(0, stop);
-      if (!piece.empty()) {
-        if (words.back().spaceAfter > 0 || words.back().breakAfter) words.emplace_back();
-        Piece shaped = shapePiece(run, piece);
-        words.back().width += shaped.width;
-        words.back().pieces.push_back(std::move(shaped));
-      }
-      if (stop == std::string_view::npos) break;
-      if (rest[stop] == '\n') {
-        if (words.back().breakAfter) words.emplace_back();
-        words.back().breakAfter = true;
-      } else {
-        Piece space = shapePiece(run, " ");
+  for (const engine::LineBreaker::Word& word : engine::LineBreaker::words(runs)) {
+    Word& shaped = words.emplace_back();
+    shaped.breakAfter = word.breakAfter;
+    for (const auto& piece : word.pieces) {
+      shaped.pieces.push_back(shapePiece(runs[piece.run], piece.text));
+      shaped.width += shaped.pieces.back().width;
+    }
+    for (const auto& spaces : word.spaces) {
+      for (std::size_t i = 0; i < spaces.text.size(); ++i) {
+        Piece space = shapePiece(runs[spaces.run], " ");
         baseAscent = std::max(baseAscent, space.ascent);
         baseDescent = std::max(baseDescent, space.descent);
-        if (words.back().breakAfter) words.emplace_back();
-        words.back().spaceAfter += space.width;
+        shaped.spaceAfter += space.width;
       }
-      rest.remove_prefix(stop + 1);
     }
   }
   if (baseAscent == 0) {
-    TextRun plain;
-    Piece space = shapePiece(plain, " ");
+    Piece space = shapePiece(engine::TextRun{}, " ");
     baseAscent = space.ascent;
     baseDescent = space.descent;
   }
 
   std::vector<Line> lines(1);
-  float x = 0;
-  auto newLine = [&] {
-    lines.emplace_back();
-    x = 0;
-  };
-  auto place = [&](const Piece& piece, const ShapedGlyph& g) {
-    Line& line = lines.back();
-    line.glyphs.push_back(
-        {piece.face, g.id, piece.pixelSize, x + g.offsetX, -g.offsetY, piece.color});
-    line.ascent = std::max(line.ascent, piece.ascent);
-    line.descent = std::max(line.descent, piece.descent);
-    x += g.advance;
-    line.width = std::max(line.width, x);
-  };
-  const float limit = style.wrapWidth;
+  engine::LineBreaker flow(style.wrapWidth);
   for (const Word& word : words) {
-    if (limit > 0 && x > 0 && x + word.width > limit) newLine();
+    flow.beginWord(word.width);
     for (const Piece& piece : word.pieces) {
       for (const ShapedGlyph& g : piece.glyphs) {
-        if (limit > 0 && x > 0 && word.width > limit && x + g.advance > limit) newLine();
-        place(piece, g);
+        const float x = flow.place(g.advance);
+        lines.resize(flow.line() + 1);
+        Line& line = lines.back();
+        line.glyphs.push_back(
+            {piece.face, g.id, piece.pixelSize, x + g.offsetX, -g.offsetY, piece.color});
+        line.ascent = std::max(line.ascent, piece.ascent);
+        line.descent = std::max(line.descent, piece.descent);
       }
     }
-    x += word.spaceAfter;
-    if (word.breakAfter) newLine();
+    flow.endWord(word.spaceAfter, word.breakAfter);
   }
+  lines.resize(flow.line() + 1);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    lines[i].width = flow.lineWidths()[i];
 
   float widest = 0;
   for (const Line& line : lines)
@@ -182,7 +165,7 @@ std::unique_ptr<ShapedText> TextShaper::layOut(std::string_view text, const Text
       line.ascent = baseAscent;
       line.descent = baseDescent;
     }
-    const float box = limit > 0 ? limit : widest;
+    const float box = style.wrapWidth > 0 ? style.wrapWidth : widest;
     float shift = 0;
     if (style.align == TextAlign::Center) shift = (box - line.width) / 2;
     if (style.align == TextAlign::Right) shift = box - line.width;

@@ -42,13 +42,13 @@ struct TextStyle {
   bool rich = false;
   bool bold = false;
   TextAlign align = TextAlign::Left;
-  // Lines break at spaces to stay inside this width; 0 keeps every paragraph on one line (and
-  // aligns the lines within the widest).
+  // Lines break where engine::LineBreaker lets them to stay inside this width; 0 keeps every
+  // paragraph on one line (and aligns the lines within the widest).
   float wrapWidth = 0;
 };
 
-// Shapes text with HarfBuzz and lays it out: rich-text runs, words wrapped at spaces (a word
-// wider than the box breaks between its characters), explicit line breaks and alignment.
+// Shapes text with HarfBuzz and lays it out: rich-text runs, lines broken as engine::LineBreaker
+// breaks them (a word wider than the box breaks between its glyphs), and alignment.
 // Results are kept: asking again for the same text and style costs one look-up.
 class TextShaper {
  public:

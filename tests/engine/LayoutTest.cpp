@@ -244,15 +244,21 @@ TEST(Layout, TheDumpGivesTheRectangleOfEveryShownWidget) {
 TEST(TextWrap, BreaksBetweenWordsAndCutsWhatIsWiderThanALine) {
   FixedWidth m;
   using Lines = std::vector<std::string>;
-  EXPECT_EQ(engine::wrapText(m, "um dois tres", 10, 70, false), (Lines{"um dois", "tres"}));
-  EXPECT_EQ(engine::wrapText(m, "abcdefghij", 10, 40, false), (Lines{"abcd", "efgh", "ij"}));
-  EXPECT_EQ(engine::wrapText(m, "a\n\nb", 10, 100, false), (Lines{"a", "", "b"}));
-  EXPECT_EQ(engine::wrapText(m, "ção ção", 10, 30, false), (Lines{"ção", "ção"}))
-      << "characters, not bytes";
-  EXPECT_EQ(engine::wrapText(m, "x", 10, 1, false), (Lines{"x"})) << "one character at least";
-  EXPECT_EQ(engine::wrapText(m, "<b>ab</b> cd", 10, 50, true), (Lines{"<b>ab</b>", "cd"}))
+  auto wrap = [&m](std::string_view text, float maxWidth, bool rich) {
+    Lines lines;
+    for (const auto& line : engine::wrapText(m, text, 10, 1, maxWidth, rich))
+      lines.push_back(line.text);
+    return lines;
+  };
+  EXPECT_EQ(wrap("um dois tres", 70, false), (Lines{"um dois", "tres"}));
+  EXPECT_EQ(wrap("abcdefghij", 40, false), (Lines{"abcd", "efgh", "ij"}));
+  EXPECT_EQ(wrap("a\n\nb", 100, false), (Lines{"a", "", "b"}));
+  EXPECT_EQ(wrap("ção ção", 30, false), (Lines{"ção", "ção"})) << "characters, not bytes";
+  EXPECT_EQ(wrap("x", 1, false), (Lines{"x"})) << "one character at least";
+  EXPECT_EQ(wrap("<b>ab</b> cd", 50, true), (Lines{"ab", "cd"}))
       << "bold is wider, markup is not measured";
-  EXPECT_EQ(engine::wrapText(m, "<b>ab cd</b>", 10, 50, true), (Lines{"<b>ab", "cd</b>"}));
+  EXPECT_EQ(wrap("<b>ab cd</b>", 50, true), (Lines{"ab", "cd"}));
+  EXPECT_EQ(wrap("ab cd", 50, true), (Lines{"ab cd"}));
 }
 
 TEST(Theme, TextIsReadableAndTapTargetsAreLarge) {

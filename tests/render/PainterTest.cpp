@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/render/RichText.h"
+#include "platform/engine/RichText.h"
 #include "tests/render/RenderFixture.h"
 #include "tests/support/TempFolder.h"
 
@@ -186,19 +186,19 @@ TEST(RichTextTest, SplitsRunsByMarkup) {
       {"</b>solto", true, {"solto"}},
   };
   for (const Case& c : cases) {
-    auto runs = render::parseRichText(c.text, c.rich);
+    auto runs = engine::parseRichText(c.text, c.rich);
     std::vector<std::string> texts;
     for (const auto& run : runs)
       texts.push_back(run.text);
     EXPECT_EQ(texts, c.texts) << c.text;
   }
-  auto runs = render::parseRichText("<color=#00FF00><i>verde</i></color>", true);
+  auto runs = engine::parseRichText("<color=#00FF00><i>verde</i></color>", true);
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_TRUE(runs[0].italic);
   ASSERT_TRUE(runs[0].color);
   EXPECT_FLOAT_EQ(runs[0].color->g, 1.0f);
   EXPECT_FLOAT_EQ(runs[0].color->r, 0.0f);
-  EXPECT_TRUE(render::parseRichText("<b><i>x</i></b>", true)[0].bold);
+  EXPECT_TRUE(engine::parseRichText("<b><i>x</i></b>", true)[0].bold);
 }
 
 TEST_F(PainterTest, PicturesSurviveAPngRoundTrip) {

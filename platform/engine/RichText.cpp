@@ -1,40 +1,39 @@
-#include "platform/render/RichText.h"
+#include "platform/engine/RichText.h"
 
 #include <charconv>
 #include <map>
 
 #include "platform/engine/NumberText.h"
 
-namespace render {
+namespace engine {
 
 namespace {
 
 struct Style {
   bool bold = false;
   bool italic = false;
-  std::optional<engine::Color> color;
+  std::optional<Color> color;
   std::optional<float> size;
 };
 
-std::optional<engine::Color> namedColor(std::string_view name) {
-  static const std::map<std::string_view, engine::Color> kNames{
-      {"black", {0, 0, 0, 1}},
-      {"white", {1, 1, 1, 1}},
-      {"red", {1, 0, 0, 1}},
-      {"green", {0, 0.5f, 0, 1}},
-      {"blue", {0, 0, 1, 1}},
-      {"yellow", {1, 0.92f, 0.016f, 1}},
-      {"orange", {1, 0.65f, 0, 1}},
-      {"grey", {0.5f, 0.5f, 0.5f, 1}},
-      {"gray", {0.5f, 0.5f, 0.5f, 1}},
-      {"purple", {0.5f, 0, 0.5f, 1}},
-      {"brown", {0.65f, 0.16f, 0.16f, 1}}};
+std::optional<Color> namedColor(std::string_view name) {
+  static const std::map<std::string_view, Color> kNames{{"black", {0, 0, 0, 1}},
+                                                        {"white", {1, 1, 1, 1}},
+                                                        {"red", {1, 0, 0, 1}},
+                                                        {"green", {0, 0.5f, 0, 1}},
+                                                        {"blue", {0, 0, 1, 1}},
+                                                        {"yellow", {1, 0.92f, 0.016f, 1}},
+                                                        {"orange", {1, 0.65f, 0, 1}},
+                                                        {"grey", {0.5f, 0.5f, 0.5f, 1}},
+                                                        {"gray", {0.5f, 0.5f, 0.5f, 1}},
+                                                        {"purple", {0.5f, 0, 0.5f, 1}},
+                                                        {"brown", {0.65f, 0.16f, 0.16f, 1}}};
   auto it = kNames.find(name);
   if (it == kNames.end()) return std::nullopt;
   return it->second;
 }
 
-std::optional<engine::Color> parseColor(std::string_view value) {
+std::optional<Color> parseColor(std::string_view value) {
   if (!value.empty() && value.front() == '"' && value.back() == '"' && value.size() >= 2) {
     value = value.substr(1, value.size() - 2);
   }
@@ -47,12 +46,12 @@ std::optional<engine::Color> parseColor(std::string_view value) {
     auto [end, error] = std::from_chars(part.data(), part.data() + 2, channels[i], 16);
     if (error != std::errc() || end != part.data() + 2) return std::nullopt;
   }
-  return engine::Color{channels[0] / 255.0f, channels[1] / 255.0f, channels[2] / 255.0f,
-                       channels[3] / 255.0f};
+  return Color{channels[0] / 255.0f, channels[1] / 255.0f, channels[2] / 255.0f,
+               channels[3] / 255.0f};
 }
 
 std::optional<float> parseSize(std::string_view value) {
-  auto size = engine::parseNumber<float>(value);
+  auto size = parseNumber<float>(value);
   if (!size || *size <= 0) return std::nullopt;
   return size;
 }
@@ -125,4 +124,4 @@ std::vector<TextRun> parseRichText(std::string_view text, bool rich) {
   return runs;
 }
 
-}  // namespace render
+}  // namespace engine

@@ -7,14 +7,14 @@
 
 #include "platform/engine/Math.h"
 
-namespace render {
+namespace engine {
 
 // A stretch of text in one style.
 struct TextRun {
   std::string text;
   bool bold = false;
   bool italic = false;
-  std::optional<engine::Color> color;
+  std::optional<Color> color;
   // In the label's font units, as <size=N> gives it.
   std::optional<float> size;
 };
@@ -26,4 +26,4 @@ struct TextRun {
 //   parseRichText("<b>Peso</b> 72 kg")  // {"Peso", bold}, {" 72 kg"}
 std::vector<TextRun> parseRichText(std::string_view text, bool rich);
 
-}  // namespace render
+}  // namespace engine
