@@ -36,7 +36,5 @@ class ManagerParans : public TelaDoDiario<ManagerParans> {
   void btGravar();
   void btVoltar();
 
-  void destreiChildren() { destroyChildren(); }
-
   ListaHistorico::Linhas linhas() const;
 };

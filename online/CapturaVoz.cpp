@@ -101,15 +101,6 @@ void CapturaVoz::ClosePainelGoogle() {
   if (PainelVozGoogle) PainelVozGoogle->setActive(false);
 }
 
-void CapturaVoz::StopRecording() {
-  startRoutine(StopRecording_Alt());
-}
-
-engine::Routine CapturaVoz::StopRecording_Alt() {
-  co_await engine::Seconds{1};
-  encerraGravacao();
-}
-
 void CapturaVoz::StopRecording_Alt2() {
   engine().log().info("StopRecording_Alt2");
   encerraGravacao();

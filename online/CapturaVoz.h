@@ -45,7 +45,6 @@ class CapturaVoz : public engine::ComponentOf<CapturaVoz> {
   void MostraPainelGoogle();
   void StartRecording();
   void ClosePainelGoogle();
-  void StopRecording();
   void StopRecording_Alt2();
   void OnRecognize(const speech::SpeechRecognitionEvent& event);
   void OnRecognizeSpeaker(const speech::SpeakerLabelsEvent& event);
@@ -56,7 +55,6 @@ class CapturaVoz : public engine::ComponentOf<CapturaVoz> {
  private:
   engine::Routine CreateService();
   engine::Routine RecordingHandle(int routine);
-  engine::Routine StopRecording_Alt();
   void encerraGravacao();
   void enviaBloco(std::size_t inicio, std::size_t tamanho);
   speech::Microphone* microfone() const;

@@ -123,12 +123,6 @@ void GerenciadorPreAtendimento::tocaPasso(engine::AudioClipPtr clip) {
   audio->play();
 }
 
-void GerenciadorPreAtendimento::ClickButtonSound() {
-  if (!audio) return;
-  audio->clip = audioClick;
-  audio->play();
-}
-
 void GerenciadorPreAtendimento::ClickTinyButtonSound() {
   if (audioSourceEffect) {
     audioSourceEffect->clip = audioTinyButtonClick;

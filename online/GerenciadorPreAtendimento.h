@@ -44,7 +44,6 @@ class GerenciadorPreAtendimento : public engine::ComponentOf<GerenciadorPreAtend
   void StartAlt();
   void BuscaPreAtendimentoDt();
   void BuscaAudio();
-  void ClickButtonSound();
   void ClickTinyButtonSound();
 
  private:

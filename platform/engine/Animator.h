@@ -21,7 +21,6 @@ class Animator : public ComponentOf<Animator> {
   bool isInState(std::string_view name) const { return current_ == name; }
   // normalizedTransition is accepted for callers' sake; headless, the change is immediate.
   void crossFade(const std::string& state, float normalizedTransition);
-  double timeInState() const { return timeInState_; }
 
   void onEnable() override;
   void update() override;

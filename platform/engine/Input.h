@@ -62,7 +62,6 @@ class Input {
   float wheel() const { return wheel_; }
   // This frame's text, Backspace and Enter events, in order.
   const std::vector<Event>& keys() const { return keys_; }
-  bool hasQueuedEvents() const { return !queued_.empty(); }
 
   RuntimePlatform platform() const { return platform_; }
   void setPlatform(RuntimePlatform platform) { platform_ = platform; }

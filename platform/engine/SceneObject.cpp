@@ -30,25 +30,6 @@ SceneObject& SceneObject::createChild(std::string name) {
   return engine_->createObject(std::move(name), this);
 }
 
-void SceneObject::setParent(SceneObject* newParent) {
-  auto& from = engine_->containerOf(*this);
-  std::unique_ptr<SceneObject> self;
-  for (auto it = from.begin(); it != from.end(); ++it) {
-    if (it->get() == this) {
-      self = std::move(*it);
-      from.erase(it);
-      break;
-    }
-  }
-  bool was = activeInHierarchy_;
-  parent_ = newParent;
-  auto& to = newParent ? newParent->children_ : engine_->roots_;
-  to.push_back(std::move(self));
-  refreshActiveInHierarchy();
-  engine_->onHierarchyChanged();
-  if (was != activeInHierarchy_) engine_->onActiveChanged(*this, activeInHierarchy_);
-}
-
 void SceneObject::setAsFirstSibling() {
   auto& siblings = engine_->containerOf(*this);
   auto self = std::find_if(siblings.begin(), siblings.end(),

@@ -38,8 +38,6 @@ class SceneObject {
   SceneObject& child(std::size_t index) const { return *children_.at(index); }
   // Creates a new object as the last child of this one.
   SceneObject& createChild(std::string name);
-  // Moves this object under newParent (nullptr: a root of the active scene), as its last child.
-  void setParent(SceneObject* newParent);
   // Moves this object to the first place among its siblings.
   void setAsFirstSibling();
   // A direct child by name, or a path "A/B" below this object.

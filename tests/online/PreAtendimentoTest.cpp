@@ -263,8 +263,6 @@ TEST_F(Conversa, ClicksGoToTheVoiceWithoutAnEffectsSource) {
   pre->BtNao();
   EXPECT_EQ(clipTocado(), "Sons/Click");
   EXPECT_TRUE(run->logged("I audioTinyButtonClick"));
-  pre->ClickButtonSound();
-  EXPECT_EQ(clipTocado(), "Sons/Click");
 }
 
 TEST_F(Conversa, ReopeningStartsFromTheFirstQuestion) {
