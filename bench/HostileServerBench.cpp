@@ -23,6 +23,7 @@
 #include "online/GerenciadorPreAtendimento.h"
 #include "tests/support/LoopbackListener.h"
 #include "tests/support/OpenSockets.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -130,9 +131,7 @@ Start startCase() {
 
 App& app() {
   static std::unique_ptr<App> made = [] {
-    auto folder = std::filesystem::temp_directory_path() /
-                  ("saude-bench-hostile-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
+    static const TempFolder folder("saude-bench-hostile-");
     const std::filesystem::path assets = std::filesystem::path(SAUDE_SOURCE_DIR) / "assets";
     std::ifstream in(assets / "settings.json");
     auto settings = nlohmann::ordered_json::parse(in);

@@ -6,7 +6,6 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "bench/SideBySide.h"
+#include "tests/support/TempFolder.h"
 
 extern char** environ;
 
@@ -59,12 +59,11 @@ Ran run(std::vector<std::string> args) {
 
 // A data folder and a script that quits, for the runs of one benchmark.
 struct Console {
-  fs::path folder = fs::temp_directory_path() / ("saude-start-" + std::to_string(getpid()));
+  TempFolder folder{"saude-start-"};
   Console() {
     fs::create_directories(folder / "data");
     std::ofstream(folder / "quit.saude") << "quit\n";
   }
-  ~Console() { fs::remove_all(folder); }
   std::vector<std::string> args(const std::string& scene) const {
     return {SAUDE_CONSOLE,
             "--script",

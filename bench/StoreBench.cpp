@@ -15,6 +15,7 @@
 #include "health/ManagerParans.h"
 #include "platform/engine/Engine.h"
 #include "scenes/SceneCatalogue.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -33,27 +34,19 @@ void writeFile(const std::filesystem::path& file, const std::string& bytes) {
   out << bytes;
 }
 
-std::filesystem::path freshFolder() {
-  auto folder =
-      std::filesystem::temp_directory_path() / ("saude-bench-store-" + std::to_string(getpid()));
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder;
-}
-
 // A save through the diary's button on a heart-rate file of N entries: read, append, durable
 // write, list brought up to date. Between presses, untimed, the file goes back to N entries;
 // the list goes on showing N + 1 rows, so that from the second press on no row changes.
 void BM_SaveThroughButton(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const auto folder = freshFolder();
-  const std::filesystem::path file = folder.string() + ManagerParans::especie().arquivo;
+  const TempFolder folder("saude-bench-store-");
+  const std::filesystem::path file = folder.path().string() + ManagerParans::especie().arquivo;
   const std::string text = documentOf(n);
   writeFile(file, text);
   shared_state::reset();
   GerenciadorMedidas::tipoParamscene = ManagerParans::especie().posicao;
   engine::Engine e;
-  e.setPersistentDataPath(folder);
+  e.setPersistentDataPath(folder.path());
   scenes::registerScenes(e);
   if (!e.loadSceneNow("Batimentos").ok()) {
     state.SkipWithError("scene did not load");
@@ -70,7 +63,6 @@ void BM_SaveThroughButton(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetComplexityN(n);
-  std::filesystem::remove_all(folder);
 }
 
 double cpuSeconds() {
@@ -110,8 +102,8 @@ bool plainSave(const std::filesystem::path& file) {
 // list is filled from the file again, so that every press meets a list that shows the file.
 void BM_SaveAgainstPlainSave(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const auto folder = freshFolder();
-  const std::filesystem::path file = folder.string() + ManagerParans::especie().arquivo;
+  const TempFolder folder("saude-bench-store-");
+  const std::filesystem::path file = folder.path().string() + ManagerParans::especie().arquivo;
   const auto plain = folder / "plain.json";
   const std::string text = documentOf(n);
   writeFile(file, text);
@@ -119,7 +111,7 @@ void BM_SaveAgainstPlainSave(benchmark::State& state) {
   shared_state::reset();
   GerenciadorMedidas::tipoParamscene = ManagerParans::especie().posicao;
   engine::Engine e;
-  e.setPersistentDataPath(folder);
+  e.setPersistentDataPath(folder.path());
   scenes::registerScenes(e);
   if (!e.loadSceneNow("Batimentos").ok()) {
     state.SkipWithError("scene did not load");
@@ -150,7 +142,6 @@ void BM_SaveAgainstPlainSave(benchmark::State& state) {
   state.counters["floor_cpu_ms"] = floor / iterations * 1e3;
   state.counters["ratio"] = floor > 0 ? project / floor : 0;
   state.SetComplexityN(n);
-  std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_SaveAgainstPlainSave)
     ->Arg(1000)

@@ -13,13 +13,13 @@
 #include <iterator>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <set>
 #include <stdexcept>
 #include <thread>
 
 #include "ContentIdentity.h"
 #include "TopicCatalog.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -75,14 +75,15 @@ class Served {
 class TempContent {
  public:
   TempContent() {
-    std::random_device rd;
-    dir = fs::temp_directory_path() / ("app-server-test-" + std::to_string(rd()));
     fs::create_directories(dir / "topics");
     fs::create_directories(dir / "audio");
   }
-  ~TempContent() { fs::remove_all(dir); }
 
-  fs::path dir;
+ private:
+  TempFolder folder_{"app-server-test-"};
+
+ public:
+  const fs::path dir = folder_.path();
 };
 
 class BundledContent : public ::testing::Test {

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <string>
 
 #include "AppServer.h"
 #include "ContentIdentity.h"
+#include "tests/support/TempFolder.h"
 
 // The start scripts' shared functions, run by bash as the scripts run them, against the real
 // server program and a foreign server that holds the first port.
@@ -41,16 +41,10 @@ std::string readFile(const fs::path& file) {
 
 class StartScript : public ::testing::Test {
  protected:
-  StartScript() {
-    std::random_device rd;
-    build = fs::temp_directory_path() / ("start-script-test-" + std::to_string(rd()));
-    foreignContent = build / "foreign";
-    fs::create_directories(foreignContent / "topics");
-  }
+  StartScript() { fs::create_directories(foreignContent / "topics"); }
   ~StartScript() override {
     const std::string pid = readFile(build / "app-server.pid");
     if (!pid.empty()) ::kill(std::stoi(pid), SIGTERM);
-    fs::remove_all(build);
   }
   // The script's start of a server of this checkout, beginning at port first.
   Outcome start(int first) {
@@ -60,8 +54,9 @@ class StartScript : public ::testing::Test {
                 build.string() + " " + std::to_string(first) + " " + identity + " launch");
   }
 
-  fs::path build;
-  fs::path foreignContent;
+  TempFolder folder_{"start-script-test-"};
+  const fs::path build = folder_.path();
+  const fs::path foreignContent = build / "foreign";
   const std::string identity = contentIdentity(SAUDE_APP_SERVER_CONTENT_DIR);
 };
 

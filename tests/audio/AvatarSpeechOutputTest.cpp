@@ -9,6 +9,7 @@
 #include "platform/audio/SdlAudioOutput.h"
 #include "platform/engine/AudioSource.h"
 #include "tests/support/ConsoleHarness.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ using namespace std::chrono_literals;
 // The book camera heard through SDL's disk driver: the doctor's speech is in the output while
 // his cover is found, and silence follows its loss.
 TEST(AvatarSpeechOutput, TheSpeechIsHeardWhileTheCoverIsFoundAndSilenceAfter) {
-  const auto file = std::filesystem::temp_directory_path() /
-                    ("saude-avatar-" + std::to_string(::getpid()) + ".raw");
+  const TempFolder folder("saude-avatar-");
+  const auto file = folder / "output.raw";
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   setenv("SDL_DISKAUDIOFILEIN", "/dev/zero", 1);
@@ -52,7 +53,6 @@ TEST(AvatarSpeechOutput, TheSpeechIsHeardWhileTheCoverIsFoundAndSilenceAfter) {
   std::vector<float> left;
   for (float s[2]; in.read(reinterpret_cast<char*>(s), sizeof s);)
     left.push_back(s[0]);
-  std::filesystem::remove(file);
 
   auto loud = [](float s) { return std::fabs(s) > 1e-4f; };
   auto first = std::find_if(left.begin(), left.end(), loud);

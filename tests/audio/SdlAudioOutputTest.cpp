@@ -13,6 +13,7 @@
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "tests/support/AllBands.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -35,13 +36,10 @@ engine::AudioClipPtr sine(double frequency, double seconds, int rate, float ampl
 class DiskOutput : public testing::Test {
  protected:
   void SetUp() override {
-    file_ = std::filesystem::temp_directory_path() /
-            ("saude-out-" + std::to_string(::getpid()) + ".raw");
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
     setenv("SDL_DISKAUDIOFILEIN", "/dev/zero", 1);
   }
-  void TearDown() override { std::filesystem::remove(file_); }
 
   // Channel 0 of what was heard.
   std::vector<float> heard(int channels) const {
@@ -61,7 +59,8 @@ class DiskOutput : public testing::Test {
     return *output_;
   }
 
-  std::filesystem::path file_;
+  TempFolder folder_{"saude-out-"};
+  const std::filesystem::path file_ = folder_ / "out.raw";
   std::unique_ptr<audio::SdlAudioOutput> output_;
   engine::Engine e;
 };

@@ -11,6 +11,7 @@
 
 #include "platform/audio/SdlMicrophone.h"
 #include "platform/engine/Engine.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -21,13 +22,10 @@ using namespace std::chrono_literals;
 class DiskMicrophone : public testing::Test {
  protected:
   void SetUp() override {
-    input_ = std::filesystem::temp_directory_path() /
-             ("saude-mic-" + std::to_string(::getpid()) + ".raw");
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILEIN", input_.c_str(), 1);
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
   }
-  void TearDown() override { std::filesystem::remove(input_); }
 
   void write(const std::vector<float>& samples) {
     std::ofstream out(input_, std::ios::binary);
@@ -47,7 +45,8 @@ class DiskMicrophone : public testing::Test {
     return true;
   }
 
-  std::filesystem::path input_;
+  TempFolder folder_{"saude-mic-"};
+  const std::filesystem::path input_ = folder_ / "in.raw";
 };
 
 TEST_F(DiskMicrophone, CapturesTheDeviceIntoTheLoopingClipAtTheAskedRate) {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +13,7 @@
 #include "platform/engine/SndfileAudioDecoder.h"
 #include "tests/book/BookTestKit.h"
 #include "tests/support/AllBands.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -28,6 +27,13 @@ std::string packaged(const std::string& file) {
 const engine::AudioDecoder& decoder() {
   static const engine::SndfileAudioDecoder sndfile;
   return sndfile;
+}
+
+// The packaged greeting cut to its first third, where the assets keep it.
+void writeCutSpeech(const TempFolder& root) {
+  std::filesystem::create_directories(root / "Falas");
+  const std::string mp3 = packaged("Falas/DrSaude.mp3");
+  std::ofstream(root / "Falas/DrSaude.mp3", std::ios::binary) << mp3.substr(0, mp3.size() / 3);
 }
 
 struct Broken {
@@ -70,21 +76,15 @@ TEST(AudioDecoding, WholePackagedClipsDecodeInFull) {
 }
 
 TEST(AudioDecoding, ACutFileInTheAssetsFailsToLoadByResourcePath) {
-  auto root = std::filesystem::temp_directory_path() / ("saude-audio-" + std::to_string(getpid()));
-  std::filesystem::create_directories(root / "Falas");
-  std::string mp3 = packaged("Falas/DrSaude.mp3");
-  {
-    std::ofstream out(root / "Falas/DrSaude.mp3", std::ios::binary);
-    out << mp3.substr(0, mp3.size() / 3);
-  }
+  const TempFolder root("saude-audio-");
+  writeCutSpeech(root);
   engine::Resources resources;
-  resources.setRoot(root);
+  resources.setRoot(root.path());
   auto clip = engine::loadAudioClip(resources, "Falas/DrSaude");
   ASSERT_FALSE(clip.ok());
   EXPECT_EQ(clip.error().message.rfind("audio Falas/DrSaude: truncated or corrupt: ", 0), 0u)
       << clip.error().message;
   EXPECT_FALSE(engine::loadAudioClip(resources, "Falas/Nenhuma"));
-  std::filesystem::remove_all(root);
 }
 
 // A scene's clips are decoded when first played, once for every user of the same path.
@@ -113,16 +113,11 @@ TEST(AudioDecoding, PackagedClipsAreDecodedOnFirstPlayOnceForEveryUser) {
 }
 
 TEST(AudioDecoding, AClipThatFailsOnFirstPlayLogsOnceAndPlaysNothing) {
-  auto root = std::filesystem::temp_directory_path() / ("saude-lazy-" + std::to_string(getpid()));
-  std::filesystem::create_directories(root / "Falas");
-  std::string mp3 = packaged("Falas/DrSaude.mp3");
-  {
-    std::ofstream out(root / "Falas/DrSaude.mp3", std::ios::binary);
-    out << mp3.substr(0, mp3.size() / 3);
-  }
+  const TempFolder root("saude-lazy-");
+  writeCutSpeech(root);
   engine::Engine engine;
   engine::MemoryLog log(engine.log());
-  engine.resources().setRoot(root);
+  engine.resources().setRoot(root.path());
   auto clip = engine.resources().audioClip("Falas/DrSaude");
   ASSERT_TRUE(clip.ok()) << "the file is there; it is decoded only when played";
   auto& source = engine.createObject("voz").addComponent<engine::AudioSource>();
@@ -136,7 +131,6 @@ TEST(AudioDecoding, AClipThatFailsOnFirstPlayLogsOnceAndPlaysNothing) {
   for (const auto& line : log.lines())
     errors += line.text.rfind("audio Falas/DrSaude: truncated or corrupt: ", 0) == 0;
   EXPECT_EQ(errors, 1);
-  std::filesystem::remove_all(root);
 }
 
 struct Fonte {

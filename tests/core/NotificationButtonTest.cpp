@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "tests/support/ConsoleHarness.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ TEST(ReminderPanel, TheNotificationButtonPostsToTheConfiguredRelay) {
   auto options = ConsoleHarness::defaults();
   auto settings = engine::Json::parse(std::ifstream(options.assets / "settings.json"));
   settings["notificationRelayUrl"] = "http://127.0.0.1:" + std::to_string(port);
-  options.settings =
-      std::filesystem::temp_directory_path() / ("saude-relay-" + std::to_string(port) + ".json");
+  const TempFolder folder("saude-relay-");
+  options.settings = folder / "settings.json";
   std::ofstream(options.settings) << settings.dump();
   {
     ConsoleHarness run(options);
@@ -37,7 +38,6 @@ TEST(ReminderPanel, TheNotificationButtonPostsToTheConfiguredRelay) {
   }
   relay.stop();
   serving.join();
-  std::filesystem::remove(options.settings);
   EXPECT_EQ(recipient, "/topics/all");
 }
 

@@ -1,6 +1,5 @@
 // The console's script lines: any line runs or fails with an error, never a crash. The app is
 // made once; every input is a few lines run against it, as a script would.
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -10,10 +9,12 @@
 
 #include "app/App.h"
 #include "frontends/console/Console.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 struct Run {
+  TempFolder data{"saude-fuzz-console-"};
   std::ostringstream out;
   std::ostringstream err;
   std::unique_ptr<App> app;
@@ -24,8 +25,7 @@ std::unique_ptr<Run> start() {
   auto run = std::make_unique<Run>();
   AppOptions options;
   options.assets = std::filesystem::path(SAUDE_SOURCE_DIR) / "assets";
-  options.dataDir =
-      std::filesystem::temp_directory_path() / ("saude-fuzz-console-" + std::to_string(getpid()));
+  options.dataDir = run->data.path();
   options.now = "2026-03-05 14:07";
   options.locale = "pt-BR";
   auto created = App::create(

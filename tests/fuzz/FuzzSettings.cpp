@@ -7,10 +7,11 @@
 #include <string>
 
 #include "platform/engine/Settings.h"
+#include "tests/support/TempFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
-  static const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / ("saude-fuzz-settings-" + std::to_string(getpid()));
+  static const TempFolder folder("saude-fuzz-settings-");
+  static const std::filesystem::path file = folder / "settings.json";
   std::ofstream(file, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   engine::Settings settings;

@@ -6,13 +6,12 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "health/ControleChecdkup.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Resources.h"
 #include "tests/support/ConsoleHarness.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -135,18 +134,16 @@ TEST_F(CheckUpScreen, AMissingTextShowsANoticeInPortugueseAndLogsTheError) {
 }
 
 TEST(CheckUpReading, ATextThatIsNotUtf8ShowsTheNotice) {
-  const auto pasta =
-      std::filesystem::temp_directory_path() / ("saude-checkup-" + std::to_string(getpid()));
+  const TempFolder pasta("saude-checkup-");
   std::filesystem::create_directories(pasta / "checkup/Dicas");
   std::ofstream(pasta / "checkup/Dicas/Criancas_0.txt", std::ios::binary) << "Sono\xc3(";
   engine::Engine e;
-  e.resources().setRoot(pasta);
+  e.resources().setRoot(pasta.path());
   auto& canvas = e.createObject("Canvas");
   auto& guia = canvas.addComponent<ControleChecdkup>();
   guia.ConteudoResp = &canvas.createChild("ConteudoResp").addComponent<engine::Label>("antes");
   guia.SelecuinaTipoInfo(3);
   EXPECT_EQ(guia.ConteudoResp->text, ControleChecdkup::kTextoIndisponivel);
-  std::filesystem::remove_all(pasta);
 }
 
 TEST_F(CheckUpScreen, KindsOutsideTheTablesOpenTheirLevelEmpty) {

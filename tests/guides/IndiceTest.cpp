@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "ar/CarregaIndice.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Engine.h"
@@ -16,6 +14,7 @@
 #include "platform/engine/Resources.h"
 #include "scenes/SceneKit.h"
 #include "tests/support/ConsoleHarness.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -25,11 +24,8 @@ constexpr double kFrame = 1.0 / 60;
 class IndiceList : public ::testing::Test {
  protected:
   IndiceList() {
-    static std::atomic<int> contador{0};
-    pasta = std::filesystem::temp_directory_path() /
-            ("saude-indice-" + std::to_string(getpid()) + "-" + std::to_string(contador++));
     std::filesystem::create_directories(pasta / "Indices");
-    e.resources().setRoot(pasta);
+    e.resources().setRoot(pasta.path());
     auto& canvas = scene_kit::canvas(e, "Canvas");
     auto& conteudo = scene_kit::panel(canvas, "Conteudo");
     indice = &conteudo.addComponent<CarregaIndice>();
@@ -42,10 +38,6 @@ class IndiceList : public ::testing::Test {
     indice->NavRoot = &scene_kit::panel(conteudo, "NavRoot");
     indice->ObjParent = &scene_kit::panel(*indice->NavRoot, "ObjParent");
     scene_kit::label(*indice->ObjParent, "Cabecalho", "Capítulos");
-  }
-  ~IndiceList() override {
-    std::error_code erro;
-    std::filesystem::remove_all(pasta, erro);
   }
   void escreve(const std::string& nome, const std::string& bytes) {
     std::ofstream(pasta / "Indices" / (nome + ".txt"), std::ios::binary) << bytes;
@@ -66,7 +58,7 @@ class IndiceList : public ::testing::Test {
   }
   float altura() const { return indice->ObjParent->getComponent<engine::RectTransform>()->size.y; }
 
-  std::filesystem::path pasta;
+  TempFolder pasta{"saude-indice-"};
   engine::Engine e;
   CarregaIndice* indice = nullptr;
 };

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +9,7 @@
 #include "platform/engine/Label.h"
 #include "platform/engine/Resources.h"
 #include "tests/support/ConsoleHarness.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -133,9 +132,7 @@ TEST_F(VacinasScreen, TheBackKeyLeadsHome) {
 }
 
 TEST(VacinasCalendar, AMissingCalendarShowsANoticeInPortugueseAndLogsTheError) {
-  const auto assets =
-      std::filesystem::temp_directory_path() / ("saude-vacinas-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(assets);
+  const TempFolder assets("saude-vacinas-");
   std::filesystem::create_directories(assets / "Vacinas");
   std::filesystem::copy_file(ConsoleHarness::assets() / "settings.json", assets / "settings.json");
   for (const auto& painel : kPaineis) {
@@ -144,7 +141,7 @@ TEST(VacinasCalendar, AMissingCalendarShowsANoticeInPortugueseAndLogsTheError) {
                                assets / "Vacinas" / (painel + ".txt"));
   }
   AppOptions options = ConsoleHarness::defaults();
-  options.assets = assets;
+  options.assets = assets.path();
   options.scene = "Vacinas2";
   {
     ConsoleHarness run(options);
@@ -159,7 +156,6 @@ TEST(VacinasCalendar, AMissingCalendarShowsANoticeInPortugueseAndLogsTheError) {
                 line.find("Vacinas/NavIdosos") != std::string::npos;
     EXPECT_TRUE(logged);
   }
-  std::filesystem::remove_all(assets);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "health/ArquivoMedidas.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -44,10 +45,7 @@ int rounds() {
 // A process killed at any moment of its saves leaves a file that reads, holding every entry
 // whose save had completed; the leftovers of a killed save go with the next save.
 TEST(KilledSaves, LoseNoCompletedSaveAndLeaveAReadableFile) {
-  const auto folder =
-      std::filesystem::temp_directory_path() / ("saude-kill-" + std::to_string(getpid()));
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
+  const TempFolder folder("saude-kill-");
   const auto file = folder / "datapeso.json";
   std::mt19937 random(20260305);
   std::uniform_int_distribution<int> pause(0, 20000);
@@ -78,12 +76,11 @@ TEST(KilledSaves, LoseNoCompletedSaveAndLeaveAReadableFile) {
     for (int i = 0; i < kept; ++i)
       ASSERT_EQ((*document->data)[static_cast<std::size_t>(i)].medida, std::to_string(i));
     int leftovers = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
       leftovers += entry.path().filename() != "datapeso.json";
     // At most the one save that was under way when the kill came.
     ASSERT_LE(leftovers, 1) << "round " << round;
   }
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "health/FormatoRegional.h"
 #include "platform/engine/DurableFile.h"
 #include "tests/health/HealthFixtures.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -17,23 +18,15 @@ using health_fixtures::writeFile;
 
 class StoreFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("saude-store-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
   std::filesystem::path file(const std::string& name) const { return folder_ / name; }
   std::vector<std::string> names() const {
     std::vector<std::string> found;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_))
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
       found.push_back(entry.path().filename().string());
     std::sort(found.begin(), found.end());
     return found;
   }
-  std::filesystem::path folder_;
+  TempFolder folder_{"saude-store-"};
 };
 
 TEST(StoreFormat, WritesCompactJsonWithTheKeysInOrderAndUtf8AsIs) {

@@ -19,6 +19,7 @@
 #include "app/AppOptions.h"
 #include "tests/support/ConsoleHarness.h"
 #include "tests/support/LoopbackListener.h"
+#include "tests/support/TempFolder.h"
 
 // A real HTTP server on 127.0.0.1 with a free port: every request's raw target is kept, and the
 // test decides the answer.
@@ -141,9 +142,10 @@ inline std::filesystem::path settingsFor(const std::filesystem::path& folder,
 
 // A run of the app at scene whose servers are at base.
 inline AppOptions optionsFor(const std::string& base, const std::string& scene = "principal_2") {
+  // Every run's settings stay until the test program ends.
+  static const TempFolder runs("saude-online-");
   static int counter = 0;
-  auto folder = std::filesystem::temp_directory_path() /
-                ("saude-online-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+  const auto folder = runs / std::to_string(counter++);
   AppOptions options = ConsoleHarness::defaults();
   options.settings = settingsFor(folder, base);
   options.scene = scene;

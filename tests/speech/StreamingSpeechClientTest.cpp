@@ -3,7 +3,6 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -21,6 +20,7 @@
 #include "platform/speech/StreamingSpeechClient.h"
 #include "platform/speech/StreamingSpeechService.h"
 #include "tests/support/LoopbackListener.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -363,9 +363,7 @@ TEST(StreamingSpeechClient, ASecureServiceMustShowACertificateThatVerifies) {
   // libwebsockets 4.1 keeps OpenSSL allocations of a server's certificate past its context.
   GTEST_SKIP() << "the TLS server's library allocations outlive it under the leak checker";
 #endif
-  const auto folder =
-      std::filesystem::temp_directory_path() / ("saude-tls-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+  const TempFolder folder("saude-tls-");
   const std::string make =
       "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
       "-keyout " +
@@ -383,7 +381,6 @@ TEST(StreamingSpeechClient, ASecureServiceMustShowACertificateThatVerifies) {
   EXPECT_EQ(server.audioBytes(), 0u);
   EXPECT_TRUE(session.finals().empty());
   server.stop();
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "online/CapturaVoz.h"
 #include "platform/speech/ScriptedMicrophone.h"
 #include "tests/support/ConsoleHarness.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -33,10 +34,6 @@ class VoiceSearch : public testing::Test {
   }
   void open(const std::string& speechUrl, const std::string& key) {
     ASSERT_TRUE(app_.listen("127.0.0.1", 0));
-    auto folder = std::filesystem::temp_directory_path() /
-                  ("saude-voz-" + std::to_string(getpid()) + "-" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder);
     std::ifstream in(ConsoleHarness::assets() / "settings.json");
     auto settings = nlohmann::ordered_json::parse(in);
     settings["appServerBaseUrl"] = "http://127.0.0.1:" + std::to_string(app_.boundPort());
@@ -80,6 +77,7 @@ class VoiceSearch : public testing::Test {
     ASSERT_EQ(run_->script("settle\n"), 0) << run_->err();
   }
 
+  TempFolder folder{"saude-voz-"};
   AppServer app_{std::filesystem::path(SAUDE_SOURCE_DIR) / "tools/app-server/content"};
   std::unique_ptr<SpeechServer> speech_;
   std::unique_ptr<ConsoleHarness> run_;

@@ -14,6 +14,7 @@
 #include "platform/audio/SdlMicrophone.h"
 #include "platform/engine/AudioSource.h"
 #include "tests/support/ConsoleHarness.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -39,9 +40,7 @@ void writeMicrophoneFile(const std::filesystem::path& file, const engine::AudioC
 // in the search label, the app server's topics are listed, and the chosen topic's first
 // question is heard through the audio output (SDL's disk driver again).
 TEST(WholeVoicePath, FromTheMicrophoneToTheFirstSpokenQuestion) {
-  const auto folder =
-      std::filesystem::temp_directory_path() / ("saude-caminho-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+  const TempFolder folder("saude-caminho-");
   auto phrase = engine::decodeAudioFile(kFixtures / "dor-de-cabeca.wav", "fala");
   ASSERT_TRUE(phrase.ok());
   writeMicrophoneFile(folder / "microfone.raw", **phrase, 22050);
@@ -120,7 +119,6 @@ TEST(WholeVoicePath, FromTheMicrophoneToTheFirstSpokenQuestion) {
   for (std::size_t i = last - 24000; i < last; ++i)
     energy += left[i] * left[i];
   EXPECT_GT(std::sqrt(energy / 24000), 0.02);
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,26 +1,11 @@
 #include "tests/support/ConsoleHarness.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <fstream>
 
 #include "core/SharedState.h"
-
-namespace {
-
-std::filesystem::path freshFolder() {
-  static std::atomic<int> counter{0};
-  auto folder = std::filesystem::temp_directory_path() /
-                ("saude-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder;
-}
-
-}  // namespace
 
 std::filesystem::path ConsoleHarness::assets() {
   return std::filesystem::path(SAUDE_SOURCE_DIR) / "assets";
@@ -34,7 +19,7 @@ AppOptions ConsoleHarness::defaults() {
   return options;
 }
 
-ConsoleHarness::ConsoleHarness(AppOptions options) : dataDir_(freshFolder()) {
+ConsoleHarness::ConsoleHarness(AppOptions options) {
   shared_state::reset();
   if (options.assets == "assets") {
     AppOptions base = defaults();
@@ -47,7 +32,7 @@ ConsoleHarness::ConsoleHarness(AppOptions options) : dataDir_(freshFolder()) {
     if (!options.locale.empty()) base.locale = options.locale;
     options = base;
   }
-  if (options.dataDir.empty()) options.dataDir = dataDir_;
+  if (options.dataDir.empty()) options.dataDir = dataDir_.path();
   auto created = App::create(
       options, [this](const std::string& event) { events_.push_back(event); },
       [this](engine::LogLevel level, std::string_view text) {
@@ -64,8 +49,6 @@ ConsoleHarness::ConsoleHarness(AppOptions options) : dataDir_(freshFolder()) {
 ConsoleHarness::~ConsoleHarness() {
   console_.reset();
   app_.reset();
-  std::error_code error;
-  std::filesystem::remove_all(dataDir_, error);
 }
 
 int ConsoleHarness::script(const std::string& lines) {

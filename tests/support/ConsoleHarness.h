@@ -11,6 +11,7 @@
 #include "app/App.h"
 #include "frontends/console/Console.h"
 #include "platform/engine/Log.h"
+#include "tests/support/TempFolder.h"
 
 // A whole run of the app as the console drives it: a fresh temporary data folder, the real
 // assets and settings, system events and log lines kept for the test to read.
@@ -45,7 +46,7 @@ class ConsoleHarness {
   }
   engine::Engine& engine() { return app_->engine(); }
   Console& console() { return *console_; }
-  const std::filesystem::path& dataDir() const { return dataDir_; }
+  const std::filesystem::path& dataDir() const { return dataDir_.path(); }
   std::string out() const { return out_.str(); }
   std::string err() const { return err_.str(); }
   const std::vector<std::string>& events() const { return events_; }
@@ -56,7 +57,7 @@ class ConsoleHarness {
   static AppOptions defaults();
 
  private:
-  std::filesystem::path dataDir_;
+  TempFolder dataDir_{"saude-test-"};
   std::ostringstream out_;
   std::ostringstream err_;
   std::vector<std::string> events_;
