@@ -162,17 +162,18 @@ class FftwSpectrum {
 
 constexpr int kBatch = 1000;
 
-// The three bands that the lip sync reads from a playing source (the window taken at the play
-// position and the three sums) against the direct DFT of the same samples.
-void BM_LipSyncBandsAgainstDirectDft(benchmark::State& state) {
+// Three bands read from a playing source (the window taken at the play position and the sums)
+// side by side with a floor over the same 512 samples; ours[i] and theirs[compared[i]] are the
+// same band.
+template <class Floor, class Theirs>
+void bandsAgainst(benchmark::State& state, const engine::FrequencyBands& bands, Floor& floor,
+                  Theirs& theirs, std::array<std::size_t, 3> compared) {
   PlayingSource playing;
-  DirectDft floor({LipSync::kBandLow, LipSync::kBandMid, LipSync::kBandHigh});
   std::array<float, 3> ours{};
-  std::array<float, 3> theirs{};
   bench::sideBySide(
       state, kBatch,
       [&] {
-        playing.source.bandMagnitudes(LipSync::bands(), ours);
+        playing.source.bandMagnitudes(bands, ours);
         benchmark::DoNotOptimize(ours.data());
         benchmark::ClobberMemory();
       },
@@ -181,31 +182,26 @@ void BM_LipSyncBandsAgainstDirectDft(benchmark::State& state) {
         benchmark::DoNotOptimize(theirs.data());
         benchmark::ClobberMemory();
       });
-  if (std::abs(ours[1] - theirs[1]) > 1e-5f) state.SkipWithError("the bands disagree");
+  for (std::size_t i = 0; i < ours.size(); ++i) {
+    if (std::abs(ours[i] - theirs[compared[i]]) > 1e-5f) state.SkipWithError("the bands disagree");
+  }
+}
+
+// The three bands that the lip sync reads against the direct DFT of the same samples.
+void BM_LipSyncBandsAgainstDirectDft(benchmark::State& state) {
+  DirectDft floor({LipSync::kBandLow, LipSync::kBandMid, LipSync::kBandHigh});
+  std::array<float, 3> theirs{};
+  bandsAgainst(state, LipSync::bands(), floor, theirs, {0, 1, 2});
 }
 BENCHMARK(BM_LipSyncBandsAgainstDirectDft)->UseManualTime();
 
 // What the talking character reads for its mouth (three bands on their own) against FFTW's
 // whole spectrum, which is what it read before.
 void BM_CharacterReadAgainstFftw(benchmark::State& state) {
-  PlayingSource playing;
-  FftwSpectrum floor;
   static constexpr std::array<int, 3> kRead{10, 20, 30};
-  const engine::FrequencyBands read(kRead);
-  std::array<float, 3> ours{};
+  FftwSpectrum floor;
   engine::AudioSource::Spectrum theirs{};
-  bench::sideBySide(
-      state, kBatch,
-      [&] {
-        playing.source.bandMagnitudes(read, ours);
-        benchmark::DoNotOptimize(ours.data());
-        benchmark::ClobberMemory();
-      },
-      [&] {
-        floor(playing.window.data(), theirs.data());
-        benchmark::DoNotOptimize(theirs.data());
-        benchmark::ClobberMemory();
-      });
+  bandsAgainst(state, engine::FrequencyBands(kRead), floor, theirs, {10, 20, 30});
 }
 BENCHMARK(BM_CharacterReadAgainstFftw)->UseManualTime();
 

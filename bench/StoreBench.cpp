@@ -34,32 +34,43 @@ void writeFile(const std::filesystem::path& file, const std::string& bytes) {
   out << bytes;
 }
 
+// The real "Batimentos" scene over a heart-rate file of n entries, its slider at 72; no diary
+// when the scene did not load.
+struct HeartRateDiary {
+  explicit HeartRateDiary(int n) : text(documentOf(n)) {
+    writeFile(file, text);
+    shared_state::reset();
+    GerenciadorMedidas::tipoParamscene = ManagerParans::especie().posicao;
+    e.setPersistentDataPath(folder.path());
+    scenes::registerScenes(e);
+    if (!e.loadSceneNow("Batimentos").ok()) return;
+    e.frame(kFrame);
+    diary = e.find("Canvas")->getComponent<GerenciadorMedidas>();
+    diary->Slider_changed(72);
+  }
+
+  const TempFolder folder{"saude-bench-store-"};
+  const std::filesystem::path file = folder.path().string() + ManagerParans::especie().arquivo;
+  const std::string text;
+  engine::Engine e;
+  GerenciadorMedidas* diary = nullptr;
+};
+
 // A save through the diary's button on a heart-rate file of N entries: read, append, durable
 // write, list brought up to date. Between presses, untimed, the file goes back to N entries;
 // the list goes on showing N + 1 rows, so that from the second press on no row changes.
 void BM_SaveThroughButton(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const TempFolder folder("saude-bench-store-");
-  const std::filesystem::path file = folder.path().string() + ManagerParans::especie().arquivo;
-  const std::string text = documentOf(n);
-  writeFile(file, text);
-  shared_state::reset();
-  GerenciadorMedidas::tipoParamscene = ManagerParans::especie().posicao;
-  engine::Engine e;
-  e.setPersistentDataPath(folder.path());
-  scenes::registerScenes(e);
-  if (!e.loadSceneNow("Batimentos").ok()) {
+  HeartRateDiary on(n);
+  if (!on.diary) {
     state.SkipWithError("scene did not load");
     return;
   }
-  e.frame(kFrame);
-  auto* diary = e.find("Canvas")->getComponent<GerenciadorMedidas>();
-  diary->Slider_changed(72);
   for (auto _ : state) {
-    diary->btGravar();
+    on.diary->btGravar();
     state.PauseTiming();
-    e.frame(kFrame);
-    writeFile(file, text);
+    on.e.frame(kFrame);
+    writeFile(on.file, on.text);
     state.ResumeTiming();
   }
   state.SetComplexityN(n);
@@ -102,40 +113,29 @@ bool plainSave(const std::filesystem::path& file) {
 // list is filled from the file again, so that every press meets a list that shows the file.
 void BM_SaveAgainstPlainSave(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const TempFolder folder("saude-bench-store-");
-  const std::filesystem::path file = folder.path().string() + ManagerParans::especie().arquivo;
-  const auto plain = folder / "plain.json";
-  const std::string text = documentOf(n);
-  writeFile(file, text);
-  writeFile(plain, text);
-  shared_state::reset();
-  GerenciadorMedidas::tipoParamscene = ManagerParans::especie().posicao;
-  engine::Engine e;
-  e.setPersistentDataPath(folder.path());
-  scenes::registerScenes(e);
-  if (!e.loadSceneNow("Batimentos").ok()) {
+  HeartRateDiary on(n);
+  if (!on.diary) {
     state.SkipWithError("scene did not load");
     return;
   }
-  e.frame(kFrame);
-  auto* diary = e.find("Canvas")->getComponent<GerenciadorMedidas>();
-  diary->Slider_changed(72);
+  const auto plain = on.folder / "plain.json";
+  writeFile(plain, on.text);
   double project = 0;
   double floor = 0;
   for (auto _ : state) {
     double start = cpuSeconds();
-    diary->btGravar();
+    on.diary->btGravar();
     double middle = cpuSeconds();
     if (!plainSave(plain)) state.SkipWithError("the plain save failed");
     double end = cpuSeconds();
     project += middle - start;
     floor += end - middle;
     state.SetIterationTime(end - start);
-    writeFile(file, text);
-    writeFile(plain, text);
-    diary->destroyChildren();
-    diary->LoadGameData();
-    e.frame(kFrame);
+    writeFile(on.file, on.text);
+    writeFile(plain, on.text);
+    on.diary->destroyChildren();
+    on.diary->LoadGameData();
+    on.e.frame(kFrame);
   }
   const auto iterations = static_cast<double>(state.iterations());
   state.counters["project_cpu_ms"] = project / iterations * 1e3;
