@@ -8,7 +8,7 @@
 
 // How the talking characters answer touches on their 3D buttons: RayCast2D, called from the
 // per-frame step, checks the object under a pointer that went down by its name; a press on the
-// character's own collider, or a contact with it, checks its tag. T says what a name does:
+// character's own collider checks its tag. T says what a name does:
 //
 //   class ManagerQuiz : public ToqueEm3D<ManagerQuiz> {
 //    public:
@@ -20,7 +20,6 @@ class ToqueEm3D : public engine::ComponentOf<T> {
   std::string tagObj = "Nulo";
 
   void onPointerDown() override { tocado(); }
-  void onContactStart(engine::SceneObject& /*other*/) override { tocado(); }
   void RayCast2D() {
     if (engine::SceneObject* hit = engine::pickUnderPointer(this->engine()))
       static_cast<T*>(this)->verificaCollider(hit->name());

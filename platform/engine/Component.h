@@ -40,8 +40,6 @@ class Component {
   virtual void onDestroy() {}
   // The primary pointer went down on a collider of this component's object.
   virtual void onPointerDown() {}
-  // Another physics body began touching this component's object.
-  virtual void onContactStart(SceneObject& /*other*/) {}
   virtual void onApplicationPause(bool /*paused*/) {}
 
   SceneObject& object() const { return *object_; }

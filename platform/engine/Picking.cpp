@@ -94,13 +94,4 @@ void dispatchPointerPress(Engine& engine) {
   }
 }
 
-void dispatchContactStart(SceneObject& first, SceneObject& second) {
-  for (Component* component : enabledComponents(first)) {
-    if (component->isActiveAndEnabled()) component->onContactStart(second);
-  }
-  for (Component* component : enabledComponents(second)) {
-    if (component->isActiveAndEnabled()) component->onContactStart(first);
-  }
-}
-
 }  // namespace engine

@@ -34,8 +34,4 @@ SceneObject* pickUnderPointer(Engine& engine);
 // object gets onPointerDown.
 void dispatchPointerPress(Engine& engine);
 
-// Two bodies began touching: each enabled component of either object gets onContactStart
-// with the other object. The engine simulates no bodies; whatever moves them calls this.
-void dispatchContactStart(SceneObject& first, SceneObject& second);
-
 }  // namespace engine

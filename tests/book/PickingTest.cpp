@@ -16,9 +16,7 @@ class PressCounter : public engine::ComponentOf<PressCounter> {
  public:
   static constexpr std::string_view kTypeName = "PressCounter";
   int presses = 0;
-  std::vector<std::string> contacts;
   void onPointerDown() override { ++presses; }
-  void onContactStart(engine::SceneObject& other) override { contacts.push_back(other.name()); }
 };
 
 // A camera at z = -10 looking at boxes placed around the origin; 1080x1920 screen.
@@ -150,17 +148,6 @@ TEST(PointerPress, ReachesTheComponentsOfTheObjectHitOnly) {
   world.engine.input().queue({engine::Input::EventKind::PointerDown, {0, 0}});
   world.engine.frame(kFrame);
   EXPECT_EQ(counter.presses, 1);
-}
-
-TEST(ContactStart, BothObjectsHearOfTheOther) {
-  World world;
-  auto& a = world.box("a", {0, 0, 0});
-  auto& b = world.box("b", {0, 0, 1});
-  auto& onA = a.addComponent<PressCounter>();
-  auto& onB = b.addComponent<PressCounter>();
-  engine::dispatchContactStart(a, b);
-  EXPECT_EQ(onA.contacts, std::vector<std::string>{"b"});
-  EXPECT_EQ(onB.contacts, std::vector<std::string>{"a"});
 }
 
 }  // namespace
