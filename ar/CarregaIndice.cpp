@@ -60,7 +60,7 @@ void CarregaIndice::CarregaIndiceFile() {
     ++entradas;
   }
   if (auto* rect = ObjParent->getComponent<engine::RectTransform>())
-    rect->size = {100.0f, 65.0f * static_cast<float>(entradas) + 200.0f};
+    rect->setSize({100.0f, 65.0f * static_cast<float>(entradas) + 200.0f});
   if (NavRoot) AnimaPainel(*NavRoot);
 }
 
@@ -82,17 +82,18 @@ void CarregaIndice::ApagaObjAnterior() {
 }
 
 void CarregaIndice::AnimaPainel(engine::SceneObject& obj) {
-  obj.localPosition.y = AnimaPosition;
+  const engine::Vector3& p = obj.localPosition();
+  obj.setLocalPosition({p.x, AnimaPosition, p.z});
 }
 
 void CarregaIndice::criaEntrada(const std::string& linha) {
   engine::SceneObject& copia = engine().instantiate(*ObjListaBt, ObjParent);
-  if (auto* texto = copia.getComponentInChildren<engine::Label>(true)) texto->text = linha;
+  if (auto* texto = copia.getComponentInChildren<engine::Label>(true)) texto->setText(linha);
   if (auto* botao = copia.getComponentInChildren<engine::Button>(true)) {
     if (auto* legenda = botao->object().getComponentInChildren<engine::Label>(true))
-      legenda->text = linha;
+      legenda->setText(linha);
   }
-  copia.localScale = {1, 1, 1};
+  copia.setLocalScale({1, 1, 1});
   // The template is kept hidden in the scene; its copies are the visible entries.
   copia.setActive(true);
 }

@@ -45,7 +45,7 @@ void DicaCamera::update() {
   const auto problema = advisor ? advisor->scanProblem() : tracking::ScanProblem::None;
   if (problema == problema_) return;
   problema_ = problema;
-  if (txDica) txDica->text = std::string(texto(problema));
+  if (txDica) txDica->setText(std::string(texto(problema)));
   if (painelDica) painelDica->setActive(problema != tracking::ScanProblem::None);
 }
 

@@ -38,7 +38,7 @@ void ManagerHPV::sliderHpv() {
   }
   if (!verrugas || !slider) return;
   float v = slider->value();
-  verrugas->localScale = {v, v, v};
+  verrugas->setLocalScale({v, v, v});
 }
 
 void ManagerHPV::dump(engine::Json& out) const {

@@ -198,7 +198,7 @@ void search(benchmark::State& state, const char* text) {
     app().engine().settings().set("appServerBaseUrl",
                                   "http://127.0.0.1:" + std::to_string(hostilePort));
     const Start before = startCase();
-    screen.codigo->text = text;
+    screen.codigo->setText(text);
     screen.BuscaPreAtendimento();
     report(state, runFrames(std::chrono::seconds(60)), before);
   }

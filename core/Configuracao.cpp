@@ -30,7 +30,8 @@ void Configuracao::btApagaDadosApp() {
 void Configuracao::btConfirma() {
   mostra(popupconfirma, false);
   const bool apagado = ApagaDadosApp();
-  if (textoMensagem) textoMensagem->text = apagado ? kMensagemApagado : kMensagemFalhou;
+  if (textoMensagem)
+    textoMensagem->setText(std::string(apagado ? kMensagemApagado : kMensagemFalhou));
   mostra(popupmsg, true);
 }
 

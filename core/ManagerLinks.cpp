@@ -106,14 +106,14 @@ void ManagerLinks::start() {
     int index = engine().random().range(0, 5);
     Banner_RawImage = BannerObj->getComponent<engine::RawImage>();
     if (Banner_RawImage && index < static_cast<int>(Banners.size())) {
-      Banner_RawImage->texture = Banners[index];
+      Banner_RawImage->setTexture(Banners[index]);
     }
   }
   if (objTeleConsulta && objCovid) objTeleConsulta->setActive(true);
   if (BannerMenu) {
     if (auto* layout = BannerMenu->getComponent<engine::VerticalLayout>()) {
       double razao = static_cast<double>(engine().screenWidth()) / engine().screenHeight();
-      layout->paddingBottom = paddingParaRazao(razao, layout->paddingBottom);
+      layout->setPaddingBottom(paddingParaRazao(razao, layout->paddingBottom()));
     }
   }
   setActiveIfSet(painelCarregando, false);
@@ -219,8 +219,8 @@ void ManagerLinks::btPreAtendimento(int) {
     engine().log().error("btPreAtendimento: the pressed element has no text label");
     return;
   }
-  GerenciadorAguaCafe::idPreatendimento = label->text;
-  engine().log().warning("name: " + label->text);
+  GerenciadorAguaCafe::idPreatendimento = label->text();
+  engine().log().warning("name: " + label->text());
   engine().loadScene("AI_PreAtendimento");
 }
 

@@ -79,11 +79,12 @@ void CalculoIMC::CalculaIMC() {
     engine().log().error("CalculoIMC: weight, height or result label not set");
     return;
   }
-  if (caracteres(peso->text) > kMaximoCaracteres || caracteres(altura->text) > kMaximoCaracteres) {
-    resultado->text = "Erro ao calcular o seu IMC";
+  if (caracteres(peso->text()) > kMaximoCaracteres ||
+      caracteres(altura->text()) > kMaximoCaracteres) {
+    resultado->setText("Erro ao calcular o seu IMC");
     return;
   }
-  if (!calcula(peso->text, altura->text)) resultado->text = "Erro ao calcular o seu IMC!";
+  if (!calcula(peso->text(), altura->text())) resultado->setText("Erro ao calcular o seu IMC!");
 }
 
 bool CalculoIMC::calcula(const std::string& textoPeso, const std::string& textoAltura) {
@@ -98,7 +99,7 @@ bool CalculoIMC::calcula(const std::string& textoPeso, const std::string& textoA
   const FormatoRegional formato(engine().locale());
   engine().log().info(formato.curto(imc) + " " + std::to_string(*kg) + " " +
                       formato.curto(quadrado));
-  resultado->text = "Seu IMC é de: " + formato.ateDuasDecimais(imc);
+  resultado->setText("Seu IMC é de: " + formato.ateDuasDecimais(imc));
   ANGULO_MAX = static_cast<float>(180 - (imc / 100 * 2 * 180));
   valorImc = 0;
   engine().log().info(formato.curto(FormatoRegional::comoDecimal(ANGULO_MAX)));
@@ -112,7 +113,7 @@ void CalculoIMC::avalia(double imc) {
     if (imc >= faixa.abaixoDe) continue;
     engine().log().info(faixa.registro);
     resultado->color = faixa.cor;
-    resultado->text = substituiQuebras(resultado->text + faixa.frase);
+    resultado->setText(substituiQuebras(resultado->text() + faixa.frase));
     return;
   }
 }

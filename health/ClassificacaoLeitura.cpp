@@ -46,5 +46,5 @@ void ClassificacaoLeitura::update() {
   chave_ = chave;
   const EspecieMedida* especie =
       EspecieMedida::da(EspecieMedida::Tela::Diario, GerenciadorMedidas::tipoParamscene);
-  classificacao->text = especie ? texto(*especie, atual, ultimo, altura) : "";
+  classificacao->setText(especie ? texto(*especie, atual, ultimo, altura) : "");
 }

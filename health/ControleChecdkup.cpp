@@ -53,7 +53,9 @@ void ControleChecdkup::DesabilitaTotosPaineis() {
 }
 
 void ControleChecdkup::AnimaPainel(engine::SceneObject* obj) {
-  if (obj) obj->localPosition.y = kDeslocamento;
+  if (!obj) return;
+  const engine::Vector3& p = obj->localPosition();
+  obj->setLocalPosition({p.x, kDeslocamento, p.z});
 }
 
 void ControleChecdkup::SelecionaTipoPessoa(int tipo) {
@@ -86,7 +88,7 @@ void ControleChecdkup::SelecuinaTipoInfo(int tipo) {
   AnimaPainel(NavRoot);
   const std::string caminho = caminhoTexto(tipo_pessoa, tipo, filtro_pessoa);
   if (caminho.empty() || !ConteudoResp) return;
-  ConteudoResp->text = ReadString(caminho);
+  ConteudoResp->setText(ReadString(caminho));
 }
 
 void ControleChecdkup::VoltaFiltroResult() {

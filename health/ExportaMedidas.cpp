@@ -17,7 +17,7 @@ void ExportaMedidas::btExportar() {
   auto feito = ExportacaoMedidas::exporta(engine());
   if (!feito) {
     engine().log().error("ExportaMedidas: " + feito.error().message);
-    if (msgExportacao) msgExportacao->text = "Não foi possível exportar as medidas.";
+    if (msgExportacao) msgExportacao->setText("Não foi possível exportar as medidas.");
     return;
   }
   ultimaPasta_ = feito->csv.parent_path().string();
@@ -32,7 +32,7 @@ void ExportaMedidas::btExportar() {
   if (feito->arquivosIlegiveis > 0)
     texto += " " + contagem(feito->arquivosIlegiveis, "arquivo não pôde ser lido.",
                             "arquivos não puderam ser lidos.");
-  if (msgExportacao) msgExportacao->text = texto;
+  if (msgExportacao) msgExportacao->setText(texto);
 }
 
 void ExportaMedidas::dump(engine::Json& out) const {

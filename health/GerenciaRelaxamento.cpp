@@ -36,42 +36,43 @@ void GerenciaRelaxamento::dump(engine::Json& out) const {
 void GerenciaRelaxamento::iniciarRelaxamento() {
   if (!iniciado) {
     invoke("controlaScale", kPrimeiroPasso, kIntervalo);
-    if (txBt) txBt->text = "PARAR";
+    if (txBt) txBt->setText("PARAR");
     iniciado = true;
-    if (txIndicador) txIndicador->text = "Inspirar";
+    if (txIndicador) txIndicador->setText("Inspirar");
     tocaDica(audioInspira);
     return;
   }
   cancelInvoke("controlaScale");
-  if (txBt) txBt->text = "INICIAR";
-  if (txIndicador) txIndicador->text = "Pronto";
+  if (txBt) txBt->setText("INICIAR");
+  if (txIndicador) txIndicador->setText("Pronto");
   iniciado = false;
-  if (relaxImg) relaxImg->localScale = {1, 1, 1};
+  if (relaxImg) relaxImg->setLocalScale({1, 1, 1});
 }
 
 void GerenciaRelaxamento::controlaScale() {
   if (!relaxImg) return;
-  const float s = relaxImg->localScale.x;
+  const float s = relaxImg->localScale().x;
   if (s >= kTamanhoMaximo) {
-    relaxImg->localScale = {kTamanhoMaximo, kTamanhoMaximo, 1};
+    relaxImg->setLocalScale({kTamanhoMaximo, kTamanhoMaximo, 1});
     const std::int32_t antes = contaBaixa++;
     if (antes < kPassosEmRepouso) return;
     crescente = false;
-    if (txIndicador) txIndicador->text = "Expirar";
+    if (txIndicador) txIndicador->setText("Expirar");
     tocaDica(audioExpira);
   }
   contaBaixa = 0;
   if (crescente) {
     taxaCrescimento = s >= kLimiteCrescimentoLento ? kPassoCrescimentoLento : kPassoRapido;
-    defineEscala(relaxImg->localScale.x + taxaCrescimento,
-                 relaxImg->localScale.y + taxaCrescimento);
+    defineEscala(relaxImg->localScale().x + taxaCrescimento,
+                 relaxImg->localScale().y + taxaCrescimento);
     return;
   }
   taxaCrescimento = s <= kLimiteEncolhimentoLento ? kPassoEncolhimentoLento : kPassoRapido;
-  defineEscala(relaxImg->localScale.x - taxaCrescimento, relaxImg->localScale.y - taxaCrescimento);
-  if (relaxImg->localScale.x > 1.0f) return;
+  defineEscala(relaxImg->localScale().x - taxaCrescimento,
+               relaxImg->localScale().y - taxaCrescimento);
+  if (relaxImg->localScale().x > 1.0f) return;
   crescente = true;
-  if (txIndicador) txIndicador->text = "Inspirar";
+  if (txIndicador) txIndicador->setText("Inspirar");
   tocaDica(audioInspira);
 }
 
@@ -86,6 +87,5 @@ void GerenciaRelaxamento::tocaDica(const engine::AudioClipPtr& clip) {
 }
 
 void GerenciaRelaxamento::defineEscala(float x, float y) {
-  relaxImg->localScale.x = x;
-  relaxImg->localScale.y = y;
+  relaxImg->setLocalScale({x, y, relaxImg->localScale().z});
 }

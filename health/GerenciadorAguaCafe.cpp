@@ -36,8 +36,8 @@ void GerenciadorAguaCafe::start() {
   }
   gameDataProjectFilePath = especie->arquivo;
   unidade = especie->unidade;
-  if (txMais) txMais->text = especie->contador.mais;
-  if (txMenos) txMenos->text = especie->contador.menos;
+  if (txMais) txMais->setText(especie->contador.mais);
+  if (txMenos) txMenos->setText(especie->contador.menos);
   auto indice = static_cast<std::size_t>(tipoParamscene);
   if (indice < imagensMap.size() && imagensMap[indice]) imagensMap[indice]->setActive(true);
   LoadGameData();
@@ -54,7 +54,7 @@ std::string GerenciadorAguaCafe::hoje() const {
 }
 
 void GerenciadorAguaCafe::mostra(const std::string& texto) {
-  if (tx_valor) tx_valor->text = texto;
+  if (tx_valor) tx_valor->setText(texto);
 }
 
 int GerenciadorAguaCafe::indiceDoDia(const GameData& documento, const std::string& hoje) {

@@ -30,7 +30,7 @@ void GerenciadorMedidas::start() {
   if (!especie) return;
   const EspecieMedida::Diario& d = especie->diario;
   if (_slider) ajusta(*_slider, d.faixa);
-  if (legenda) legenda->text = d.legenda;
+  if (legenda) legenda->setText(d.legenda);
   valorComposto = especie->escrita == LeituraMedida::Escrita::Par;
   if (valorComposto) {
     if (_slider2Obj) _slider2Obj->setActive(true);
@@ -38,8 +38,8 @@ void GerenciadorMedidas::start() {
   }
   unidade = especie->unidade;
   if (tx_valor) {
-    tx_valor->text = d.titulo;
-    if (d.fonte) tx_valor->fontSize = d.fonte;
+    tx_valor->setText(d.titulo);
+    if (d.fonte) tx_valor->setFontSize(d.fonte);
   }
   isFloat = especie->escrita == LeituraMedida::Escrita::Decimal;
   gameDataProjectFilePath = especie->arquivo;
@@ -62,7 +62,7 @@ std::string GerenciadorMedidas::formata(float valor) const {
 }
 
 void GerenciadorMedidas::mostraComposto() {
-  if (tx_valor) tx_valor->text = medida2 + "/" + medida + unidade;
+  if (tx_valor) tx_valor->setText(medida2 + "/" + medida + unidade);
 }
 
 void GerenciadorMedidas::Slider_changed(float newValue) {
@@ -70,7 +70,7 @@ void GerenciadorMedidas::Slider_changed(float newValue) {
   if (valorComposto) {
     mostraComposto();
   } else if (tx_valor) {
-    tx_valor->text = medida + unidade;
+    tx_valor->setText(medida + unidade);
   }
 }
 

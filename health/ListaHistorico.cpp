@@ -35,19 +35,19 @@ void registra(engine::Engine& engine, const std::vector<ActData>& entradas) {
 
 // One row per entry, a row's height more for the empty list's own.
 void dimensiona(const ListaHistorico::Linhas& linhas, std::size_t total) {
-  retangulo(*linhas.contentH).size = {0,
-                                      ListaHistorico::kAlturaLinha * static_cast<float>(total + 1)};
+  retangulo(*linhas.contentH)
+      .setSize({0, ListaHistorico::kAlturaLinha * static_cast<float>(total + 1)});
 }
 
 void preencheLinha(engine::SceneObject& linha, const ActData& entrada,
                    const ListaHistorico::Linhas& linhas) {
   if (auto* valor = linha.getComponent<engine::Label>()) {
-    valor->text = entrada.medida + linhas.unidade;
-    if (linhas.tamanhoFonte > 0) valor->fontSize = linhas.tamanhoFonte;
+    valor->setText(entrada.medida + linhas.unidade);
+    if (linhas.tamanhoFonte > 0) valor->setFontSize(linhas.tamanhoFonte);
   }
   if (linha.childCount() == 0) return;
   if (auto* quando = linha.child(0).getComponentInChildren<engine::Label>(true))
-    quando->text = entrada.datahora;
+    quando->setText(entrada.datahora);
 }
 
 engine::SceneObject& novaLinha(engine::Engine& engine, const ActData& entrada,

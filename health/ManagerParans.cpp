@@ -31,7 +31,7 @@ void ManagerParans::update() {
 
 void ManagerParans::Slider_changed(float newValue) {
   batimentos = static_cast<std::int32_t>(std::trunc(newValue));
-  if (tx_valor) tx_valor->text = std::to_string(batimentos) + especie().unidade;
+  if (tx_valor) tx_valor->setText(std::to_string(batimentos) + especie().unidade);
 }
 
 void ManagerParans::btGravar() {

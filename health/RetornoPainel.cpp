@@ -14,12 +14,13 @@ constexpr float kEncaixe = 0.5f;
 }  // namespace
 
 void RetornoPainel::update() {
-  float& y = object().localPosition.y;
-  const float distancia = y - posicaoRepouso;
+  engine::Vector3 posicao = object().localPosition();
+  const float distancia = posicao.y - posicaoRepouso;
   if (distancia == 0) return;
   const auto dt = static_cast<float>(engine().clock().deltaTime());
   const float resto = distancia * std::exp(-velocidade * dt);
-  y = std::abs(resto) < kEncaixe ? posicaoRepouso : posicaoRepouso + resto;
+  posicao.y = std::abs(resto) < kEncaixe ? posicaoRepouso : posicaoRepouso + resto;
+  object().setLocalPosition(posicao);
 }
 
 void RetornoPainel::dump(engine::Json& out) const {

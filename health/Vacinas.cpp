@@ -45,7 +45,9 @@ void Vacinas::DesabilitaTotosPaineis() {
 }
 
 void Vacinas::AnimaPainel(engine::SceneObject* obj) {
-  if (obj) obj->localPosition.y = kDeslocamento;
+  if (!obj) return;
+  const engine::Vector3& p = obj->localPosition();
+  obj->setLocalPosition({p.x, kDeslocamento, p.z});
 }
 
 void Vacinas::SelecionaTipoPessoa(int tipo) {

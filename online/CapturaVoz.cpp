@@ -83,7 +83,7 @@ speech::Microphone* CapturaVoz::microfone() const {
 
 void CapturaVoz::MostraPainelGoogle() {
   if (btAudioVoz) btAudioVoz->interactable = false;
-  if (ResultsField) ResultsField->text = "Aguarde...";
+  if (ResultsField) ResultsField->setText("Aguarde...");
   if (PainelVozGoogle) PainelVozGoogle->setActive(true);
 }
 
@@ -97,7 +97,7 @@ void CapturaVoz::ClosePainelGoogle() {
   // A closed panel must not go on streaming the user's voice, and the next press of the voice
   // button needs a new recording to enable the button again.
   if (_recordingRoutine != 0) StopRecording_Alt2();
-  if (ResultsField) ResultsField->text.clear();
+  if (ResultsField) ResultsField->setText("");
   if (PainelVozGoogle) PainelVozGoogle->setActive(false);
 }
 
@@ -136,7 +136,7 @@ engine::Routine CapturaVoz::RecordingHandle(int rotina) {
     audio->play();
   }
   if (btAudioVoz) btAudioVoz->interactable = true;
-  if (ResultsField) ResultsField->text = "Fale agora...";
+  if (ResultsField) ResultsField->setText("Fale agora...");
 
   bool primeiraMetade = true;
   const std::size_t amostras = _recording->frames();
@@ -184,15 +184,14 @@ void CapturaVoz::OnRecognize(const speech::SpeechRecognitionEvent& event) {
       engine().log().info(alternativa.transcript + " (" + (result.final ? "Final" : "Interim") +
                           ", " + formato.duasDecimais(alternativa.confidence) + ")\n");
       if (Circulo) {
-        Circulo->localScale.x += 0.2f;
-        Circulo->localScale.y += 0.2f;
-        Circulo->localScale.z += 0.2f;
+        const engine::Vector3& s = Circulo->localScale();
+        Circulo->setLocalScale({s.x + 0.2f, s.y + 0.2f, s.z + 0.2f});
       }
-      if (ResultsField) ResultsField->text = alternativa.transcript;
+      if (ResultsField) ResultsField->setText(alternativa.transcript);
       if (!result.final) continue;
       StopRecording_Alt2();
       engine().log().info("res.final");
-      if (ResultsField) ResultsField->text = alternativa.transcript;
+      if (ResultsField) ResultsField->setText(alternativa.transcript);
       if (ifield) ifield->setText(alternativa.transcript);
       if (PainelVozGoogle) PainelVozGoogle->setActive(false);
     }

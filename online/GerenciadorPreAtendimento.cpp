@@ -36,7 +36,7 @@ void GerenciadorPreAtendimento::update() {
   bool aberto = ObjRootGoogleSearch->activeInHierarchy();
   if (aberto) aguardaPainelGoogleFechar = true;
   if (!aguardaPainelGoogleFechar || aberto) return;
-  if (codigo && characterCount(engine::trimmed(codigo->text)) > 2) {
+  if (codigo && characterCount(engine::trimmed(codigo->text())) > 2) {
     BuscaPreAtendimento();
     ApagaObjAnterior();
   }
@@ -46,7 +46,7 @@ void GerenciadorPreAtendimento::update() {
 void GerenciadorPreAtendimento::BuscaPreAtendimento() {
   if (Obj_OK) Obj_OK->setActive(false);
   if (ObjList) ObjList->setActive(true);
-  protocolo().GetPreAtendimento(codigo ? codigo->text : std::string(),
+  protocolo().GetPreAtendimento(codigo ? codigo->text() : std::string(),
                                 [this](const PreAtendimento& topicos) { montaLista(topicos); });
   GerenciadorAguaCafe::idPreatendimento = "_";
   GerenciadorAguaCafe::idPreatendimentoDt = "_";
@@ -68,15 +68,17 @@ void GerenciadorPreAtendimento::montaLista(const PreAtendimento& topicos) {
   }
   auto n = static_cast<std::int32_t>(topicos.preAtendimentos.size());
   if (auto* rect = ObjParent->getComponent<engine::RectTransform>())
-    rect->size = {299.5f, static_cast<float>(n * 50) + 459.87f};
-  ObjRootPosic->localPosition.y = -1000;
+    rect->setSize({299.5f, static_cast<float>(n * 50) + 459.87f});
+  const engine::Vector3& p = ObjRootPosic->localPosition();
+  ObjRootPosic->setLocalPosition({p.x, -1000, p.z});
   for (const auto& topico : topicos.preAtendimentos) {
     auto& copia = engine().instantiate(*ObjListaBt, ObjParent);
-    if (auto* titulo = copia.getComponentInChildren<engine::Label>()) titulo->text = topico.titulo;
+    if (auto* titulo = copia.getComponentInChildren<engine::Label>())
+      titulo->setText(topico.titulo);
     auto* botao = copia.getComponentInChildren<engine::Button>();
     auto* id = botao ? botao->object().getComponentInChildren<engine::Label>() : nullptr;
-    if (id) id->text = std::to_string(topico.id);
-    copia.localScale = {1, 1, 1};
+    if (id) id->setText(std::to_string(topico.id));
+    copia.setLocalScale({1, 1, 1});
   }
 }
 

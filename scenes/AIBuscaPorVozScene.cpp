@@ -25,7 +25,7 @@ engine::AudioClipPtr clique(engine::Engine& engine) {
 // template stays in the list at scale 0; its copies get scale 1.
 engine::SceneObject& modeloDaLista(engine::SceneObject& parent, ManagerLinks& hub) {
   auto& modelo = scene_kit::panel(parent, "ObjListaBt");
-  modelo.localScale = {0, 0, 0};
+  modelo.setLocalScale({0, 0, 0});
   scene_kit::label(modelo, "Titulo", "");
   scene_kit::button(modelo, "Bt", "", "ManagerLinks.btPreAtendimento(0)",
                     [&hub] { hub.btPreAtendimento(0); });

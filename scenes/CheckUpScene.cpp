@@ -115,7 +115,7 @@ void nivelRespostas(SceneObject& root, ControleChecdkup& guia) {
 void nivelConteudo(SceneObject& root, ControleChecdkup& guia) {
   auto& conteudo = scene_kit::card(root, "NavConteudoResp", false);
   auto& texto = scene_kit::label(conteudo, "ConteudoResp", "");
-  texto.richText = true;
+  texto.setRichText(true);
   scene_kit::label(conteudo, "Aviso",
                    "Estas orientações são gerais e não substituem a consulta com um "
                    "profissional de saúde.",

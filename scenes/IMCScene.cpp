@@ -22,9 +22,9 @@ constexpr float kLarguraMedidor = 720;
 constexpr float kEscala = kLarguraMedidor / 512;
 
 void ponteiro(engine::RectTransform& seta) {
-  seta.anchorMin = seta.anchorMax = {0.5f, 18.0f / 280};
-  seta.pivot = {0, 0.5f};
-  seta.size = {220 * kEscala, 24 * kEscala};
+  seta.setAnchors({0.5f, 18.0f / 280}, {0.5f, 18.0f / 280});
+  seta.setPivot({0, 0.5f});
+  seta.setSize({220 * kEscala, 24 * kEscala});
 }
 
 }  // namespace

@@ -22,11 +22,13 @@ void sumario(engine::SceneObject& conteudo, const std::string& recurso) {
   auto& modelo = scene_kit::panel(conteudo, "ObjListaBt", false);
   const engine::Theme& tema = conteudo.engine().theme();
   auto& coluna = scene_kit::column(modelo);
-  coluna.paddingLeft = coluna.paddingRight = static_cast<int>(tema.textInset);
-  coluna.paddingTop = coluna.paddingBottom = static_cast<int>(tema.minTapTarget / 3);
+  coluna.setPaddingLeft(static_cast<int>(tema.textInset));
+  coluna.setPaddingRight(static_cast<int>(tema.textInset));
+  coluna.setPaddingTop(static_cast<int>(tema.minTapTarget / 3));
+  coluna.setPaddingBottom(static_cast<int>(tema.minTapTarget / 3));
   scene_kit::label(modelo, "Texto", "");
   auto& botao = scene_kit::button(modelo, "Botao", "Abrir", "", nullptr).object();
-  botao.addComponent<engine::LayoutElement>().ignoreLayout = true;
+  botao.addComponent<engine::LayoutElement>().setIgnoreLayout(true);
   botao.getComponent<engine::RectTransform>()->stretch();
   indice.ObjListaBt = &modelo;
   auto& nav = scene_kit::panel(conteudo, "NavRoot");

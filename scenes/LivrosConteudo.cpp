@@ -53,15 +53,15 @@ engine::MaterialPtr material(std::string nome, engine::TexturePtr textura = null
 SceneObject& oculto(SceneObject& parent, std::string nome, Vector3 posicao = {}) {
   SceneObject& objeto = parent.createChild(std::move(nome));
   objeto.setActive(false);
-  objeto.localPosition = posicao;
+  objeto.setLocalPosition(posicao);
   return objeto;
 }
 
 SceneObject& peca(SceneObject& parent, std::string nome, Vector3 posicao, Vector3 escala,
                   engine::MaterialPtr mat) {
   SceneObject& objeto = parent.createChild(std::move(nome));
-  objeto.localPosition = posicao;
-  objeto.localScale = escala;
+  objeto.setLocalPosition(posicao);
+  objeto.setLocalScale(escala);
   objeto.addComponent<engine::Renderer>().material = std::move(mat);
   return objeto;
 }
@@ -155,7 +155,7 @@ Quiz buildQuiz(SceneObject& alvo, const std::string& pasta) {
   botao3d(grupo, "btVoltar", "Voltar", {0.5f, -0.8f, 0}, {0.7f, 0.5f, 0.1f});
   botao3d(grupo, "btReset", "Recomeçar", {1.5f, -0.8f, 0}, {0.7f, 0.5f, 0.1f});
   SceneObject& pergunta = botao3d(grupo, "btPergunta", "Repetir a pergunta", {0, -1.7f, 0});
-  pergunta.addComponent<ControllerBtnFala>().minSize = pergunta.localScale.x;
+  pergunta.addComponent<ControllerBtnFala>().minSize = pergunta.localScale().x;
   quiz.gruopBts = &grupo;
 
   escondeComoPagina(objeto);
@@ -332,7 +332,7 @@ FalaSpcetro& buildPersonagem(SceneObject& alvo) {
   fala.gruopBts = &grupo;
 
   fala.objVideo = &oculto(personagem, "objVideo", {0, 2.6f, 0.2f});
-  fala.objVideo->localScale = {1.6f, 0.9f, 0.05f};
+  fala.objVideo->setLocalScale({1.6f, 0.9f, 0.05f});
   fala.objVideo->addComponent<engine::Renderer>().material = material("Vídeo da história");
   fala.flu = &oculto(personagem, "flu", {1.1f, 2.2f, 0});
   modelo3d(*fala.flu, material("Balão de fala"), "Modelos/BalaoDeFala");

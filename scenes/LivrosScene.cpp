@@ -56,7 +56,7 @@ engine::Renderer& desenho(SceneObject& objeto, std::string nome) {
 SceneObject& oculto(SceneObject& parent, std::string nome, Vector3 posicao) {
   SceneObject& objeto = parent.createChild(std::move(nome));
   objeto.setActive(false);
-  objeto.localPosition = posicao;
+  objeto.setLocalPosition(posicao);
   return objeto;
 }
 
@@ -94,7 +94,7 @@ void grupoCapa(engine::Engine& engine, ManagerLinks& hub, const ManagerLinks::Ca
   desenho(avatar, "Doutor Saúde").mesh = "Modelos/Avatar";
 
   SceneObject& fundo = oculto(*objeto, "fundo" + sufixo, {0, 1, kZCapa + 0.5f});
-  fundo.localScale = {4, 3, 0.05f};
+  fundo.setLocalScale({4, 3, 0.05f});
   desenho(fundo, "Fundo da capa");
 
   SceneObject& voz = oculto(*objeto, "voz" + sufixo, {1.6f, 2.5f, kZCapa});
@@ -143,11 +143,12 @@ void modelosHpv(engine::Engine& engine, SceneObject& raiz, SceneObject& paineis)
   auto& titulo = scene_kit::label(sliders, "Titulo", "Tamanho das verrugas");
   const engine::Theme& tema = engine.theme();
   const float linha = 60;
-  titulo.object().addComponent<engine::LayoutElement>().ignoreLayout = true;
-  titulo.object().getComponent<engine::RectTransform>()->anchorTop(linha, tema.textInset);
-  titulo.object().getComponent<engine::RectTransform>()->size.x = -2 * tema.textInset;
-  sliders.getComponent<engine::HorizontalLayout>()->paddingTop =
-      static_cast<int>(tema.textInset + linha);
+  titulo.object().addComponent<engine::LayoutElement>().setIgnoreLayout(true);
+  auto& retangulo = *titulo.object().getComponent<engine::RectTransform>();
+  retangulo.anchorTop(linha, tema.textInset);
+  retangulo.setSize({-2 * tema.textInset, retangulo.size().y});
+  sliders.getComponent<engine::HorizontalLayout>()->setPaddingTop(
+      static_cast<int>(tema.textInset + linha));
   constexpr std::array<std::string_view, 3> kAlvos{"HPV1", "HPV2", "295_2"};
   for (int numero = 1; numero <= 3; ++numero) {
     SceneObject* objeto = nullptr;
@@ -198,7 +199,7 @@ engine::VideoPlayer& personagem(engine::Engine& engine) {
 SceneObject& tela16por9(SceneObject& parent, std::string nome) {
   constexpr float kAltura = 560;
   SceneObject& objeto = scene_kit::panel(parent, std::move(nome));
-  objeto.addComponent<engine::LayoutElement>().preferredHeight = kAltura;
+  objeto.addComponent<engine::LayoutElement>().setPreferredHeight(kAltura);
   return objeto;
 }
 
@@ -206,7 +207,7 @@ void videoEmTelaCheia(SceneObject& canvas, engine::VideoPlayer& historia) {
   // Spans the canvas, so that its button can sit in the bar of the ways back.
   SceneObject& tela = scene_kit::panel(canvas, "videoTelaCheia");
   tela.getComponent<engine::RectTransform>()->stretch();
-  tela.addComponent<engine::LayoutElement>().ignoreLayout = true;
+  tela.addComponent<engine::LayoutElement>().setIgnoreLayout(true);
   auto& controle = tela.addComponent<FullScreenVideo>();
   controle.urlVideo = &historia;
   SceneObject& painel = scene_kit::sheet(tela, "painelVideoCamera", false);
@@ -234,14 +235,14 @@ ManagerLinks& interfaceDaCamera(engine::Engine& engine, SceneObject*& canvasOut)
       "Aponte a câmera para a capa de um livro, uma página de quiz ou um banner.", 16);
   // The text takes what the button leaves, however long it is.
   auto& resto = instrucoes.object().addComponent<engine::LayoutElement>();
-  resto.preferredWidth = 0;
-  resto.flexibleWidth = 1;
+  resto.setPreferredWidth(0);
+  resto.setFlexibleWidth(1);
   auto& fechar =
       scene_kit::button(painel, "btClosePainelRA", "Fechar", "ManagerLinks.btClosePainelRA()",
                         [&hub] { hub.btClosePainelRA(); });
   auto& largura = fechar.object().addComponent<engine::LayoutElement>();
-  largura.preferredWidth = kLarguraFechar;
-  largura.flexibleWidth = 0;
+  largura.setPreferredWidth(kLarguraFechar);
+  largura.setFlexibleWidth(0);
   scene_kit::button(canvas, "btAjuda", "Ajuda", "ManagerLinks.btClosePainelRA()",
                     [&hub] { hub.btClosePainelRA(); });
   hub.painelRA = &painel;

@@ -124,7 +124,7 @@ void paineis(engine::SceneObject& menu, ManagerLinks& hub) {
 
 void build(engine::SceneObject& canvas, ManagerLinks& hub) {
   SceneObject& menu = panel(canvas, "BannerMenu");
-  scene_kit::column(menu).paddingBottom = 100;
+  scene_kit::column(menu).setPaddingBottom(100);
   hub.BannerMenu = &menu;
   ferramentas(menu, hub);
   livros(menu, hub);

@@ -51,7 +51,7 @@ GraficoMedidas& painelGrafico(engine::SceneObject& parent, bool paged) {
   scene_kit::label(painel, "Titulo", "Gráfico", 18);
   auto& grafico = scene_kit::panel(painel, "grafico");
   scene_kit::fixedSize(grafico, 0, 480);
-  grafico.getComponent<engine::LayoutElement>()->flexibleWidth = 1;
+  grafico.getComponent<engine::LayoutElement>()->setFlexibleWidth(1);
   filler.grafico = &grafico.addComponent<engine::Chart>();
   if (!paged) return filler;
   scene_kit::button(painel, "btAnteriores", "‹ Anteriores", "GraficoMedidas.btAnteriores()",

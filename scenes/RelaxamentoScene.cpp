@@ -26,12 +26,12 @@ constexpr float kAcima = 60;
 // Out of the page's column, placed by anchors and an offset up from them.
 void fora(engine::SceneObject& objeto, engine::Vector2 tamanho, engine::Vector2 de,
           engine::Vector2 ate, float acima) {
-  objeto.addComponent<engine::LayoutElement>().ignoreLayout = true;
+  objeto.addComponent<engine::LayoutElement>().setIgnoreLayout(true);
   auto& r = *objeto.getComponent<engine::RectTransform>();
-  r.anchorMin = de;
-  r.anchorMax = ate;
-  r.size = tamanho;
-  r.anchoredPosition = {0, acima};
+  r.setAnchorMin(de);
+  r.setAnchorMax(ate);
+  r.setSize(tamanho);
+  r.setAnchoredPosition({0, acima});
 }
 
 }  // namespace

@@ -35,14 +35,14 @@ SceneObject& widget(SceneObject& parent, std::string name) {
 SceneObject& root(engine::Engine& engine, std::string name) {
   SceneObject& object = engine.createObject(std::move(name));
   auto& r = object.addComponent<engine::RectTransform>();
-  r.size = {static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight())};
+  r.setSize({static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight())});
   object.addComponent<engine::CanvasScaler>();
   return object;
 }
 
 SceneObject& overlay(SceneObject& parent, std::string name, bool active) {
   SceneObject& object = widget(parent, std::move(name));
-  element(object).overlay = true;
+  element(object).setOverlay(true);
   object.addComponent<engine::Card>();
   column(object).setPadding(static_cast<int>(theme(object).margin));
   object.setActive(active);
@@ -68,17 +68,17 @@ void rowAtBottom(std::initializer_list<SceneObject*> widgets, std::vector<float>
   std::size_t index = 0;
   for (SceneObject* object : widgets) {
     const engine::Theme& t = theme(*object);
-    element(*object).ignoreLayout = true;
+    element(*object).setIgnoreLayout(true);
     auto& r = rect(*object);
     r.anchorBottom(t.controlHeight, inset);
-    r.anchorMin.x = start / total;
+    const float from = start / total;
     start += shares[index];
-    r.anchorMax.x = start / total;
+    r.setAnchors({from, r.anchorMin().y}, {start / total, r.anchorMax().y});
     // The margin at the screen's edges, half the spacing on each side between neighbours.
     const float left = index == 0 ? t.margin : t.spacing / 2;
     const float right = index + 1 == widgets.size() ? t.margin : t.spacing / 2;
-    r.size.x = -(left + right);
-    r.anchoredPosition.x = (left - right) / 2;
+    r.setSize({-(left + right), r.size().y});
+    r.setAnchoredPosition({(left - right) / 2, r.anchoredPosition().y});
     ++index;
   }
 }
@@ -102,13 +102,13 @@ engine::Label& title(SceneObject& canvas, std::string name, std::string text) {
   const engine::Theme& t = theme(canvas);
   auto& l = label(canvas, std::move(name), std::move(text), 22);
   l.alignX = engine::Label::Align::Centre;
-  element(l.object()).ignoreLayout = true;
+  element(l.object()).setIgnoreLayout(true);
   auto& r = rect(l.object());
   r.anchorTop(t.barHeight);
-  r.size.x = -2 * t.margin;
+  r.setSize({-2 * t.margin, r.size().y});
   if (auto* scroll = canvas.getComponent<engine::ScrollView>()) {
-    scroll->barTop = t.barHeight;
-    column(canvas).paddingTop = static_cast<int>(t.barHeight + t.margin);
+    scroll->setBarTop(t.barHeight);
+    column(canvas).setPaddingTop(static_cast<int>(t.barHeight + t.margin));
   }
   return l;
 }
@@ -128,7 +128,7 @@ SceneObject& card(SceneObject& parent, std::string name, bool active) {
 
 SceneObject& row(SceneObject& parent, std::string name, bool active) {
   SceneObject& object = widget(parent, std::move(name));
-  object.addComponent<engine::HorizontalLayout>().spacing = theme(object).spacing;
+  object.addComponent<engine::HorizontalLayout>().setSpacing(theme(object).spacing);
   object.setActive(active);
   return object;
 }
@@ -136,9 +136,9 @@ SceneObject& row(SceneObject& parent, std::string name, bool active) {
 SceneObject& popup(SceneObject& parent, std::string name, bool active) {
   SceneObject& object = overlay(parent, std::move(name), active);
   auto& r = rect(object);
-  r.anchorMin = {0, 0.5f};
-  r.anchorMax = {1, 0.5f};
-  r.size = {-2 * theme(object).margin, 0};
+  r.setAnchorMin({0, 0.5f});
+  r.setAnchorMax({1, 0.5f});
+  r.setSize({-2 * theme(object).margin, 0});
   object.addComponent<engine::ContentSizeFitter>();
   return object;
 }
@@ -157,19 +157,19 @@ void bottomBar(std::initializer_list<SceneObject*> widgets, std::initializer_lis
   rowAtBottom(widgets, shares, (t.barHeight - t.controlHeight) / 2);
   SceneObject& parent = *first.parent();
   if (auto* scroll = parent.getComponent<engine::ScrollView>()) {
-    scroll->barBottom = t.barHeight;
-    column(parent).paddingBottom = static_cast<int>(t.barHeight + t.margin);
+    scroll->setBarBottom(t.barHeight);
+    column(parent).setPaddingBottom(static_cast<int>(t.barHeight + t.margin));
   }
 }
 
 void bottomCard(SceneObject& panel) {
   const engine::Theme& t = theme(panel);
   onCard(panel);
-  element(panel).ignoreLayout = true;
+  element(panel).setIgnoreLayout(true);
   panel.addComponent<engine::ContentSizeFitter>();
   auto& r = rect(panel);
   r.anchorBottom(0, t.barHeight);
-  r.size.x = -2 * t.margin;
+  r.setSize({-2 * t.margin, r.size().y});
 }
 
 void onCard(SceneObject& panel) {
@@ -184,24 +184,24 @@ void onCard(SceneObject& panel) {
 
 void fixedSize(SceneObject& widget, float width, float height) {
   auto& e = element(widget);
-  e.preferredWidth = width;
-  e.preferredHeight = height;
-  e.flexibleWidth = 0;
-  rect(widget).size = {width, std::max(height, 0.0f)};
-  column(*widget.parent()).alignX = engine::LayoutGroup::Align::Centre;
+  e.setPreferredWidth(width);
+  e.setPreferredHeight(height);
+  e.setFlexibleWidth(0);
+  rect(widget).setSize({width, std::max(height, 0.0f)});
+  column(*widget.parent()).setAlignX(engine::LayoutGroup::Align::Centre);
 }
 
 engine::VerticalLayout& column(SceneObject& object) {
   if (auto* found = object.getComponent<engine::VerticalLayout>()) return *found;
   auto& layout = object.addComponent<engine::VerticalLayout>();
-  layout.spacing = theme(object).spacing;
+  layout.setSpacing(theme(object).spacing);
   return layout;
 }
 
 engine::Label& label(SceneObject& parent, std::string name, std::string text, int fontSize) {
   SceneObject& object = widget(parent, std::move(name));
   auto& l = object.addComponent<engine::Label>(std::move(text));
-  l.fontSize = fontSize;
+  l.setFontSize(fontSize);
   return l;
 }
 
@@ -241,7 +241,7 @@ engine::InputField& inputField(SceneObject& parent, std::string name, std::strin
   field.placeholder = &fillingLabel(object, "Placeholder", std::move(placeholder)).object();
   field.textLabel = &fillingLabel(object, "Text", "").object();
   field.addValueChangedHandler([text = field.textLabel](const std::string& value) {
-    text->getComponent<engine::Label>()->text = value;
+    text->getComponent<engine::Label>()->setText(value);
   });
   return field;
 }
@@ -257,7 +257,7 @@ engine::Dropdown& dropdown(SceneObject& parent, std::string name,
 engine::RawImage& rawImage(SceneObject& parent, std::string name, std::string texturePath) {
   SceneObject& object = widget(parent, std::move(name));
   auto& image = object.addComponent<engine::RawImage>();
-  if (!texturePath.empty()) image.texture = texture(parent.engine(), texturePath);
+  if (!texturePath.empty()) image.setTexture(texture(parent.engine(), texturePath));
   return image;
 }
 

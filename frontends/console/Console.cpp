@@ -379,7 +379,7 @@ std::string Console::screen() {
       if (caption) drawn.insert(&caption->object());
       std::string tag = button->interactable ? "[" + std::to_string(++number) + "]" : "[-]";
       text << indent << tag << " " << object.name();
-      if (caption && !caption->text.empty()) text << " " << escaped(caption->text);
+      if (caption && !caption->text().empty()) text << " " << escaped(caption->text());
       text << "\n";
     } else if (auto* field = object.getComponent<engine::InputField>()) {
       // The name its text label has for scripts, where the scene gave it one.
@@ -387,8 +387,8 @@ std::string Console::screen() {
       text << indent << "input " << (labelNamed ? field->textLabel->name() : object.name()) << ": "
            << escaped(field->text());
       auto* hint = field->placeholder ? field->placeholder->getComponent<engine::Label>() : nullptr;
-      if (field->text().empty() && hint && !hint->text.empty())
-        text << " (" << escaped(hint->text) << ")";
+      if (field->text().empty() && hint && !hint->text().empty())
+        text << " (" << escaped(hint->text()) << ")";
       text << "\n";
       for (const auto& child : object.children())
         drawn.insert(child.get());
@@ -403,10 +403,10 @@ std::string Console::screen() {
       }
       text << "\n";
     } else if (auto* label = object.getComponent<engine::Label>();
-               label && !drawn.contains(&object) && !label->text.empty()) {
-      text << indent << object.name() << ": " << escaped(label->text) << "\n";
-    } else if (auto* image = object.getComponent<engine::RawImage>(); image && image->texture) {
-      text << indent << "picture " << object.name() << ": " << image->texture->name << "\n";
+               label && !drawn.contains(&object) && !label->text().empty()) {
+      text << indent << object.name() << ": " << escaped(label->text()) << "\n";
+    } else if (auto* image = object.getComponent<engine::RawImage>(); image && image->texture()) {
+      text << indent << "picture " << object.name() << ": " << image->texture()->name << "\n";
     }
   });
   list3d(view, text);

@@ -5,7 +5,7 @@
 namespace engine {
 
 void CanvasScaler::dump(Json& out) const {
-  out = {{"referenceResolution", {referenceResolution.x, referenceResolution.y}}};
+  out = {{"referenceResolution", {referenceResolution_.x, referenceResolution_.y}}};
 }
 
 }  // namespace engine

@@ -14,16 +14,22 @@ class CanvasScaler : public ComponentOf<CanvasScaler> {
  public:
   static constexpr std::string_view kTypeName = "CanvasScaler";
 
-  Vector2 referenceResolution{1080, 1920};
+  const Vector2& referenceResolution() const { return referenceResolution_; }
+  void setReferenceResolution(Vector2 resolution) {
+    setLayoutField(referenceResolution_, resolution);
+  }
 
   // Screen pixels per canvas unit.
   float scaleFactor(float screenWidth, float screenHeight) const {
-    if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
-    return std::max(
-        std::min(screenWidth / referenceResolution.x, screenHeight / referenceResolution.y), 1e-3f);
+    const Vector2& r = referenceResolution_;
+    if (r.x <= 0 || r.y <= 0) return 1;
+    return std::max(std::min(screenWidth / r.x, screenHeight / r.y), 1e-3f);
   }
 
   void dump(Json& out) const override;
+
+ private:
+  Vector2 referenceResolution_{1080, 1920};
 };
 
 }  // namespace engine

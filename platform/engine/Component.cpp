@@ -14,7 +14,13 @@ Engine& Component::engine() const {
 void Component::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  if (object_) engine().onEnabledChanged(*this, enabled);
+  if (!object_) return;
+  invalidateLayout();
+  engine().onEnabledChanged(*this, enabled);
+}
+
+void Component::invalidateLayout() const {
+  if (object_) engine().layout().invalidate(*object_);
 }
 
 bool Component::isActiveAndEnabled() const {

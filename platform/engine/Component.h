@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "platform/engine/Routine.h"
 
@@ -65,6 +66,15 @@ class Component {
   Component(const Component& other) : enabled_(other.enabled_), updates_(other.updates_) {}
   void registerTimedMethod(std::string name, std::function<void()> method);
   void setUpdates(bool updates) { updates_ = updates; }
+  // The object's layout is stale (Layout::invalidate); nothing while the component is loose.
+  void invalidateLayout() const;
+  // Writes a field that the layout reads; the layout is stale only when the value changed.
+  template <class T, class U>
+  void setLayoutField(T& field, U&& value) {
+    if (field == value) return;
+    field = std::forward<U>(value);
+    invalidateLayout();
+  }
 
  private:
   friend class SceneObject;

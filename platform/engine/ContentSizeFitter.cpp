@@ -5,7 +5,7 @@
 namespace engine {
 
 void ContentSizeFitter::dump(Json& out) const {
-  out = {{"fitWidth", fitWidth}, {"fitHeight", fitHeight}};
+  out = {{"fitWidth", fitWidth_}, {"fitHeight", fitHeight_}};
 }
 
 }  // namespace engine

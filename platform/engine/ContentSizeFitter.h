@@ -11,10 +11,16 @@ class ContentSizeFitter : public ComponentOf<ContentSizeFitter> {
  public:
   static constexpr std::string_view kTypeName = "ContentSizeFitter";
 
-  bool fitWidth = false;
-  bool fitHeight = true;
+  bool fitWidth() const { return fitWidth_; }
+  void setFitWidth(bool fit) { setLayoutField(fitWidth_, fit); }
+  bool fitHeight() const { return fitHeight_; }
+  void setFitHeight(bool fit) { setLayoutField(fitHeight_, fit); }
 
   void dump(Json& out) const override;
+
+ private:
+  bool fitWidth_ = false;
+  bool fitHeight_ = true;
 };
 
 }  // namespace engine

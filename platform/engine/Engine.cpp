@@ -29,6 +29,8 @@ Engine::~Engine() {
 }
 
 void Engine::setScreenSize(int width, int height) {
+  if (width == screenWidth_ && height == screenHeight_) return;
+  layout_.invalidateAll();
   screenWidth_ = width;
   screenHeight_ = height;
 }
@@ -82,6 +84,7 @@ void Engine::clearScene() {
     tearDown(*root);
   purgeStartQueue();
   roots_.clear();
+  layout_.invalidateAll();
   destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(),
                                      [](SceneObject* o) { return !o->survivesLoad_; }),
                       destroyQueue_.end());
@@ -99,6 +102,7 @@ SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
     roots_.push_back(std::move(object));
   }
   ref.refreshActiveInHierarchy();
+  layout_.invalidate(ref);
   updateListDirty_ = true;
   return ref;
 }
@@ -111,8 +115,8 @@ SceneObject& Engine::instantiate(const SceneObject& original, SceneObject* paren
     SceneObject& to = createObject(std::move(name), into);
     to.activeSelf_ = from.activeSelf_;
     to.refreshActiveInHierarchy();
-    to.localPosition = from.localPosition;
-    to.localScale = from.localScale;
+    to.localPosition_ = from.localPosition_;
+    to.localScale_ = from.localScale_;
     to.localEuler = from.localEuler;
     for (const auto& component : from.components_)
       to.attach(component->clone());
@@ -129,6 +133,7 @@ SceneObject& Engine::instantiate(const SceneObject& original, SceneObject* paren
 void Engine::destroy(SceneObject& object) {
   if (object.pendingDestroy_) return;
   object.pendingDestroy_ = true;
+  layout_.invalidate(object);
   destroyQueue_.push_back(&object);
 }
 
@@ -143,6 +148,7 @@ void Engine::dontDestroyOnLoad(SceneObject& object) {
       mark(*child);
   };
   mark(object);
+  layout_.invalidate(object);
   survivors_.push_back(std::move(*it));
   roots_.erase(it);
   updateListDirty_ = true;

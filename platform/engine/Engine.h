@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -77,6 +78,8 @@ class Engine {
   template <class T>
   void provide(T& service) {
     services_[std::type_index(typeid(T))] = &service;
+    // Every text is measured anew with another measurer.
+    if constexpr (std::is_same_v<T, TextMeasurer>) layout_.invalidateAll();
   }
   template <class T>
   T* service() const {

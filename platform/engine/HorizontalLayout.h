@@ -11,12 +11,12 @@ class HorizontalLayout : public ComponentOf<HorizontalLayout>, public LayoutGrou
  public:
   static constexpr std::string_view kTypeName = "HorizontalLayout";
 
-  HorizontalLayout() {
-    expandChildWidth = true;
-    expandChildHeight = true;
-  }
+  HorizontalLayout() : LayoutGroup(true, true) {}
   Axis axis() const override { return Axis::Horizontal; }
   void dump(Json& out) const override { dumpGroup(out); }
+
+ protected:
+  void changed() override { invalidateLayout(); }
 };
 
 }  // namespace engine

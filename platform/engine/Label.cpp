@@ -5,7 +5,7 @@
 namespace engine {
 
 void Label::dump(Json& out) const {
-  out = {{"text", text}, {"color", color.channels()}, {"fontSize", fontSize}};
+  out = {{"text", text_}, {"color", color.channels()}, {"fontSize", fontSize_}};
 }
 
 }  // namespace engine

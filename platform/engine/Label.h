@@ -16,19 +16,30 @@ class Label : public ComponentOf<Label> {
 
   static constexpr std::string_view kTypeName = "Label";
   Label() = default;
-  explicit Label(std::string text) : text(std::move(text)) {}
+  explicit Label(std::string text) : text_(std::move(text)) {}
 
-  std::string text;
+  const std::string& text() const { return text_; }
+  void setText(std::string text) { setLayoutField(text_, std::move(text)); }
+  int fontSize() const { return fontSize_; }
+  void setFontSize(int size) { setLayoutField(fontSize_, size); }
+  bool richText() const { return richText_; }
+  void setRichText(bool rich) { setLayoutField(richText_, rich); }
+  // Off: a new line only at "\n", however wide the text.
+  bool wrap() const { return wrap_; }
+  void setWrap(bool wrap) { setLayoutField(wrap_, wrap); }
+
   Color color{0, 0, 0, 1};
-  int fontSize = 14;
-  bool richText = false;
   // Start is the left and the top.
   Align alignX = Align::Start;
   Align alignY = Align::Centre;
-  // Off: a new line only at "\n", however wide the text.
-  bool wrap = true;
 
   void dump(Json& out) const override;
+
+ private:
+  std::string text_;
+  int fontSize_ = 14;
+  bool richText_ = false;
+  bool wrap_ = true;
 };
 
 }  // namespace engine

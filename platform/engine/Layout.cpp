@@ -26,38 +26,6 @@ namespace {
 
 const EstimatingTextMeasurer kEstimate;
 
-class Hasher {
- public:
-  template <class T>
-  void add(const T& value) {
-    bytes(&value, sizeof value);
-  }
-  void add(std::string_view text) {
-    add(text.size());
-    bytes(text.data(), text.size());
-  }
-  void add(const Vector2& v) {
-    add(v.x);
-    add(v.y);
-  }
-  void add(const Vector3& v) {
-    add(v.x);
-    add(v.y);
-    add(v.z);
-  }
-  std::uint64_t value() const { return hash_; }
-
- private:
-  void bytes(const void* data, std::size_t size) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) {
-      hash_ ^= p[i];
-      hash_ *= 1099511628211ull;
-    }
-  }
-  std::uint64_t hash_ = 14695981039346656037ull;
-};
-
 template <class T>
 T* enabledComponent(const SceneObject& object) {
   T* component = object.getComponent<T>();
@@ -74,7 +42,7 @@ LayoutGroup* groupOf(const SceneObject& object) {
 
 bool ignoresLayout(const SceneObject& object) {
   auto* element = enabledComponent<LayoutElement>(object);
-  return element && (element->ignoreLayout || element->overlay);
+  return element && (element->ignoreLayout() || element->overlay());
 }
 
 bool shown(const SceneObject& object) {
@@ -108,27 +76,22 @@ float aligned(LayoutGroup::Align align, float room) {
   return 0;
 }
 
-bool isControl(const SceneObject& object) {
-  return object.getComponent<Button>() || object.getComponent<InputField>() ||
-         object.getComponent<Dropdown>();
-}
-
 Rect anchoredRect(const RectTransform& rt, const Rect& parent, Vector2 s) {
-  float left = parent.x + rt.anchorMin.x * parent.width;
-  float right = parent.x + rt.anchorMax.x * parent.width;
-  float top = parent.y + (1 - rt.anchorMax.y) * parent.height;
-  float bottom = parent.y + (1 - rt.anchorMin.y) * parent.height;
-  float width = right - left + rt.size.x * s.x;
-  float height = bottom - top + rt.size.y * s.y;
-  float pivotX = left + rt.pivot.x * (right - left) + rt.anchoredPosition.x * s.x;
-  float pivotY = bottom - rt.pivot.y * (bottom - top) - rt.anchoredPosition.y * s.y;
-  return {pivotX - rt.pivot.x * width, pivotY - (1 - rt.pivot.y) * height, width, height};
+  float left = parent.x + rt.anchorMin().x * parent.width;
+  float right = parent.x + rt.anchorMax().x * parent.width;
+  float top = parent.y + (1 - rt.anchorMax().y) * parent.height;
+  float bottom = parent.y + (1 - rt.anchorMin().y) * parent.height;
+  float width = right - left + rt.size().x * s.x;
+  float height = bottom - top + rt.size().y * s.y;
+  float pivotX = left + rt.pivot().x * (right - left) + rt.anchoredPosition().x * s.x;
+  float pivotY = bottom - rt.pivot().y * (bottom - top) - rt.anchoredPosition().y * s.y;
+  return {pivotX - rt.pivot().x * width, pivotY - (1 - rt.pivot().y) * height, width, height};
 }
 
 // The part of a scroll view's window that its scrolling content shows in.
 Rect betweenBars(const Rect& rect, const ScrollView& scroll, Vector2 s) {
-  const float top = std::max(0.0f, scroll.barTop) * s.y;
-  const float bottom = std::max(0.0f, scroll.barBottom) * s.y;
+  const float top = std::max(0.0f, scroll.barTop()) * s.y;
+  const float bottom = std::max(0.0f, scroll.barBottom()) * s.y;
   return {rect.x, rect.y + top, rect.width, std::max(0.0f, rect.height - top - bottom)};
 }
 
@@ -155,21 +118,43 @@ struct Layout::Placer {
 
   // Wrapped to the width, if the label wraps; a width of 0 keeps whole paragraphs on a line.
   TextMeasurer::Block measureLabel(const Label& label, float width, Vector2 s) const {
-    return measurer.measure(label.text, static_cast<float>(label.fontSize), theme.textScale(s.y),
-                            label.wrap ? std::max(width, 0.0f) : 0, label.richText);
+    return measurer.measure(label.text(), static_cast<float>(label.fontSize()),
+                            theme.textScale(s.y), label.wrap() ? std::max(width, 0.0f) : 0,
+                            label.richText());
   }
 
   float padX(const LayoutGroup& g, Vector2 s) const {
-    return static_cast<float>(g.paddingLeft + g.paddingRight) * s.x;
+    return static_cast<float>(g.paddingLeft() + g.paddingRight()) * s.x;
   }
   float padY(const LayoutGroup& g, Vector2 s) const {
-    return static_cast<float>(g.paddingTop + g.paddingBottom) * s.y;
+    return static_cast<float>(g.paddingTop() + g.paddingBottom()) * s.y;
   }
 
+  // Measured once for each change below the object (Layout::invalidate).
   float preferredWidth(const SceneObject& object, Vector2 s) const {
+    auto& memo = layout.memo(object, s);
+    if (!memo.hasWidth) {
+      memo.width = measureWidth(object, s);
+      memo.hasWidth = true;
+    }
+    return memo.width;
+  }
+
+  float preferredHeight(const SceneObject& object, float width, Vector2 s) const {
+    auto& memo = layout.memo(object, s);
+    if (!memo.hasHeight || memo.heightFor != width) {
+      memo.height = measureHeight(object, width, s);
+      memo.heightFor = width;
+      memo.hasHeight = true;
+    }
+    return memo.height;
+  }
+
+  float measureWidth(const SceneObject& object, Vector2 s) const {
+    ++layout.measures_;
     auto& rt = *object.getComponent<RectTransform>();
-    if (auto* e = enabledComponent<LayoutElement>(object); e && e->preferredWidth >= 0)
-      return e->preferredWidth * s.x;
+    if (auto* e = enabledComponent<LayoutElement>(object); e && e->preferredWidth() >= 0)
+      return e->preferredWidth() * s.x;
     if (auto* g = groupOf(object)) {
       auto list = members(object);
       float sum = 0;
@@ -180,25 +165,26 @@ struct Layout::Placer {
         widest = std::max(widest, w);
       }
       if (g->axis() == LayoutGroup::Axis::Vertical) return padX(*g, s) + widest;
-      return padX(*g, s) + sum + g->spacing * s.x * gaps(list.size());
+      return padX(*g, s) + sum + g->spacing() * s.x * gaps(list.size());
     }
     if (auto* label = enabledComponent<Label>(object))
       return std::ceil(measureLabel(*label, 0, s).width);
-    float width = isControl(object) ? theme.minTapTarget * s.x : 0;
+    float width = Widget::of(object).control() ? theme.minTapTarget * s.x : 0;
     bool stretched = false;
     for (auto* child : widgetChildren(object)) {
       auto& c = *child->getComponent<RectTransform>();
-      if (c.anchorMin.x == c.anchorMax.x) continue;
+      if (c.anchorMin().x == c.anchorMax().x) continue;
       stretched = true;
-      width = std::max(width, preferredWidth(*child, s) - c.size.x * s.x);
+      width = std::max(width, preferredWidth(*child, s) - c.size().x * s.x);
     }
-    return stretched ? width : std::max(width, rt.size.x * s.x);
+    return stretched ? width : std::max(width, rt.size().x * s.x);
   }
 
-  float preferredHeight(const SceneObject& object, float width, Vector2 s) const {
+  float measureHeight(const SceneObject& object, float width, Vector2 s) const {
+    ++layout.measures_;
     auto& rt = *object.getComponent<RectTransform>();
-    if (auto* e = enabledComponent<LayoutElement>(object); e && e->preferredHeight >= 0)
-      return e->preferredHeight * s.y;
+    if (auto* e = enabledComponent<LayoutElement>(object); e && e->preferredHeight() >= 0)
+      return e->preferredHeight() * s.y;
     if (auto* g = groupOf(object)) {
       auto list = members(object);
       Rect inner{0, 0, width - padX(*g, s), 0};
@@ -206,7 +192,7 @@ struct Layout::Placer {
       if (g->axis() == LayoutGroup::Axis::Vertical) {
         for (auto* child : list)
           total += childHeight(*g, *child, crossWidth(*g, *child, inner.width, s), s);
-        total += g->spacing * s.y * gaps(list.size());
+        total += g->spacing() * s.y * gaps(list.size());
       } else {
         auto widths = rowWidths(*g, list, inner.width, s);
         for (std::size_t i = 0; i < list.size(); ++i)
@@ -217,47 +203,47 @@ struct Layout::Placer {
     if (auto* label = enabledComponent<Label>(object))
       return std::ceil(measureLabel(*label, width, s).height);
     float height = 0;
-    if (isControl(object)) height = theme.controlHeight * s.y;
+    if (Widget::of(object).control()) height = theme.controlHeight * s.y;
     if (object.getComponent<Slider>()) height = theme.sliderHeight * s.y;
     if (auto* image = enabledComponent<RawImage>(object);
-        image && image->texture && image->texture->width > 0) {
-      height = width * static_cast<float>(image->texture->height) /
-               static_cast<float>(image->texture->width);
+        image && image->texture() && image->texture()->width > 0) {
+      height = width * static_cast<float>(image->texture()->height) /
+               static_cast<float>(image->texture()->width);
     }
     bool stretched = false;
     for (auto* child : widgetChildren(object)) {
       auto& c = *child->getComponent<RectTransform>();
-      if (c.anchorMin.y == c.anchorMax.y) continue;
+      if (c.anchorMin().y == c.anchorMax().y) continue;
       stretched = true;
-      float inner = width + c.size.x * s.x * (c.anchorMin.x != c.anchorMax.x ? 1.0f : 0.0f);
-      height = std::max(height, preferredHeight(*child, inner, s) - c.size.y * s.y);
+      float inner = width + c.size().x * s.x * (c.anchorMin().x != c.anchorMax().x ? 1.0f : 0.0f);
+      height = std::max(height, preferredHeight(*child, inner, s) - c.size().y * s.y);
     }
-    return stretched || height > 0 ? height : rt.size.y * s.y;
+    return stretched || height > 0 ? height : rt.size().y * s.y;
   }
 
   static float gaps(std::size_t count) { return count > 1 ? static_cast<float>(count - 1) : 0; }
 
   float flexibleWidth(const LayoutGroup& g, const SceneObject& child) const {
     auto* e = enabledComponent<LayoutElement>(child);
-    if (e && e->flexibleWidth >= 0) return e->flexibleWidth;
-    return g.expandChildWidth ? 1 : 0;
+    if (e && e->flexibleWidth() >= 0) return e->flexibleWidth();
+    return g.expandChildWidth() ? 1 : 0;
   }
   float flexibleHeight(const LayoutGroup& g, const SceneObject& child) const {
     auto* e = enabledComponent<LayoutElement>(child);
-    if (e && e->flexibleHeight >= 0) return e->flexibleHeight;
-    return g.expandChildHeight ? 1 : 0;
+    if (e && e->flexibleHeight() >= 0) return e->flexibleHeight();
+    return g.expandChildHeight() ? 1 : 0;
   }
 
   // A vertical group's child: its width.
   float crossWidth(const LayoutGroup& g, const SceneObject& child, float room, Vector2 s) const {
-    if (!g.controlChildWidth) return child.getComponent<RectTransform>()->size.x * s.x;
+    if (!g.controlChildWidth()) return child.getComponent<RectTransform>()->size().x * s.x;
     if (flexibleWidth(g, child) > 0) return room;
     return std::min(preferredWidth(child, s), room);
   }
 
   // A child's height where the group does not share out height.
   float childHeight(const LayoutGroup& g, const SceneObject& child, float width, Vector2 s) const {
-    if (!g.controlChildHeight) return child.getComponent<RectTransform>()->size.y * s.y;
+    if (!g.controlChildHeight()) return child.getComponent<RectTransform>()->size().y * s.y;
     return preferredHeight(child, width, s);
   }
 
@@ -269,13 +255,14 @@ struct Layout::Placer {
     float sum = 0;
     float weights = 0;
     for (auto* child : list) {
-      widths.push_back(g.controlChildWidth ? preferredWidth(*child, s)
-                                           : child->getComponent<RectTransform>()->size.x * s.x);
+      widths.push_back(g.controlChildWidth()
+                           ? preferredWidth(*child, s)
+                           : child->getComponent<RectTransform>()->size().x * s.x);
       sum += widths.back();
       weights += flexibleWidth(g, *child);
     }
-    if (!g.controlChildWidth) return widths;
-    float free = room - g.spacing * s.x * gaps(list.size());
+    if (!g.controlChildWidth()) return widths;
+    float free = room - g.spacing() * s.x * gaps(list.size());
     if (sum > free && sum > 0) {
       for (auto& w : widths)
         w *= std::max(0.0f, free) / sum;
@@ -290,49 +277,49 @@ struct Layout::Placer {
   std::vector<Rect> arrange(const LayoutGroup& g, const std::vector<SceneObject*>& list,
                             const Rect& rect, Vector2 s, const ScrollView* scroll,
                             float& length) const {
-    Rect inner{rect.x + static_cast<float>(g.paddingLeft) * s.x,
-               rect.y + static_cast<float>(g.paddingTop) * s.y, rect.width - padX(g, s),
+    Rect inner{rect.x + static_cast<float>(g.paddingLeft()) * s.x,
+               rect.y + static_cast<float>(g.paddingTop()) * s.y, rect.width - padX(g, s),
                rect.height - padY(g, s)};
     std::vector<Rect> rects(list.size());
     if (g.axis() == LayoutGroup::Axis::Vertical) {
-      float total = g.spacing * s.y * gaps(list.size());
+      float total = g.spacing() * s.y * gaps(list.size());
       float weights = 0;
       for (std::size_t i = 0; i < list.size(); ++i) {
         rects[i].width = crossWidth(g, *list[i], inner.width, s);
-        rects[i].x = inner.x + aligned(g.alignX, inner.width - rects[i].width);
+        rects[i].x = inner.x + aligned(g.alignX(), inner.width - rects[i].width);
         rects[i].height = childHeight(g, *list[i], rects[i].width, s);
         total += rects[i].height;
         weights += flexibleHeight(g, *list[i]);
       }
       float free = inner.height - total;
-      if (!scroll && g.controlChildHeight && free > 0 && weights > 0) {
+      if (!scroll && g.controlChildHeight() && free > 0 && weights > 0) {
         for (std::size_t i = 0; i < list.size(); ++i)
           rects[i].height += free * flexibleHeight(g, *list[i]) / weights;
         total = inner.height;
       }
       length = total + padY(g, s);
       float y = inner.y + (scroll ? -scroll->position() * s.y
-                                  : aligned(g.alignY, std::max(0.0f, inner.height - total)));
+                                  : aligned(g.alignY(), std::max(0.0f, inner.height - total)));
       for (auto& r : rects) {
         r.y = y;
-        y += r.height + g.spacing * s.y;
+        y += r.height + g.spacing() * s.y;
       }
       return rects;
     }
     auto widths = rowWidths(g, list, inner.width, s);
-    float total = g.spacing * s.x * gaps(list.size());
+    float total = g.spacing() * s.x * gaps(list.size());
     for (float w : widths)
       total += w;
-    float x = inner.x + aligned(g.alignX, std::max(0.0f, inner.width - total));
+    float x = inner.x + aligned(g.alignX(), std::max(0.0f, inner.width - total));
     float tallest = 0;
     for (std::size_t i = 0; i < list.size(); ++i) {
       Rect& r = rects[i];
       r.x = x;
       r.width = widths[i];
-      x += r.width + g.spacing * s.x;
-      bool fill = g.controlChildHeight && flexibleHeight(g, *list[i]) > 0;
+      x += r.width + g.spacing() * s.x;
+      bool fill = g.controlChildHeight() && flexibleHeight(g, *list[i]) > 0;
       r.height = fill ? inner.height : std::min(childHeight(g, *list[i], r.width, s), inner.height);
-      r.y = inner.y + aligned(g.alignY, inner.height - r.height);
+      r.y = inner.y + aligned(g.alignY(), inner.height - r.height);
       tallest = std::max(tallest, r.height);
     }
     length = tallest + padY(g, s);
@@ -347,16 +334,17 @@ struct Layout::Placer {
   // subtree.
   float place(SceneObject& object, Rect rect, Vector2 s, Rect clip) {
     auto& rt = *object.getComponent<RectTransform>();
-    rect.x += object.localPosition.x * s.x;
-    rect.y -= object.localPosition.y * s.y;
-    Vector2 own{s.x * object.localScale.x, s.y * object.localScale.y};
-    rect = resized(rect, rt.pivot, rect.width * object.localScale.x,
-                   rect.height * object.localScale.y);
+    const Vector3& position = object.localPosition();
+    const Vector3& scale = object.localScale();
+    rect.x += position.x * s.x;
+    rect.y -= position.y * s.y;
+    Vector2 own{s.x * scale.x, s.y * scale.y};
+    rect = resized(rect, rt.pivot(), rect.width * scale.x, rect.height * scale.y);
     rt.screenRect_ = rect;
     rt.clipRect_ = clip;
     rt.pixelScale_ = own;
     rt.laidOut_ = true;
-    layout.drawOrder_.push_back(&object);
+    layout.drawOrder_.push_back(Widget::of(object));
     layout.placed_.insert(&object);
     auto* scroll = enabledComponent<ScrollView>(object);
     if (scroll) clip = clip.intersect(rect);
@@ -394,7 +382,7 @@ struct Layout::Placer {
     // Everything the group placed can be scrolled into view, even where a negative padding
     // made the group shorter than its content.
     float extent = std::max(length, membersBottom - rect.y + scroll->position() * s.y +
-                                        (group ? std::max(0, group->paddingBottom) * s.y : 0));
+                                        (group ? std::max(0, group->paddingBottom()) * s.y : 0));
     float before = scroll->position();
     scroll->setMaxPosition((extent - rect.height) / s.y);
     if (scroll->position() != before) {
@@ -408,15 +396,15 @@ struct Layout::Placer {
   Rect fitted(const SceneObject& object, Rect rect, Vector2 s) const {
     auto* fitter = enabledComponent<ContentSizeFitter>(object);
     if (!fitter) return rect;
-    float width = fitter->fitWidth ? preferredWidth(object, s) : rect.width;
-    float height = fitter->fitHeight ? preferredHeight(object, width, s) : rect.height;
-    return resized(rect, object.getComponent<RectTransform>()->pivot, width, height);
+    float width = fitter->fitWidth() ? preferredWidth(object, s) : rect.width;
+    float height = fitter->fitHeight() ? preferredHeight(object, width, s) : rect.height;
+    return resized(rect, object.getComponent<RectTransform>()->pivot(), width, height);
   }
 };
 
 bool isOverlay(const SceneObject& object) {
   auto* element = enabledComponent<LayoutElement>(object);
-  return element && element->overlay;
+  return element && element->overlay();
 }
 
 const TextMeasurer& Layout::measurer() const {
@@ -426,12 +414,32 @@ const TextMeasurer& Layout::measurer() const {
 }
 
 void Layout::update() {
-  if (valid_ && fingerprint() == fingerprint_) return;
+  if (!dirty_) return;
   compute();
-  // Laying out clamps scroll positions, which the fingerprint reads: take it afterwards.
-  fingerprint_ = fingerprint();
-  valid_ = true;
+  dirty_ = false;
   ++version_;
+}
+
+void Layout::invalidate(const SceneObject& object) {
+  const SceneObject* top = &object;
+  for (const SceneObject* o = &object; o; o = o->parent()) {
+    o->layoutMemo_.generation = 0;
+    top = o;
+  }
+  // Only a screen canvas is laid out: a root without a rectangle is the 3D world.
+  if (top->getComponent<RectTransform>()) dirty_ = true;
+}
+
+void Layout::invalidateAll() {
+  ++generation_;
+  dirty_ = true;
+}
+
+SceneObject::LayoutMemo& Layout::memo(const SceneObject& object, Vector2 scale) const {
+  auto& memo = object.layoutMemo_;
+  if (memo.generation != generation_ || memo.scale != scale)
+    memo = {.generation = generation_, .scale = scale};
+  return memo;
 }
 
 void Layout::compute() {
@@ -462,74 +470,6 @@ void Layout::compute() {
   canvases(engine_.survivorRoots());
 }
 
-std::uint64_t Layout::fingerprint() const {
-  Hasher h;
-  h.add(engine_.screenWidth());
-  h.add(engine_.screenHeight());
-  h.add(&measurer());
-  std::function<void(const SceneObject&)> walk = [&](const SceneObject& object) {
-    h.add(&object);
-    h.add(shown(object));
-    if (!shown(object)) return;
-    h.add(object.localPosition);
-    h.add(object.localScale);
-    for (const auto& component : object.components()) {
-      h.add(component.get());
-      h.add(component->enabled());
-      if (auto* rt = dynamic_cast<const RectTransform*>(component.get())) {
-        h.add(rt->anchorMin);
-        h.add(rt->anchorMax);
-        h.add(rt->pivot);
-        h.add(rt->size);
-        h.add(rt->anchoredPosition);
-      } else if (auto* label = dynamic_cast<const Label*>(component.get())) {
-        h.add(std::string_view(label->text));
-        h.add(label->fontSize);
-        h.add(label->richText);
-        h.add(label->wrap);
-      } else if (auto* group = dynamic_cast<const LayoutGroup*>(component.get())) {
-        h.add(group->paddingLeft);
-        h.add(group->paddingRight);
-        h.add(group->paddingTop);
-        h.add(group->paddingBottom);
-        h.add(group->spacing);
-        h.add(group->alignX);
-        h.add(group->alignY);
-        h.add(group->controlChildWidth);
-        h.add(group->controlChildHeight);
-        h.add(group->expandChildWidth);
-        h.add(group->expandChildHeight);
-      } else if (auto* element = dynamic_cast<const LayoutElement*>(component.get())) {
-        h.add(element->preferredWidth);
-        h.add(element->preferredHeight);
-        h.add(element->flexibleWidth);
-        h.add(element->flexibleHeight);
-        h.add(element->ignoreLayout);
-        h.add(element->overlay);
-      } else if (auto* fitter = dynamic_cast<const ContentSizeFitter*>(component.get())) {
-        h.add(fitter->fitWidth);
-        h.add(fitter->fitHeight);
-      } else if (auto* scroll = dynamic_cast<const ScrollView*>(component.get())) {
-        h.add(scroll->position());
-        h.add(scroll->barTop);
-        h.add(scroll->barBottom);
-      } else if (auto* image = dynamic_cast<const RawImage*>(component.get())) {
-        h.add(image->texture.get());
-      } else if (auto* scaler = dynamic_cast<const CanvasScaler*>(component.get())) {
-        h.add(scaler->referenceResolution);
-      }
-    }
-    for (const auto& child : object.children())
-      walk(*child);
-  };
-  for (const auto* roots : {&engine_.sceneRoots(), &engine_.survivorRoots()}) {
-    for (const auto& root : *roots) {
-      if (root->getComponent<RectTransform>()) walk(*root);
-    }
-  }
-  return h.value();
-}
-
 std::vector<Rect> Layout::dropdownOptionRects(const Dropdown& dropdown) const {
   auto* rt = dropdown.object().getComponent<RectTransform>();
   if (!dropdown.expanded() || !rt || !rt->laidOut()) return {};
@@ -554,9 +494,9 @@ float Layout::textScale(const Label& label) const {
 
 TextMeasurer::Block Layout::measure(const Label& label) const {
   auto* rt = label.object().getComponent<RectTransform>();
-  float width = rt && label.wrap ? std::max(rt->screenRect().width, 0.0f) : 0;
-  return measurer().measure(label.text, static_cast<float>(label.fontSize), textScale(label), width,
-                            label.richText);
+  float width = rt && label.wrap() ? std::max(rt->screenRect().width, 0.0f) : 0;
+  return measurer().measure(label.text(), static_cast<float>(label.fontSize()), textScale(label),
+                            width, label.richText());
 }
 
 }  // namespace engine

@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/TextMeasurer.h"
+#include "platform/engine/Widget.h"
 
 namespace engine {
 
 class Dropdown;
 class Engine;
 class Label;
-class SceneObject;
 
 // Whether the object is an overlay: placed on the whole screen, drawn above its canvas and
 // taking every press inside it (LayoutElement.h).
@@ -25,12 +26,18 @@ bool isOverlay(const SceneObject& object);
 // layout groups, layout elements, content size fitters and scroll views decide each shown
 // object's rectangle on the screen (RectTransform::screenRect()).
 //
-// update() recomputes only when something that the layout reads changed since the last time
-// (the screen size, the hierarchy, shown flags, local positions and scales, rectangle and
-// layout settings, texts, scroll positions), so it may be called before every use:
+// update() recomputes only when something that the layout reads changed since the last time,
+// so it may be called before every use:
 //
 //   engine.layout().update();
-//   for (SceneObject* object : engine.layout().drawOrder()) draw(*object);
+//   for (const Widget& widget : engine.layout().drawOrder()) draw(widget);
+//
+// What changes says so: every setter of something the layout reads (the screen size, the
+// hierarchy, shown flags and enabled components, local positions and scales, rectangle and
+// layout settings, texts, pictures, scroll positions) calls invalidate() with its object. That
+// marks the object and its parents stale; the next update() lays the screen out again, measuring
+// anew only the stale objects (the preferred sizes of the rest are kept). With nothing stale,
+// update() does nothing at all.
 //
 // Preferred sizes: a layout element's, else a layout group's (its children plus padding and
 // spacing), else a label's text (its lines at the width it gets), else a picture's texture at
@@ -41,12 +48,18 @@ class Layout {
   explicit Layout(Engine& engine) : engine_(engine) {}
 
   void update();
-  // Grows at every recomputation.
+  // The object changed in a way that the layout reads.
+  void invalidate(const SceneObject& object);
+  // Everything is stale: the screen size, the text measurer or the whole scene changed.
+  void invalidateAll();
+  // Layout passes so far: grows at every recomputation, and only then.
   std::uint64_t version() const { return version_; }
+  // Preferred sizes measured so far (those kept from an earlier pass not counted).
+  std::uint64_t measures() const { return measures_; }
 
   // The objects of the screen canvases in the order they are drawn, back to front: hierarchy
   // order, except that an overlay comes after the rest of its canvas.
-  const std::vector<SceneObject*>& drawOrder() const { return drawOrder_; }
+  const std::vector<Widget>& drawOrder() const { return drawOrder_; }
   // Whether the object was shown on a canvas at the last recomputation.
   bool placed(const SceneObject* object) const { return placed_.contains(object); }
 
@@ -61,14 +74,17 @@ class Layout {
 
  private:
   struct Placer;
-  std::uint64_t fingerprint() const;
   void compute();
+  // The object's measures at this scale, emptied when stale.
+  SceneObject::LayoutMemo& memo(const SceneObject& object, Vector2 scale) const;
 
   Engine& engine_;
-  bool valid_ = false;
-  std::uint64_t fingerprint_ = 0;
+  bool dirty_ = true;
+  // Measures made at another generation are stale (invalidateAll()).
+  std::uint64_t generation_ = 1;
   std::uint64_t version_ = 0;
-  std::vector<SceneObject*> drawOrder_;
+  mutable std::uint64_t measures_ = 0;
+  std::vector<Widget> drawOrder_;
   std::unordered_set<const SceneObject*> placed_;
 };
 

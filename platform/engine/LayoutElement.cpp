@@ -5,9 +5,9 @@
 namespace engine {
 
 void LayoutElement::dump(Json& out) const {
-  out = {{"preferredWidth", preferredWidth},
-         {"preferredHeight", preferredHeight},
-         {"ignoreLayout", ignoreLayout || overlay}};
+  out = {{"preferredWidth", preferredWidth_},
+         {"preferredHeight", preferredHeight_},
+         {"ignoreLayout", ignoreLayout_ || overlay_}};
 }
 
 }  // namespace engine

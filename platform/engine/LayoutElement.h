@@ -16,14 +16,28 @@ class LayoutElement : public ComponentOf<LayoutElement> {
  public:
   static constexpr std::string_view kTypeName = "LayoutElement";
 
-  float preferredWidth = -1;
-  float preferredHeight = -1;
-  float flexibleWidth = -1;
-  float flexibleHeight = -1;
-  bool ignoreLayout = false;
-  bool overlay = false;
+  float preferredWidth() const { return preferredWidth_; }
+  void setPreferredWidth(float width) { setLayoutField(preferredWidth_, width); }
+  float preferredHeight() const { return preferredHeight_; }
+  void setPreferredHeight(float height) { setLayoutField(preferredHeight_, height); }
+  float flexibleWidth() const { return flexibleWidth_; }
+  void setFlexibleWidth(float weight) { setLayoutField(flexibleWidth_, weight); }
+  float flexibleHeight() const { return flexibleHeight_; }
+  void setFlexibleHeight(float weight) { setLayoutField(flexibleHeight_, weight); }
+  bool ignoreLayout() const { return ignoreLayout_; }
+  void setIgnoreLayout(bool ignore) { setLayoutField(ignoreLayout_, ignore); }
+  bool overlay() const { return overlay_; }
+  void setOverlay(bool overlay) { setLayoutField(overlay_, overlay); }
 
   void dump(Json& out) const override;
+
+ private:
+  float preferredWidth_ = -1;
+  float preferredHeight_ = -1;
+  float flexibleWidth_ = -1;
+  float flexibleHeight_ = -1;
+  bool ignoreLayout_ = false;
+  bool overlay_ = false;
 };
 
 }  // namespace engine

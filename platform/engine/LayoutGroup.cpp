@@ -5,11 +5,11 @@
 namespace engine {
 
 void LayoutGroup::dumpGroup(Json& out) const {
-  out = {{"paddingBottom", paddingBottom},
-         {"paddingTop", paddingTop},
-         {"paddingLeft", paddingLeft},
-         {"paddingRight", paddingRight},
-         {"spacing", spacing}};
+  out = {{"paddingBottom", paddingBottom_},
+         {"paddingTop", paddingTop_},
+         {"paddingLeft", paddingLeft_},
+         {"paddingRight", paddingRight_},
+         {"spacing", spacing_}};
 }
 
 }  // namespace engine

@@ -21,23 +21,62 @@ class LayoutGroup {
   virtual ~LayoutGroup() = default;
   virtual Axis axis() const = 0;
 
-  int paddingLeft = 0;
-  int paddingRight = 0;
-  int paddingTop = 0;
-  int paddingBottom = 0;
-  float spacing = 0;
+  int paddingLeft() const { return paddingLeft_; }
+  void setPaddingLeft(int padding) { set(paddingLeft_, padding); }
+  int paddingRight() const { return paddingRight_; }
+  void setPaddingRight(int padding) { set(paddingRight_, padding); }
+  int paddingTop() const { return paddingTop_; }
+  void setPaddingTop(int padding) { set(paddingTop_, padding); }
+  int paddingBottom() const { return paddingBottom_; }
+  void setPaddingBottom(int padding) { set(paddingBottom_, padding); }
+  void setPadding(int all) {
+    setPaddingLeft(all);
+    setPaddingRight(all);
+    setPaddingTop(all);
+    setPaddingBottom(all);
+  }
+  float spacing() const { return spacing_; }
+  void setSpacing(float spacing) { set(spacing_, spacing); }
   // Start is the left or the top.
-  Align alignX = Align::Start;
-  Align alignY = Align::Start;
-  bool controlChildWidth = true;
-  bool controlChildHeight = true;
-  bool expandChildWidth = false;
-  bool expandChildHeight = false;
-
-  void setPadding(int all) { paddingLeft = paddingRight = paddingTop = paddingBottom = all; }
+  Align alignX() const { return alignX_; }
+  void setAlignX(Align align) { set(alignX_, align); }
+  Align alignY() const { return alignY_; }
+  void setAlignY(Align align) { set(alignY_, align); }
+  bool controlChildWidth() const { return controlChildWidth_; }
+  void setControlChildWidth(bool control) { set(controlChildWidth_, control); }
+  bool controlChildHeight() const { return controlChildHeight_; }
+  void setControlChildHeight(bool control) { set(controlChildHeight_, control); }
+  bool expandChildWidth() const { return expandChildWidth_; }
+  void setExpandChildWidth(bool expand) { set(expandChildWidth_, expand); }
+  bool expandChildHeight() const { return expandChildHeight_; }
+  void setExpandChildHeight(bool expand) { set(expandChildHeight_, expand); }
 
  protected:
+  LayoutGroup(bool expandChildWidth, bool expandChildHeight)
+      : expandChildWidth_(expandChildWidth), expandChildHeight_(expandChildHeight) {}
   void dumpGroup(Json& out) const;
+  // The group's settings changed: its object's layout is stale.
+  virtual void changed() = 0;
+
+ private:
+  template <class T>
+  void set(T& field, T value) {
+    if (field == value) return;
+    field = value;
+    changed();
+  }
+
+  int paddingLeft_ = 0;
+  int paddingRight_ = 0;
+  int paddingTop_ = 0;
+  int paddingBottom_ = 0;
+  float spacing_ = 0;
+  Align alignX_ = Align::Start;
+  Align alignY_ = Align::Start;
+  bool controlChildWidth_ = true;
+  bool controlChildHeight_ = true;
+  bool expandChildWidth_;
+  bool expandChildHeight_;
 };
 
 }  // namespace engine

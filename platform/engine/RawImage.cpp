@@ -5,7 +5,7 @@
 namespace engine {
 
 void RawImage::dump(Json& out) const {
-  out = {{"texture", texture ? Json(texture->name) : Json(nullptr)}};
+  out = {{"texture", texture_ ? Json(texture_->name) : Json(nullptr)}};
 }
 
 }  // namespace engine

@@ -10,9 +10,14 @@ class RawImage : public ComponentOf<RawImage> {
  public:
   static constexpr std::string_view kTypeName = "RawImage";
 
-  TexturePtr texture;
+  // Its aspect sizes the widget (Layout.h).
+  const TexturePtr& texture() const { return texture_; }
+  void setTexture(TexturePtr texture) { setLayoutField(texture_, std::move(texture)); }
 
   void dump(Json& out) const override;
+
+ private:
+  TexturePtr texture_;
 };
 
 }  // namespace engine

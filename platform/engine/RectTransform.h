@@ -29,11 +29,21 @@ class RectTransform : public ComponentOf<RectTransform> {
  public:
   static constexpr std::string_view kTypeName = "RectTransform";
 
-  Vector2 anchorMin{0.5f, 0.5f};
-  Vector2 anchorMax{0.5f, 0.5f};
-  Vector2 pivot{0.5f, 0.5f};
-  Vector2 size;
-  Vector2 anchoredPosition;
+  const Vector2& anchorMin() const { return anchorMin_; }
+  void setAnchorMin(Vector2 anchor) { setLayoutField(anchorMin_, anchor); }
+  const Vector2& anchorMax() const { return anchorMax_; }
+  void setAnchorMax(Vector2 anchor) { setLayoutField(anchorMax_, anchor); }
+  // Both anchors at once.
+  void setAnchors(Vector2 min, Vector2 max) {
+    setAnchorMin(min);
+    setAnchorMax(max);
+  }
+  const Vector2& pivot() const { return pivot_; }
+  void setPivot(Vector2 pivot) { setLayoutField(pivot_, pivot); }
+  const Vector2& size() const { return size_; }
+  void setSize(Vector2 size) { setLayoutField(size_, size); }
+  const Vector2& anchoredPosition() const { return anchoredPosition_; }
+  void setAnchoredPosition(Vector2 position) { setLayoutField(anchoredPosition_, position); }
 
   // Anchored to the parent's edges, the given distances inside them.
   void stretch(Insets insets = {});
@@ -55,6 +65,15 @@ class RectTransform : public ComponentOf<RectTransform> {
 
  private:
   friend class Layout;
+  // Every place at once: the layout is told once.
+  void place(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 size,
+             Vector2 anchoredPosition);
+
+  Vector2 anchorMin_{0.5f, 0.5f};
+  Vector2 anchorMax_{0.5f, 0.5f};
+  Vector2 pivot_{0.5f, 0.5f};
+  Vector2 size_;
+  Vector2 anchoredPosition_;
   Rect screenRect_;
   Rect clipRect_;
   Vector2 pixelScale_{1, 1};

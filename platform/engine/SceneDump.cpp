@@ -18,8 +18,8 @@ Json vector3(const Vector3& v) {
 
 Json dumpObject(const SceneObject& object) {
   Json components = Json::object();
-  components["Transform"] = {{"localPosition", vector3(object.localPosition)},
-                             {"localScale", vector3(object.localScale)},
+  components["Transform"] = {{"localPosition", vector3(object.localPosition())},
+                             {"localScale", vector3(object.localScale())},
                              {"localEuler", vector3(object.localEuler)}};
   for (const auto& component : object.components()) {
     Json state;

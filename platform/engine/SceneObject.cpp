@@ -15,9 +15,22 @@ void SceneObject::setActive(bool active) {
   if (activeSelf_ == active) return;
   bool was = activeInHierarchy_;
   activeSelf_ = active;
+  engine_->layout().invalidate(*this);
   refreshActiveInHierarchy();
   engine_->onHierarchyChanged();
   if (was != activeInHierarchy_) engine_->onActiveChanged(*this, activeInHierarchy_);
+}
+
+void SceneObject::setLocalPosition(Vector3 position) {
+  if (position == localPosition_) return;
+  localPosition_ = position;
+  engine_->layout().invalidate(*this);
+}
+
+void SceneObject::setLocalScale(Vector3 scale) {
+  if (scale == localScale_) return;
+  localScale_ = scale;
+  engine_->layout().invalidate(*this);
 }
 
 void SceneObject::refreshActiveInHierarchy() {
@@ -36,6 +49,7 @@ void SceneObject::setAsFirstSibling() {
                            [this](const auto& sibling) { return sibling.get() == this; });
   if (self == siblings.end()) return;
   std::rotate(siblings.begin(), self, self + 1);
+  engine_->layout().invalidate(*this);
   engine_->onHierarchyChanged();
 }
 
@@ -70,6 +84,7 @@ void SceneObject::attach(std::unique_ptr<Component> component) {
   component->object_ = this;
   Component& ref = *component;
   components_.push_back(std::move(component));
+  engine_->layout().invalidate(*this);
   engine_->onAttached(*this, ref);
 }
 

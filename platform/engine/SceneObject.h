@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,8 +46,12 @@ class SceneObject {
   // The first object of this name in this object's subtree, depth first, this object included.
   SceneObject* findDescendant(std::string_view name);
 
-  Vector3 localPosition;
-  Vector3 localScale{1, 1, 1};
+  // A UI object's position and scale move its rectangle (RectTransform.h): setting them marks
+  // the layout stale.
+  const Vector3& localPosition() const { return localPosition_; }
+  void setLocalPosition(Vector3 position);
+  const Vector3& localScale() const { return localScale_; }
+  void setLocalScale(Vector3 scale);
   Vector3 localEuler;
 
   template <class T, class... Args>
@@ -83,6 +88,19 @@ class SceneObject {
 
  private:
   friend class Engine;
+  friend class Layout;
+  // The layout's measures of this object, kept here so that a change marks them stale up the
+  // parents without a search (Layout::invalidate). Valid at the layout's generation only.
+  struct LayoutMemo {
+    std::uint64_t generation = 0;
+    Vector2 scale;
+    bool hasWidth = false;
+    float width = 0;
+    bool hasHeight = false;
+    float heightFor = 0;
+    float height = 0;
+  };
+
   void attach(std::unique_ptr<Component> component);
   void refreshActiveInHierarchy();
   template <class T>
@@ -102,6 +120,9 @@ class SceneObject {
   bool pendingDestroy_ = false;
   bool survivesLoad_ = false;
   SceneObject* parent_ = nullptr;
+  Vector3 localPosition_;
+  Vector3 localScale_{1, 1, 1};
+  mutable LayoutMemo layoutMemo_;
   std::vector<std::unique_ptr<SceneObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -16,12 +16,13 @@ constexpr float kRestSpeed = 10;
 }  // namespace
 
 void ScrollView::scrollTo(float position) {
-  position_ = std::clamp(position, 0.0f, maxPosition_);
+  setLayoutField(position_, std::clamp(position, 0.0f, maxPosition_));
 }
 
+// The layout clamps the position where it places the content: no need to place it again.
 void ScrollView::setMaxPosition(float max) {
   maxPosition_ = std::max(0.0f, max);
-  scrollTo(position_);
+  position_ = std::clamp(position_, 0.0f, maxPosition_);
 }
 
 void ScrollView::update() {
@@ -37,8 +38,8 @@ void ScrollView::update() {
 void ScrollView::dump(Json& out) const {
   out = {{"position", position_},
          {"maxPosition", maxPosition_},
-         {"barTop", barTop},
-         {"barBottom", barBottom}};
+         {"barTop", barTop_},
+         {"barBottom", barBottom_}};
 }
 
 }  // namespace engine

@@ -21,12 +21,15 @@ class ScrollView : public ComponentOf<ScrollView> {
   float decelerationRate = 0.135f;
   // Canvas units per wheel step.
   float wheelStep = 120;
-  float barTop = 0;
-  float barBottom = 0;
+  float barTop() const { return barTop_; }
+  void setBarTop(float height) { setLayoutField(barTop_, height); }
+  float barBottom() const { return barBottom_; }
+  void setBarBottom(float height) { setLayoutField(barBottom_, height); }
 
   float position() const { return position_; }
   float maxPosition() const { return maxPosition_; }
   float velocity() const { return velocity_; }
+  // Moves the content: the layout places it again.
   void scrollTo(float position);
   void scrollBy(float delta) { scrollTo(position_ + delta); }
   // A drag ended moving at this speed (units per second): glide.
@@ -40,6 +43,8 @@ class ScrollView : public ComponentOf<ScrollView> {
   friend class Layout;
   // Set by the layout, which knows how long the content is.
   void setMaxPosition(float max);
+  float barTop_ = 0;
+  float barBottom_ = 0;
   float position_ = 0;
   float maxPosition_ = 0;
   float velocity_ = 0;

@@ -11,9 +11,12 @@ class VerticalLayout : public ComponentOf<VerticalLayout>, public LayoutGroup {
  public:
   static constexpr std::string_view kTypeName = "VerticalLayout";
 
-  VerticalLayout() { expandChildWidth = true; }
+  VerticalLayout() : LayoutGroup(true, false) {}
   Axis axis() const override { return Axis::Vertical; }
   void dump(Json& out) const override { dumpGroup(out); }
+
+ protected:
+  void changed() override { invalidateLayout(); }
 };
 
 }  // namespace engine

@@ -21,17 +21,8 @@ namespace {
 // Canvas units the pointer must travel before a press inside a scroll view becomes a drag.
 constexpr float kDragThreshold = 24;
 
-bool interactive(const SceneObject& object) {
-  if (auto* button = object.getComponent<Button>())
-    return button->enabled() && button->interactable;
-  auto enabled = [](const Component* c) { return c && c->enabled(); };
-  return enabled(object.getComponent<Slider>()) || enabled(object.getComponent<InputField>()) ||
-         enabled(object.getComponent<Dropdown>());
-}
-
-Rect visibleRect(const SceneObject& object) {
-  auto& rt = *object.getComponent<RectTransform>();
-  return rt.screenRect().intersect(rt.clipRect());
+Rect visibleRect(const Widget& widget) {
+  return widget.rect->screenRect().intersect(widget.rect->clipRect());
 }
 
 void dropLastCharacter(std::string& text) {
@@ -51,10 +42,10 @@ bool WidgetInput::alive(const SceneObject* object) const {
 WidgetInput::Hit WidgetInput::hitTest(Vector2 point) const {
   const auto& order = engine_.layout().drawOrder();
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    SceneObject& object = **it;
-    if (interactive(object) && visibleRect(object).contains(point)) return {&object, false};
+    const Widget& widget = *it;
+    if (widget.interactive() && visibleRect(widget).contains(point)) return {widget.object, false};
     // A popup is modal: what is behind it takes no press, wherever the press is.
-    if (isOverlay(object)) return {nullptr, true};
+    if (isOverlay(*widget.object)) return {nullptr, true};
   }
   return {};
 }
@@ -71,18 +62,17 @@ SceneObject* WidgetInput::pressed() const {
 ScrollView* WidgetInput::scrollViewAt(Vector2 point) const {
   const auto& order = engine_.layout().drawOrder();
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    SceneObject& object = **it;
-    auto* scroll = object.getComponent<ScrollView>();
-    if (scroll && scroll->enabled() && visibleRect(object).contains(point)) return scroll;
-    if (isOverlay(object)) return nullptr;
+    const Widget& widget = *it;
+    ScrollView* scroll = widget.scroll;
+    if (scroll && scroll->enabled() && visibleRect(widget).contains(point)) return scroll;
+    if (isOverlay(*widget.object)) return nullptr;
   }
   return nullptr;
 }
 
 Dropdown* WidgetInput::openDropdown() const {
-  for (SceneObject* object : engine_.layout().drawOrder()) {
-    auto* dropdown = object->getComponent<Dropdown>();
-    if (dropdown && dropdown->expanded()) return dropdown;
+  for (const Widget& widget : engine_.layout().drawOrder()) {
+    if (widget.dropdown && widget.dropdown->expanded()) return widget.dropdown;
   }
   return nullptr;
 }

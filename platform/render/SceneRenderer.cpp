@@ -399,10 +399,10 @@ void SceneRenderer::collectWorld(int width, int height) {
       const float halfWidth = (right->x - centre->x) * toSurfaceX;
       const TextStyle style{.fontSize = pixel,
                             .color = theme.text,
-                            .rich = label->richText,
+                            .rich = label->richText(),
                             .align = TextAlign::Center,
                             .wrapWidth = 2 * halfWidth};
-      const ShapedText& shaped = painter_->shaper().shape(label->text, style);
+      const ShapedText& shaped = painter_->shaper().shape(label->text(), style);
       const Rect box{centre->x * toSurfaceX - halfWidth, centre->y * toSurfaceY - shaped.height / 2,
                      2 * halfWidth, shaped.height};
       const float pad = pixel * 0.5f;
@@ -418,15 +418,16 @@ void SceneRenderer::drawWidgets() {
   auto& layout = engine_.layout();
   layout.update();
   openDropdowns_.clear();
-  for (SceneObject* object : layout.drawOrder())
-    drawWidget(*object);
+  for (const engine::Widget& widget : layout.drawOrder())
+    drawWidget(widget);
   painter_->batch().setClip(std::nullopt);
   for (const engine::Dropdown* dropdown : openDropdowns_)
     drawDropdownList(*dropdown);
 }
 
-void SceneRenderer::drawWidget(SceneObject& object) {
-  const auto* rect = object.getComponent<engine::RectTransform>();
+void SceneRenderer::drawWidget(const engine::Widget& widget) {
+  SceneObject& object = *widget.object;
+  const auto* rect = widget.rect;
   if (!rect || !rect->laidOut()) return;
   const engine::Theme& theme = engine_.theme();
   QuadBatch& batch = painter_->batch();
@@ -442,22 +443,22 @@ void SceneRenderer::drawWidget(SceneObject& object) {
                 static_cast<float>(engine_.screenHeight())},
                theme.scrim);
   }
-  if (object.getComponent<engine::Card>()) {
+  if (widget.card) {
     batch.add({.rect = {r.x, r.y + 4 * scale, r.width, r.height},
                .color = {0, 0, 0, 0.14f},
                .radius = radius,
                .softness = 12 * scale});
     batch.fill(r, theme.surface, radius);
   }
-  if (const auto* scroll = object.getComponent<engine::ScrollView>()) drawBars(*scroll, r, scale);
-  if (const auto* button = object.getComponent<engine::Button>()) {
+  if (const auto* scroll = widget.scroll) drawBars(*scroll, r, scale);
+  if (const auto* button = widget.button) {
     Color fill = button->primary ? theme.primary : theme.button;
     if (!button->interactable) {
       fill = theme.buttonDisabled;
     } else if (engine_.widgetInput().pressed() == &object) {
       fill = button->primary ? mix(theme.primary, {0, 0, 0, 1}, 0.25f) : theme.buttonPressed;
     }
-    if (!object.getComponent<engine::RawImage>()) {
+    if (!widget.image) {
       // A soft shadow under the button lifts it off the page.
       batch.add({.rect = {r.x, r.y + 3 * scale, r.width, r.height},
                  .color = {0, 0, 0, 0.10f},
@@ -467,7 +468,7 @@ void SceneRenderer::drawWidget(SceneObject& object) {
     }
     drew = true;
   }
-  if (const auto* slider = object.getComponent<engine::Slider>()) {
+  if (const auto* slider = widget.slider) {
     const Rect track = toRect(engine::Theme::sliderTrack(rect->screenRect()));
     const float range = slider->maxValue() - slider->minValue();
     const float t = range > 0 ? (slider->value() - slider->minValue()) / range : 0;
@@ -482,8 +483,8 @@ void SceneRenderer::drawWidget(SceneObject& object) {
                knob);
     drew = true;
   }
-  const auto* field = object.getComponent<engine::InputField>();
-  const auto* dropdown = object.getComponent<engine::Dropdown>();
+  const auto* field = widget.field;
+  const auto* dropdown = widget.dropdown;
   if (field || dropdown) {
     const bool focused = engine_.selected() == &object || (dropdown && dropdown->expanded());
     const float border = (focused ? 3.0f : 1.5f) * std::max(1.0f, scale * 1.5f);
@@ -518,24 +519,24 @@ void SceneRenderer::drawWidget(SceneObject& object) {
   if (GLuint frame = videoTexture(object)) {
     batch.image(r, frame);
     drew = true;
-  } else if (const auto* image = object.getComponent<engine::RawImage>()) {
-    if (image->texture) {
-      const engine::Vector2 pivot = rect->pivot;
+  } else if (const auto* image = widget.image) {
+    if (image->texture()) {
+      const engine::Vector2 pivot = rect->pivot();
       batch.add({.rect = r,
                  .color = engine_.widgetInput().pressed() == &object ? Color{0.85f, 0.85f, 0.85f, 1}
                                                                      : Color{},
-                 .texture = texture(image->texture->name),
+                 .texture = texture(image->texture()->name),
                  .rotation = object.localEuler.z,
                  .pivot = {pivot.x, 1 - pivot.y}});
       drew = true;
     }
   }
-  if (const auto* chart = object.getComponent<engine::Chart>()) {
+  if (const auto* chart = widget.chart) {
     stats_.missingGlyphs += ChartPainter::paint(*painter_, *chart, r, scale);
     drew = true;
   }
-  if (object.getComponent<engine::Label>()) {
-    drawLabel(object);
+  if (widget.label) {
+    drawLabel(widget);
     drew = true;
   }
   if (drew) ++stats_.widgets;
@@ -545,8 +546,8 @@ void SceneRenderer::drawWidget(SceneObject& object) {
 void SceneRenderer::drawBars(const engine::ScrollView& scroll, const Rect& r, float scale) {
   const engine::Theme& theme = engine_.theme();
   QuadBatch& batch = painter_->batch();
-  const float top = scroll.barTop * scale;
-  const float bottom = scroll.barBottom * scale;
+  const float top = scroll.barTop() * scale;
+  const float bottom = scroll.barBottom() * scale;
   const Color edge{0, 0, 0, 0.12f};
   if (top > 0) {
     batch.add({.rect = {r.x, r.y, r.width, top + 2 * scale}, .color = edge, .softness = 6 * scale});
@@ -560,10 +561,11 @@ void SceneRenderer::drawBars(const engine::ScrollView& scroll, const Rect& r, fl
   }
 }
 
-void SceneRenderer::drawLabel(SceneObject& object) {
-  const auto& label = *object.getComponent<engine::Label>();
+void SceneRenderer::drawLabel(const engine::Widget& widget) {
+  SceneObject& object = *widget.object;
+  const auto& label = *widget.label;
   const engine::Theme& theme = engine_.theme();
-  const auto* rect = object.getComponent<engine::RectTransform>();
+  const auto* rect = widget.rect;
   const auto& layout = engine_.layout();
   Color color = label.color;
   if (const auto* field = placeholderOf(object)) {
@@ -581,13 +583,13 @@ void SceneRenderer::drawLabel(SceneObject& object) {
     color = engine::legible(engine::legible(color, theme.background), theme.surface);
   }
   const Rect box = toRect(rect->screenRect());
-  const TextStyle style{.fontSize = static_cast<float>(label.fontSize),
+  const TextStyle style{.fontSize = static_cast<float>(label.fontSize()),
                         .scale = layout.textScale(label),
                         .color = color,
-                        .rich = label.richText,
+                        .rich = label.richText(),
                         .align = textAlign(label.alignX),
-                        .wrapWidth = label.wrap ? std::max(box.width, 0.0f) : 0};
-  const ShapedText& shaped = painter_->text(box, label.text, style, verticalAlign(label.alignY));
+                        .wrapWidth = label.wrap() ? std::max(box.width, 0.0f) : 0};
+  const ShapedText& shaped = painter_->text(box, label.text(), style, verticalAlign(label.alignY));
   stats_.missingGlyphs += shaped.missingGlyphs;
 
   // The caret of the field that holds the selection blinks after its text.

@@ -78,8 +78,8 @@ class SceneRenderer {
   // The object's video player's current picture as a texture; 0 when it shows none.
   GLuint videoTexture(const engine::SceneObject& object);
   void drawWidgets();
-  void drawWidget(engine::SceneObject& object);
-  void drawLabel(engine::SceneObject& object);
+  void drawWidget(const engine::Widget& widget);
+  void drawLabel(const engine::Widget& widget);
   void drawBars(const engine::ScrollView& scroll, const Rect& r, float scale);
   void drawDropdownList(const engine::Dropdown& dropdown);
   Mesh* mesh(const std::string& path);

@@ -22,15 +22,15 @@ class Picker : public engine::ComponentOf<Picker> {
 
 void buildPalco(engine::Engine& engine) {
   auto& camera = engine.createObject("ARCamera");
-  camera.localPosition = {0, 0, -10};
+  camera.setLocalPosition({0, 0, -10});
   camera.addComponent<engine::Camera>();
   auto& alvo = engine.createObject("Capalivro");
   alvo.addComponent<tracking::ImageTarget>();
   auto& botao = alvo.createChild("btSim");
-  botao.localPosition = {1, 1, 0};
+  botao.setLocalPosition({1, 1, 0});
   botao.addComponent<engine::Collider>();
   auto& escondido = alvo.createChild("btNao");
-  escondido.localPosition = {-1, 1, 0};
+  escondido.setLocalPosition({-1, 1, 0});
   escondido.addComponent<engine::Collider>();
   escondido.setActive(false);
   alvo.addComponent<Picker>();

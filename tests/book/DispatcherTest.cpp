@@ -199,7 +199,7 @@ struct Hpv {
       hpv.*sliders[i] = &slider;
     }
   }
-  float scaleOf(SceneObject* object) const { return object->localScale.x; }
+  float scaleOf(SceneObject* object) const { return object->localScale().x; }
 };
 
 TEST(ManagerHPVDispatch, TargetsSwitchTheirModelResetItsViewerAndRememberTheLabel) {
@@ -246,7 +246,7 @@ TEST(ManagerHPVDispatch, OnlyTheLastReportedModelsSliderScalesItsWarts) {
   h.hpv.recebeTrackerFound("295_2", true);
   h.hpv.mainSlider1->setValue(1.8f);
   h.hpv.sliderHpv();
-  EXPECT_EQ(h.hpv.hpvVerrugas3->localScale, (engine::Vector3{1.5f, 1.5f, 1.5f}));
+  EXPECT_EQ(h.hpv.hpvVerrugas3->localScale(), (engine::Vector3{1.5f, 1.5f, 1.5f}));
   EXPECT_EQ(h.scaleOf(h.hpv.hpvVerrugas1), 1.0f);
   h.hpv.recebeTrackerFound("HPV2", false);
   h.hpv.sliderHpv();

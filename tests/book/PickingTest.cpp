@@ -26,12 +26,12 @@ struct World {
   engine::MemoryLog log{engine.log()};
 
   World() : camera(engine.createObject("Camera").addComponent<engine::Camera>()) {
-    camera.object().localPosition = {0, 0, -10};
+    camera.object().setLocalPosition({0, 0, -10});
   }
   engine::SceneObject& box(std::string name, engine::Vector3 at,
                            engine::SceneObject* parent = nullptr) {
     auto& object = engine.createObject(std::move(name), parent);
-    object.localPosition = at;
+    object.setLocalPosition(at);
     object.addComponent<engine::Collider>();
     return object;
   }
@@ -91,8 +91,8 @@ TEST(Raycast, NearestEnabledColliderOnAShownObjectWins) {
 TEST(Raycast, CollidersFollowParentsScaleAndTheirCentre) {
   World world;
   auto& parent = world.engine.createObject("alvo");
-  parent.localPosition = {2, 0, 0};
-  parent.localScale = {2, 2, 2};
+  parent.setLocalPosition({2, 0, 0});
+  parent.setLocalScale({2, 2, 2});
   // At x = 4, 2 wide and deep: its near face is at z = -1.
   auto& button = world.box("btSim", {1, 0, 0}, &parent);
   EXPECT_EQ(world.pickAt({4.9f, 0, -1}), &button);

@@ -142,7 +142,7 @@ TEST_F(Conteudo, EachHpvModelHasItsPagesItsSliderAndTheViewersStartState) {
     EXPECT_EQ(h.verrugas->name(), "hpvVerrugas" + std::to_string(n));
     EXPECT_EQ(h.slider->object().name(), "mainSlider" + std::to_string(n));
     EXPECT_EQ(h.slider->object().parent(), &sliders);
-    EXPECT_FLOAT_EQ(h.slider->value(), h.verrugas->localScale.x);
+    EXPECT_FLOAT_EQ(h.slider->value(), h.verrugas->localScale().x);
     const ManagerDoencas& v = *h.viewer;
     EXPECT_EQ(v.mtSobre->mainTexture->name, "Doencas/" + nome + "_Sobre");
     EXPECT_EQ(v.mtSintomas->mainTexture->name, "Doencas/" + nome + "_Sintomas");

@@ -103,7 +103,7 @@ class BotaoFala : public CenaDeTeste {
   ControllerBtnFala& botao(engine::Vector3 escala, float minSize) {
     objeto = &engine.createObject("btFala");
     objeto->setActive(false);
-    objeto->localScale = escala;
+    objeto->setLocalScale(escala);
     auto& c = objeto->addComponent<ControllerBtnFala>();
     c.minSize = minSize;
     objeto->setActive(true);
@@ -118,17 +118,17 @@ TEST_F(BotaoFala, TheFirstCallTakesTwentySixStepsInSinglePrecision) {
   botao({1.25f, 1.5f, 2}, 1);
   engine.runFor(0.98, kFrame);
   EXPECT_EQ(decrementos(), 0);
-  EXPECT_EQ(objeto->localScale.x, 1.25f);
+  EXPECT_EQ(objeto->localScale().x, 1.25f);
   engine.runFor(0.05, kFrame);
   EXPECT_EQ(decrementos(), 26);
   float esperado = 1.25f;
   for (int i = 0; i < 26; ++i)
     esperado -= 0.01f;
-  EXPECT_EQ(objeto->localScale.x, esperado);
-  EXPECT_LT(objeto->localScale.x, 1.0f);
-  EXPECT_NEAR(objeto->localScale.x, 0.99f, 1e-5);
-  EXPECT_NEAR(objeto->localScale.y, 1.24f, 1e-5);
-  EXPECT_NEAR(objeto->localScale.z, 1.74f, 1e-5);
+  EXPECT_EQ(objeto->localScale().x, esperado);
+  EXPECT_LT(objeto->localScale().x, 1.0f);
+  EXPECT_NEAR(objeto->localScale().x, 0.99f, 1e-5);
+  EXPECT_NEAR(objeto->localScale().y, 1.24f, 1e-5);
+  EXPECT_NEAR(objeto->localScale().z, 1.74f, 1e-5);
   engine.runFor(2, kFrame);
   EXPECT_EQ(decrementos(), 26);
 }
@@ -137,19 +137,19 @@ TEST_F(BotaoFala, LaterCallsUndoWhatEnlargesTheObject) {
   botao({1, 1, 1}, 1);
   engine.runFor(1.1, kFrame);
   EXPECT_EQ(decrementos(), 0);
-  objeto->localScale = {1.1f, 1.1f, 1.1f};
+  objeto->setLocalScale({1.1f, 1.1f, 1.1f});
   engine.runFor(0.2, kFrame);
   EXPECT_GE(decrementos(), 10);
   EXPECT_LE(decrementos(), 11);
-  EXPECT_LE(objeto->localScale.x, 1.0f);
-  EXPECT_GT(objeto->localScale.x, 0.98f);
+  EXPECT_LE(objeto->localScale().x, 1.0f);
+  EXPECT_GT(objeto->localScale().x, 0.98f);
 }
 
 TEST_F(BotaoFala, AnObjectAtOrBelowTheLimitIsNeverChanged) {
   for (float x : {1.0f, 0.5f}) {
     botao({x, 3, 3}, 1);
     engine.runFor(3, kFrame);
-    EXPECT_EQ(objeto->localScale, (engine::Vector3{x, 3, 3}));
+    EXPECT_EQ(objeto->localScale(), (engine::Vector3{x, 3, 3}));
   }
   EXPECT_EQ(decrementos(), 0);
 }
@@ -157,7 +157,7 @@ TEST_F(BotaoFala, AnObjectAtOrBelowTheLimitIsNeverChanged) {
 TEST_F(BotaoFala, ALimitFarBelowTheFloatsResolutionDoesNotHang) {
   botao({4e5f, 1, 1}, -1e9f);
   engine.runFor(1.1, kFrame);
-  EXPECT_EQ(objeto->localScale.x, 4e5f);
+  EXPECT_EQ(objeto->localScale().x, 4e5f);
   EXPECT_EQ(decrementos(), 0);
 }
 

@@ -95,13 +95,13 @@ TEST(Layout, AnchorsPivotAndOffsetsPlaceARectangleInItsParent) {
   auto& fill = s.widget(*s.canvas, "fill");
   s.rect(fill).stretch({48, 100, 48, 200});
   auto& box = s.widget(*s.canvas, "box");
-  s.rect(box).size = {200, 100};
-  s.rect(box).pivot = {0, 1};
-  s.rect(box).anchoredPosition = {100, -50};
+  s.rect(box).setSize({200, 100});
+  s.rect(box).setPivot({0, 1});
+  s.rect(box).setAnchoredPosition({100, -50});
   auto& corner = s.widget(*s.canvas, "corner");
-  s.rect(corner).anchorMin = s.rect(corner).anchorMax = {1, 0};
-  s.rect(corner).pivot = {1, 0};
-  s.rect(corner).size = {300, 120};
+  s.rect(corner).setAnchors({1, 0}, {1, 0});
+  s.rect(corner).setPivot({1, 0});
+  s.rect(corner).setSize({300, 120});
 
   EXPECT_EQ(s.on(bar), (Rect{0, 20, 540, 80}));
   EXPECT_EQ(s.on(fill), (Rect{24, 50, 492, 810}));
@@ -117,16 +117,16 @@ TEST(Layout, AnchorsPivotAndOffsetsPlaceARectangleInItsParent) {
 TEST(Layout, LocalPositionAndScaleMoveAndScaleTheRectangleAndWhatIsInIt) {
   Screen s;
   auto& panel = s.widget(*s.canvas, "panel");
-  s.rect(panel).size = {400, 400};
+  s.rect(panel).setSize({400, 400});
   auto& inner = s.widget(panel, "inner");
   s.rect(inner).stretch({100, 100, 100, 100});
-  panel.localPosition = {0, -2000, 0};
+  panel.setLocalPosition({0, -2000, 0});
   EXPECT_EQ(s.on(panel), (Rect{170, 1380, 200, 200})) << "moved below the screen";
-  panel.localPosition = {};
-  panel.localScale = {2, 2, 1};
+  panel.setLocalPosition({});
+  panel.setLocalScale({2, 2, 1});
   EXPECT_EQ(s.on(panel), (Rect{70, 280, 400, 400}));
   EXPECT_EQ(s.on(inner), (Rect{170, 380, 200, 200}));
-  panel.localScale = {0, 0, 0};
+  panel.setLocalScale({0, 0, 0});
   EXPECT_EQ(s.on(inner).width, 0);
 }
 
@@ -134,16 +134,16 @@ TEST(Layout, AColumnStacksItsChildrenInsideItsPaddingWithSpacing) {
   Screen s;
   auto& column = s.canvas->addComponent<engine::VerticalLayout>();
   column.setPadding(40);
-  column.spacing = 20;
+  column.setSpacing(20);
   auto& title = s.widget(*s.canvas, "title");
   auto& text = title.addComponent<engine::Label>(std::string(60, 'a'));
-  text.fontSize = 8;  // 21 reference pixels: 11 pixels on this screen
+  text.setFontSize(8);  // 21 reference pixels: 11 pixels on this screen
   auto& fixed = s.widget(*s.canvas, "fixed");
-  fixed.addComponent<engine::LayoutElement>().preferredHeight = 100;
+  fixed.addComponent<engine::LayoutElement>().setPreferredHeight(100);
   auto& hidden = s.widget(*s.canvas, "hidden");
   hidden.setActive(false);
   auto& aside = s.widget(*s.canvas, "aside");
-  aside.addComponent<engine::LayoutElement>().ignoreLayout = true;
+  aside.addComponent<engine::LayoutElement>().setIgnoreLayout(true);
   s.rect(aside).anchorBottom(100);
   s.canvas->createChild("no rectangle");
 
@@ -153,14 +153,14 @@ TEST(Layout, AColumnStacksItsChildrenInsideItsPaddingWithSpacing) {
   EXPECT_FALSE(s.rect(hidden).laidOut());
   EXPECT_EQ(s.on(aside), (Rect{0, 910, 540, 50}));
 
-  column.alignY = engine::LayoutGroup::Align::End;
+  column.setAlignY(engine::LayoutGroup::Align::End);
   EXPECT_EQ(s.on(fixed).bottom(), 940);
-  column.controlChildHeight = false;
-  s.rect(title).size.y = 60;
+  column.setControlChildHeight(false);
+  s.rect(title).setSize({s.rect(title).size().x, 60});
   EXPECT_EQ(s.on(title).height, 30) << "without control the child keeps its own height";
-  column.expandChildWidth = false;
-  column.alignX = engine::LayoutGroup::Align::Centre;
-  text.text = "abc";
+  column.setExpandChildWidth(false);
+  column.setAlignX(engine::LayoutGroup::Align::Centre);
+  text.setText("abc");
   EXPECT_EQ(s.on(title), (Rect{255, s.on(title).y, 30, 30})) << "as wide as its text, centred";
 }
 
@@ -169,29 +169,29 @@ TEST(Layout, ARowSharesItsWidthByFlexibleWeightAndShrinksWhenFull) {
   auto& row = s.widget(*s.canvas, "row");
   s.rect(row).anchorTop(200);
   auto& group = row.addComponent<engine::HorizontalLayout>();
-  group.spacing = 40;
+  group.setSpacing(40);
   auto& a = s.widget(row, "a");
-  a.addComponent<engine::LayoutElement>().preferredWidth = 200;
+  a.addComponent<engine::LayoutElement>().setPreferredWidth(200);
   auto& b = s.widget(row, "b");
   auto& element = b.addComponent<engine::LayoutElement>();
-  element.preferredWidth = 200;
-  element.flexibleWidth = 3;
-  group.expandChildWidth = false;
+  element.setPreferredWidth(200);
+  element.setFlexibleWidth(3);
+  group.setExpandChildWidth(false);
   EXPECT_EQ(s.on(a), (Rect{0, 0, 100, 100}));
   EXPECT_EQ(s.on(b), (Rect{120, 0, 420, 100})) << "the flexible child takes what is left";
-  element.preferredWidth = 1900;
-  element.flexibleWidth = 0;
+  element.setPreferredWidth(1900);
+  element.setFlexibleWidth(0);
   EXPECT_EQ(s.on(a).width + s.on(b).width + 20, 540) << "too wide: each gives up a share";
 }
 
 TEST(Layout, AFitterSizesAPanelToItsContent) {
   Screen s;
   auto& card = s.widget(*s.canvas, "card");
-  s.rect(card).size = {800, 0};
+  s.rect(card).setSize({800, 0});
   card.addComponent<engine::ContentSizeFitter>();
   card.addComponent<engine::VerticalLayout>().setPadding(20);
   for (const char* name : {"x", "y"})
-    s.widget(card, name).addComponent<engine::LayoutElement>().preferredHeight = 300;
+    s.widget(card, name).addComponent<engine::LayoutElement>().setPreferredHeight(300);
   EXPECT_EQ(s.on(card), (Rect{70, 320, 400, 320})) << "about its pivot, the centre";
 }
 
@@ -202,15 +202,15 @@ TEST(Layout, ABareButtonIsAtLeastATapTargetAndItsCaptionWraps) {
   auto& button = s.button(*s.canvas, "b", clicks).object();
   auto& caption = s.widget(button, "Text");
   s.rect(caption).stretch({32, 0, 32, 0});
-  caption.addComponent<engine::Label>(std::string(200, 'x') + " fim").fontSize = 8;
+  caption.addComponent<engine::Label>(std::string(200, 'x') + " fim").setFontSize(8);
   const float least = s.engine.theme().controlHeight / 2;
-  caption.getComponent<engine::Label>()->text = "OK";
+  caption.getComponent<engine::Label>()->setText("OK");
   EXPECT_EQ(s.on(button).height, least);
-  caption.getComponent<engine::Label>()->text = std::string(100, 'x') + " fim";
+  caption.getComponent<engine::Label>()->setText(std::string(100, 'x') + " fim");
   // 100 characters in 508 px: a word cut over two lines, then "fim".
   EXPECT_EQ(s.engine.layout().measure(*caption.getComponent<engine::Label>()).lines, 3);
   EXPECT_EQ(s.on(button).height, least);
-  caption.getComponent<engine::Label>()->text = std::string(1000, 'x');
+  caption.getComponent<engine::Label>()->setText(std::string(1000, 'x'));
   EXPECT_GT(s.on(button).height, least) << "a caption of many lines makes its button taller";
 }
 
@@ -223,7 +223,7 @@ TEST(Layout, RecomputesOnlyWhenSomethingItReadsChanged) {
   s.engine.runFrames(10, kFrame);
   s.engine.layout().update();
   EXPECT_EQ(s.engine.layout().version(), version);
-  label.text = "dois";
+  label.setText("dois");
   s.engine.layout().update();
   EXPECT_EQ(s.engine.layout().version(), version + 1);
 }
@@ -326,8 +326,8 @@ TEST(WidgetInput, APopupTakesEveryPressWhileItIsShown) {
   int inside = 0;
   auto& under = s.button(*s.canvas, "under", behind).object();
   auto& popup = s.widget(*s.canvas, "popup");
-  popup.addComponent<engine::LayoutElement>().overlay = true;
-  s.rect(popup).size = {600, 400};
+  popup.addComponent<engine::LayoutElement>().setOverlay(true);
+  s.rect(popup).setSize({600, 400});
   auto& ok = s.button(popup, "ok", inside).object();
   s.rect(ok).stretch({});
   s.tap(s.on(under).centre());
@@ -343,14 +343,14 @@ TEST(WidgetInput, AButtonOverThe3DSceneKeepsThePressFromIt) {
   Screen s;
   auto& camera = s.engine.createObject("Camera");
   camera.addComponent<engine::Camera>();
-  camera.localPosition = {0, 0, -10};
+  camera.setLocalPosition({0, 0, -10});
   auto& box = s.engine.createObject("box");
   auto& collider = box.addComponent<engine::Collider>();
   collider.size = {20, 20, 1};
   auto& counter = box.addComponent<Counter>();
   int clicks = 0;
   auto& button = s.button(*s.canvas, "b", clicks).object();
-  s.rect(button).size = {200, 200};
+  s.rect(button).setSize({200, 200});
   s.tap(s.on(button).centre());
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(counter.presses, 0);
@@ -361,7 +361,7 @@ TEST(WidgetInput, AButtonOverThe3DSceneKeepsThePressFromIt) {
 TEST(WidgetInput, DraggingASliderMovesItsValueAlongTheTrack) {
   Screen s;
   auto& object = s.widget(*s.canvas, "s");
-  s.rect(object).size = {1000, 100};
+  s.rect(object).setSize({1000, 100});
   auto& slider = object.addComponent<engine::Slider>();
   slider.setRange(30, 130);
   Rect track = engine::Theme::sliderTrack(s.on(object));
@@ -376,7 +376,7 @@ TEST(WidgetInput, DraggingASliderMovesItsValueAlongTheTrack) {
 TEST(WidgetInput, ATapFocusesAnInputFieldAndKeysEditIt) {
   Screen s;
   auto& object = s.widget(*s.canvas, "f");
-  s.rect(object).size = {600, 144};
+  s.rect(object).setSize({600, 144});
   auto& field = object.addComponent<engine::InputField>();
   s.engine.input().queue(engine::Input::Event::typed("nada"));
   s.engine.frame(kFrame);
@@ -397,7 +397,7 @@ TEST(WidgetInput, ATapFocusesAnInputFieldAndKeysEditIt) {
 TEST(WidgetInput, ADropDownOpensOnATapAndAnOptionTapChoosesIt) {
   Screen s;
   auto& object = s.widget(*s.canvas, "d");
-  s.rect(object).size = {600, 144};
+  s.rect(object).setSize({600, 144});
   auto& dropdown = object.addComponent<engine::Dropdown>();
   dropdown.options = {"Feminino", "Masculino", "Prefiro não informar"};
   s.tap(s.on(object).centre());
@@ -423,10 +423,10 @@ struct ScrollingList : Screen {
     auto& view = widget(*canvas, "view");
     rect(view).stretch({0, 200, 0, 200});
     scroll = &view.addComponent<engine::ScrollView>();
-    view.addComponent<engine::VerticalLayout>().paddingBottom = -300;
+    view.addComponent<engine::VerticalLayout>().setPaddingBottom(-300);
     for (int i = 0; i < 20; ++i) {
       auto& row = button(view, "row" + std::to_string(i), clicks[i]).object();
-      row.addComponent<engine::LayoutElement>().preferredHeight = 200;
+      row.addComponent<engine::LayoutElement>().setPreferredHeight(200);
       rows.push_back(&row);
     }
     engine.layout().update();

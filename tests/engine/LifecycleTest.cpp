@@ -102,7 +102,7 @@ TEST(Lifecycle, ClonesCarryCloneInTheirNameAndCopyTheirSubtree) {
   engine::Engine e;
   auto& parent = e.createObject("Lista");
   auto& original = e.createObject("Linha");
-  original.localScale = {2, 2, 2};
+  original.setLocalScale({2, 2, 2});
   original.createChild("Texto").addComponent<Probe>(&journal, "t");
   journal.clear();
   auto& clone = e.instantiate(original, &parent);
@@ -110,7 +110,7 @@ TEST(Lifecycle, ClonesCarryCloneInTheirNameAndCopyTheirSubtree) {
   EXPECT_EQ(clone.path(), "Lista/Linha(Clone)");
   ASSERT_EQ(clone.childCount(), 1u);
   EXPECT_EQ(clone.child(0).name(), "Texto");
-  EXPECT_EQ(clone.localScale, (engine::Vector3{2, 2, 2}));
+  EXPECT_EQ(clone.localScale(), (engine::Vector3{2, 2, 2}));
   EXPECT_NE(clone.child(0).getComponent<Probe>(), original.child(0).getComponent<Probe>());
   EXPECT_EQ(journal, (std::vector<std::string>{"t:awake", "t:enable"}));
 }

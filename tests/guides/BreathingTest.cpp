@@ -20,8 +20,8 @@ class BreathingSteps : public ::testing::Test {
     relax->txBt = &root.createChild("txBt").addComponent<engine::Label>("INICIAR");
     relax->txIndicador = &root.createChild("txIndicador").addComponent<engine::Label>("Pronto");
   }
-  float escala() const { return relax->relaxImg->localScale.x; }
-  const std::string& indicador() const { return relax->txIndicador->text; }
+  float escala() const { return relax->relaxImg->localScale().x; }
+  const std::string& indicador() const { return relax->txIndicador->text(); }
 
   engine::Engine e;
   GerenciaRelaxamento* relax = nullptr;
@@ -45,14 +45,14 @@ TEST_F(BreathingSteps, OneBreathTakesEightyFourStepsInTheirPhases) {
   EXPECT_EQ(inspira, 84);        // and 13 of 0.015
   EXPECT_TRUE(relax->crescente);
   EXPECT_NEAR(escala(), 0.995f, 1e-4f);
-  EXPECT_EQ(relax->relaxImg->localScale.y, escala());
-  EXPECT_EQ(relax->relaxImg->localScale.z, 1.0f);
+  EXPECT_EQ(relax->relaxImg->localScale().y, escala());
+  EXPECT_EQ(relax->relaxImg->localScale().z, 1.0f);
 }
 
 TEST_F(BreathingSteps, FullSizeIsHeldAtTwoWhileResting) {
-  relax->relaxImg->localScale = {2.01f, 2.01f, 1};
+  relax->relaxImg->setLocalScale({2.01f, 2.01f, 1});
   relax->controlaScale();
-  EXPECT_EQ(relax->relaxImg->localScale.x, 2.0f);
+  EXPECT_EQ(relax->relaxImg->localScale().x, 2.0f);
   EXPECT_EQ(relax->contaBaixa, 1);
   relax->controlaScale();
   EXPECT_EQ(relax->contaBaixa, 2);
@@ -82,8 +82,8 @@ class BreathingScreen : public ::testing::Test {
     run.engine().runFrames(n, kFrame);
     feitos += n;
   }
-  float escala() const { return relax->relaxImg->localScale.x; }
-  std::string indicador() const { return relax->txIndicador->text; }
+  float escala() const { return relax->relaxImg->localScale().x; }
+  std::string indicador() const { return relax->txIndicador->text(); }
   std::string dica() const {
     auto* source = relax->audioSource;
     return source && source->clip && source->isPlaying() ? source->clip->name : "";
@@ -96,9 +96,9 @@ class BreathingScreen : public ::testing::Test {
 };
 
 TEST_F(BreathingScreen, StartAnnouncesBreathingInAndTheFirstStepComesAfterOneSecond) {
-  EXPECT_EQ(relax->txBt->text, "INICIAR");
+  EXPECT_EQ(relax->txBt->text(), "INICIAR");
   aperta();
-  EXPECT_EQ(relax->txBt->text, "PARAR");
+  EXPECT_EQ(relax->txBt->text(), "PARAR");
   EXPECT_EQ(indicador(), "Inspirar");
   EXPECT_EQ(dica(), "Relaxamento/Inspira");
   EXPECT_TRUE(relax->iniciado);
@@ -137,7 +137,7 @@ TEST_F(BreathingScreen, StopWhileBreathingOutThenStartAgain) {
   ateAntesDoPasso(50);
   ASSERT_FALSE(relax->crescente);
   ASSERT_EQ(run.script("press btIniciar\n"), 0) << run.err();
-  EXPECT_EQ(relax->txBt->text, "INICIAR");
+  EXPECT_EQ(relax->txBt->text(), "INICIAR");
   EXPECT_EQ(indicador(), "Pronto");
   EXPECT_FALSE(relax->iniciado);
   EXPECT_EQ(escala(), 1.0f);
@@ -177,7 +177,7 @@ TEST_F(BreathingScreen, TwoQuickPressesStopAndResetTheImage) {
   ASSERT_EQ(run.script("press btIniciar\nframes 70\npress btIniciar\n"), 0) << run.err();
   EXPECT_FALSE(relax->iniciado);
   EXPECT_EQ(escala(), 1.0f);
-  EXPECT_EQ(relax->txBt->text, "INICIAR");
+  EXPECT_EQ(relax->txBt->text(), "INICIAR");
   EXPECT_FALSE(relax->isInvoking("controlaScale"));
 }
 

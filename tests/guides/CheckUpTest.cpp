@@ -39,7 +39,7 @@ class CheckUpScreen : public ::testing::Test {
     }
     return nomes;
   }
-  std::string texto() const { return guia->ConteudoResp->text; }
+  std::string texto() const { return guia->ConteudoResp->text(); }
   static std::string recurso(const std::string& caminho) {
     engine::Resources resources;
     resources.setRoot(ConsoleHarness::assets());
@@ -67,7 +67,7 @@ TEST_F(CheckUpScreen, ChildrenFilterFourTipsReadsItsText) {
   EXPECT_EQ(texto(), recurso("Dicas/Criancas_4"));
   EXPECT_EQ(guia->tipo_pessoa, 0);
   EXPECT_EQ(guia->filtro_pessoa, 4);
-  EXPECT_TRUE(guia->ConteudoResp->richText);
+  EXPECT_TRUE(guia->ConteudoResp->richText());
 }
 
 TEST_F(CheckUpScreen, EveryChangeOfLevelDisplacesTheRootPanelAndTheSceneBringsItBack) {
@@ -80,14 +80,14 @@ TEST_F(CheckUpScreen, EveryChangeOfLevelDisplacesTheRootPanelAndTheSceneBringsIt
       {"VoltaFiltroPessoa", [this] { guia->VoltaFiltroPessoa(); }},
       {"VoltaFiltroTipoPessoa", [this] { guia->VoltaFiltroTipoPessoa(); }}};
   for (const auto& [nome, mudanca] : mudancas) {
-    root->localPosition = {5, 0, 7};
+    root->setLocalPosition({5, 0, 7});
     mudanca();
-    EXPECT_EQ(root->localPosition, (engine::Vector3{5, -2000, 7})) << nome;
+    EXPECT_EQ(root->localPosition(), (engine::Vector3{5, -2000, 7})) << nome;
     run.engine().runFrames(6, 1.0 / 60);
-    EXPECT_LT(root->localPosition.y, 0.0f) << nome;
-    EXPECT_GT(root->localPosition.y, -2000.0f) << nome;
+    EXPECT_LT(root->localPosition().y, 0.0f) << nome;
+    EXPECT_GT(root->localPosition().y, -2000.0f) << nome;
     run.engine().runFor(1, 1.0 / 60);
-    EXPECT_EQ(root->localPosition, (engine::Vector3{5, 0, 7})) << nome;
+    EXPECT_EQ(root->localPosition(), (engine::Vector3{5, 0, 7})) << nome;
   }
 }
 
@@ -143,7 +143,7 @@ TEST(CheckUpReading, ATextThatIsNotUtf8ShowsTheNotice) {
   auto& guia = canvas.addComponent<ControleChecdkup>();
   guia.ConteudoResp = &canvas.createChild("ConteudoResp").addComponent<engine::Label>("antes");
   guia.SelecuinaTipoInfo(3);
-  EXPECT_EQ(guia.ConteudoResp->text, ControleChecdkup::kTextoIndisponivel);
+  EXPECT_EQ(guia.ConteudoResp->text(), ControleChecdkup::kTextoIndisponivel);
 }
 
 TEST_F(CheckUpScreen, KindsOutsideTheTablesOpenTheirLevelEmpty) {

@@ -52,11 +52,13 @@ class IndiceList : public ::testing::Test {
     std::vector<std::string> textos;
     for (const auto& filho : indice->ObjParent->children()) {
       if (filho->name().find("Clone") != std::string::npos)
-        textos.push_back(filho->getComponentInChildren<engine::Label>(true)->text);
+        textos.push_back(filho->getComponentInChildren<engine::Label>(true)->text());
     }
     return textos;
   }
-  float altura() const { return indice->ObjParent->getComponent<engine::RectTransform>()->size.y; }
+  float altura() const {
+    return indice->ObjParent->getComponent<engine::RectTransform>()->size().y;
+  }
 
   TempFolder pasta{"saude-indice-"};
   engine::Engine e;
@@ -103,7 +105,7 @@ TEST_F(IndiceList, ThreeLinesAndAFinalLineFeedGiveFourEntriesAndHeight460) {
   EXPECT_EQ(entradas().size(), 4u);
   EXPECT_EQ(entradas().back(), "");
   EXPECT_EQ(altura(), 460.0f);
-  EXPECT_EQ(indice->ObjParent->getComponent<engine::RectTransform>()->size.x, 100.0f);
+  EXPECT_EQ(indice->ObjParent->getComponent<engine::RectTransform>()->size().x, 100.0f);
   EXPECT_EQ(indice->paginas, (std::vector<std::string>{"Um", "Dois", "Três", ""}));
 }
 
@@ -128,22 +130,22 @@ TEST_F(IndiceList, ARebuildReplacesTheEntriesAndKeepsTheHeader) {
 
 TEST_F(IndiceList, AnEntryShowsItsLineOnItsLabelAndOnItsButton) {
   escreve("Livro", "Capítulo 3 — Sono");
-  indice->ObjListaBt->localScale = {0.5f, 0.5f, 0.5f};
+  indice->ObjListaBt->setLocalScale({0.5f, 0.5f, 0.5f});
   constroi();
   engine::SceneObject& copia = indice->ObjParent->child(1);
   EXPECT_EQ(copia.name(), "ObjListaBt(Clone)");
   EXPECT_TRUE(copia.activeInHierarchy());
-  EXPECT_EQ(copia.find("Texto")->getComponent<engine::Label>()->text, "Capítulo 3 — Sono");
-  EXPECT_EQ(copia.find("Botao/Text")->getComponent<engine::Label>()->text, "Capítulo 3 — Sono");
-  EXPECT_EQ(copia.localScale, (engine::Vector3{1, 1, 1}));
+  EXPECT_EQ(copia.find("Texto")->getComponent<engine::Label>()->text(), "Capítulo 3 — Sono");
+  EXPECT_EQ(copia.find("Botao/Text")->getComponent<engine::Label>()->text(), "Capítulo 3 — Sono");
+  EXPECT_EQ(copia.localScale(), (engine::Vector3{1, 1, 1}));
 }
 
 TEST_F(IndiceList, ThePanelIsPlacedAtItsVerticalPositionAfterEachBuild) {
   escreve("Livro", "Um");
-  indice->NavRoot->localPosition = {12, 34, 5};
+  indice->NavRoot->setLocalPosition({12, 34, 5});
   indice->AnimaPosition = -150;
   constroi();
-  EXPECT_EQ(indice->NavRoot->localPosition, (engine::Vector3{12, -150, 5}));
+  EXPECT_EQ(indice->NavRoot->localPosition(), (engine::Vector3{12, -150, 5}));
 }
 
 TEST_F(IndiceList, AnEmptyResourceNameLoadsTheDefaultIndex) {
@@ -235,11 +237,11 @@ TEST(IndiceScenes, TheSearchFieldRebuildsTheList) {
   ASSERT_GE(lista->childCount(), 2u);
   EXPECT_EQ(lista->child(0).name(), "Cabecalho");
   for (std::size_t i = 1; i < lista->childCount(); ++i) {
-    const std::string linha = lista->child(i).find("Texto")->getComponent<engine::Label>()->text;
+    const std::string linha = lista->child(i).find("Texto")->getComponent<engine::Label>()->text();
     EXPECT_NE(CarregaIndice::maiusculas(linha, "pt-BR").find("CORAÇÃO"), std::string::npos)
         << linha;
   }
-  EXPECT_EQ(lista->getComponent<engine::RectTransform>()->size.y,
+  EXPECT_EQ(lista->getComponent<engine::RectTransform>()->size().y,
             65.0f * (lista->childCount() - 1) + 200.0f);
 }
 

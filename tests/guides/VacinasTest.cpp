@@ -57,7 +57,7 @@ class VacinasScreen : public ::testing::Test {
     engine::SceneObject* objeto = run.engine().find("Canvas/NavRoot/" + painel);
     for (const auto& filho : objeto->children()) {
       if (filho->name().rfind("Vacina", 0) == 0)
-        textos.push_back(filho->getComponent<engine::Label>()->text);
+        textos.push_back(filho->getComponent<engine::Label>()->text());
     }
     return textos;
   }
@@ -80,15 +80,15 @@ TEST_F(VacinasScreen, AdolescentGirlsShowOnlyTheirPanelAndTheBackButton) {
 TEST_F(VacinasScreen, EveryChangeOfPanelDisplacesTheRootPanelAndTheSceneBringsItBack) {
   engine::SceneObject* root = run.engine().find("Canvas/NavRoot");
   for (bool abre : {true, false}) {
-    root->localPosition = {5, 0, 7};
+    root->setLocalPosition({5, 0, 7});
     if (abre) {
       vacinas->SelecionaTipoPessoa(6);
     } else {
       vacinas->VoltaFiltroTipoPessoa();
     }
-    EXPECT_EQ(root->localPosition, (engine::Vector3{5, -2000, 7})) << abre;
+    EXPECT_EQ(root->localPosition(), (engine::Vector3{5, -2000, 7})) << abre;
     run.engine().runFor(1, 1.0 / 60);
-    EXPECT_EQ(root->localPosition, (engine::Vector3{5, 0, 7})) << abre;
+    EXPECT_EQ(root->localPosition(), (engine::Vector3{5, 0, 7})) << abre;
   }
 }
 

@@ -97,8 +97,8 @@ class ScreenLayout : public testing::TestWithParam<Screen> {
   std::vector<T*> shown() {
     engine().layout().update();
     std::vector<T*> found;
-    for (SceneObject* object : engine().layout().drawOrder()) {
-      if (auto* c = object->getComponent<T>()) found.push_back(c);
+    for (const engine::Widget& widget : engine().layout().drawOrder()) {
+      if (auto* c = widget.object->getComponent<T>()) found.push_back(c);
     }
     return found;
   }
@@ -120,10 +120,10 @@ class ScreenLayout : public testing::TestWithParam<Screen> {
     const auto& rect = rectOf(label.object()).screenRect();
     const auto block = engine().layout().measure(label);
     EXPECT_LE(block.width, rect.width + 0.5f)
-        << label.object().path() << " at " << GetParam().width << ": \"" << label.text << "\"";
+        << label.object().path() << " at " << GetParam().width << ": \"" << label.text() << "\"";
     if (height) {
       EXPECT_LE(block.height, rect.height + 0.5f)
-          << label.object().path() << " at " << GetParam().width << ": \"" << label.text << "\"";
+          << label.object().path() << " at " << GetParam().width << ": \"" << label.text() << "\"";
     }
   }
 
@@ -133,8 +133,8 @@ class ScreenLayout : public testing::TestWithParam<Screen> {
 // The popup in front, if one is shown: the buttons behind it are out of reach on purpose.
 const SceneObject* frontPopup(engine::Engine& engine) {
   const SceneObject* front = nullptr;
-  for (const SceneObject* object : engine.layout().drawOrder()) {
-    if (engine::isOverlay(*object)) front = object;
+  for (const engine::Widget& widget : engine.layout().drawOrder()) {
+    if (engine::isOverlay(*widget.object)) front = widget.object;
   }
   return front;
 }
@@ -167,7 +167,7 @@ TEST_P(ScreenLayout, APressAtTheCentreOfEveryButtonReachesThatButton) {
 
 TEST_P(ScreenLayout, NoLabelsTextOverflowsItsRectangle) {
   for (engine::Label* label : shown<engine::Label>()) {
-    if (label->text.empty() || rectOf(label->object()).pixelScale().x == 0) continue;
+    if (label->text().empty() || rectOf(label->object()).pixelScale().x == 0) continue;
     expectFits(*label, true);
   }
 }
@@ -181,14 +181,14 @@ TEST_P(ScreenLayout, VeryLongTextsWrapInsideTheirRectangles) {
   longText += std::string(120, 'x');
   std::vector<engine::Label*> labels;
   for (engine::Label* label : shown<engine::Label>()) {
-    if (label->richText || rectOf(label->object()).pixelScale().x == 0) continue;
-    label->text = longText;
+    if (label->richText() || rectOf(label->object()).pixelScale().x == 0) continue;
+    label->setText(longText);
     labels.push_back(label);
   }
   auto pinned = [](const SceneObject& object) {
     for (const SceneObject* up = &object; up; up = up->parent()) {
       auto* element = up->getComponent<engine::LayoutElement>();
-      if (element && element->ignoreLayout) return true;
+      if (element && element->ignoreLayout()) return true;
     }
     return false;
   };

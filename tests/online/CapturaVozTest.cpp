@@ -25,7 +25,7 @@ class Voz : public testing::Test {
     painel = run->engine().find("Canvas/PainelVozGoogle");
   }
   int script(const std::string& lines) { return run->script(lines); }
-  std::string resultado() const { return voz->ResultsField->text; }
+  std::string resultado() const { return voz->ResultsField->text(); }
 
   std::unique_ptr<ConsoleHarness> run;
   CapturaVoz* voz = nullptr;
@@ -43,9 +43,9 @@ TEST_F(Voz, ThreeInterimsAndAFinalGrowTheCircleAndCloseThePanel) {
   EXPECT_EQ(resultado(), "dor de cab");
   EXPECT_TRUE(painel->activeSelf());
   ASSERT_EQ(script("transcript final dor de cabeça\n"), 0);
-  EXPECT_NEAR(voz->Circulo->localScale.x, 1.8f, 1e-5);
-  EXPECT_NEAR(voz->Circulo->localScale.y, 1.8f, 1e-5);
-  EXPECT_NEAR(voz->Circulo->localScale.z, 1.8f, 1e-5);
+  EXPECT_NEAR(voz->Circulo->localScale().x, 1.8f, 1e-5);
+  EXPECT_NEAR(voz->Circulo->localScale().y, 1.8f, 1e-5);
+  EXPECT_NEAR(voz->Circulo->localScale().z, 1.8f, 1e-5);
   EXPECT_EQ(resultado(), "dor de cabeça");
   EXPECT_EQ(voz->ifield->text(), "dor de cabeça");
   EXPECT_FALSE(painel->activeSelf());

@@ -352,7 +352,7 @@ class Busca : public Conversa {
   void falaEFecha(const std::string& texto) {
     painel->setActive(true);
     run->engine().frame(1.0 / 60);
-    resultado->text = texto;
+    resultado->setText(texto);
     painel->setActive(false);
     run->engine().frame(1.0 / 60);
   }
@@ -397,16 +397,16 @@ TEST_F(Busca, BuildsTheListAndReplacesTheOldOne) {
   auto lista = entradas();
   ASSERT_EQ(lista.size(), 3u);
   auto* rect = pre->ObjParent->getComponent<engine::RectTransform>();
-  EXPECT_EQ(rect->size.x, 299.5f);
-  EXPECT_EQ(rect->size.y, static_cast<float>(150) + 459.87f);
-  EXPECT_EQ(pre->ObjRootPosic->localPosition.y, -1000.0f);
-  EXPECT_EQ(lista[2]->getComponentInChildren<engine::Label>()->text, "Tosse");
-  EXPECT_EQ(lista[2]->find("Bt/Text")->getComponent<engine::Label>()->text, "30");
-  EXPECT_EQ(lista[2]->localScale, (engine::Vector3{1, 1, 1}));
+  EXPECT_EQ(rect->size().x, 299.5f);
+  EXPECT_EQ(rect->size().y, static_cast<float>(150) + 459.87f);
+  EXPECT_EQ(pre->ObjRootPosic->localPosition().y, -1000.0f);
+  EXPECT_EQ(lista[2]->getComponentInChildren<engine::Label>()->text(), "Tosse");
+  EXPECT_EQ(lista[2]->find("Bt/Text")->getComponent<engine::Label>()->text(), "30");
+  EXPECT_EQ(lista[2]->localScale(), (engine::Vector3{1, 1, 1}));
   falaEFecha("nada");
   settle();
   EXPECT_TRUE(entradas().empty());
-  EXPECT_EQ(rect->size.y, 459.87f);
+  EXPECT_EQ(rect->size().y, 459.87f);
   EXPECT_NE(pre->ObjParent->find("ObjListaBt"), nullptr);
   ASSERT_EQ(run->script("press ManagerLinks.btPreAtendimento(0)\n"), 0);
 }
@@ -427,7 +427,7 @@ TEST_F(Busca, AFailedSearchLeavesTheList) {
     falaEFecha("ruim");
     settle();
     EXPECT_TRUE(entradas().empty()) << answer.body.substr(0, 40);
-    EXPECT_EQ(pre->ObjParent->getComponent<engine::RectTransform>()->size.y, 50 + 459.87f);
+    EXPECT_EQ(pre->ObjParent->getComponent<engine::RectTransform>()->size().y, 50 + 459.87f);
   }
 }
 
@@ -467,7 +467,7 @@ TEST_F(Busca, ABrokenConnectionIsLoggedAndChangesNothing) {
   falaEFecha("febre");
   settle();
   EXPECT_TRUE(entradas().empty());
-  EXPECT_EQ(pre->ObjParent->getComponent<engine::RectTransform>()->size.y, 0.0f);
+  EXPECT_EQ(pre->ObjParent->getComponent<engine::RectTransform>()->size().y, 0.0f);
   bool logged = false;
   for (const auto& line : run->logLines())
     logged |= line.rfind("E ", 0) == 0 && line.find("transfer closed") != std::string::npos;

@@ -94,8 +94,8 @@ TEST(SceneDraw, AMissingPictureDrawsAPlaceholderAndSaysSoOnce) {
       [&lines](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
   engine::SceneObject* banner = g.engine.find("Canvas/banner");
   ASSERT_NE(banner, nullptr);
-  banner->getComponent<engine::RawImage>()->texture =
-      std::make_shared<engine::Texture>(engine::Texture{"Banners/NaoExiste", 1080, 540});
+  banner->getComponent<engine::RawImage>()->setTexture(
+      std::make_shared<engine::Texture>(engine::Texture{"Banners/NaoExiste", 1080, 540}));
   EXPECT_EQ(run.draw().missingTextures, 1);
   EXPECT_EQ(run.draw().missingTextures, 1);
   ASSERT_EQ(lines.size(), 1u);

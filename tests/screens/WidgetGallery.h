@@ -43,12 +43,12 @@ struct Gallery {
     canvas->addComponent<engine::CanvasScaler>();
     auto& column = canvas->addComponent<engine::VerticalLayout>();
     column.setPadding(48);
-    column.spacing = 24;
+    column.setSpacing(24);
   }
   SceneObject& widget(SceneObject& parent, const std::string& name, float height = -1) {
     SceneObject& object = parent.createChild(name);
     object.addComponent<engine::RectTransform>();
-    if (height > 0) object.addComponent<engine::LayoutElement>().preferredHeight = height;
+    if (height > 0) object.addComponent<engine::LayoutElement>().setPreferredHeight(height);
     return object;
   }
   engine::Label& label(SceneObject& parent, const std::string& name, const std::string& text,
@@ -56,7 +56,7 @@ struct Gallery {
     SceneObject& object = widget(parent, name);
     if (&parent != canvas) object.getComponent<engine::RectTransform>()->stretch({32, 0, 32, 0});
     auto& l = object.addComponent<engine::Label>(text);
-    l.fontSize = fontSize;
+    l.setFontSize(fontSize);
     l.color = engine.theme().text;
     return l;
   }
@@ -69,7 +69,7 @@ struct Gallery {
   // A title, two buttons, a slider, two fields, a drop-down, a picture, a chart, a long text.
   void fill() {
     label(*canvas, "Titulo", "<b>Saúde</b> em <i>dia</i>: <color=#B00020>atenção</color>", 20)
-        .richText = true;
+        .setRichText(true);
     button("normal", "Calcular o IMC");
     button("desligado", "Indisponível").interactable = false;
     auto& slider = widget(*canvas, "peso").addComponent<engine::Slider>();
@@ -80,7 +80,7 @@ struct Gallery {
     label(vazio, "Placeholder", "Altura em cm");
     engine::Label* typed = &label(vazio, "Text", "");
     empty.textLabel = &typed->object();
-    empty.addValueChangedHandler([typed](const std::string& text) { typed->text = text; });
+    empty.addValueChangedHandler([typed](const std::string& text) { typed->setText(text); });
     SceneObject& cheio = widget(*canvas, "cheio");
     auto& filled = cheio.addComponent<engine::InputField>();
     label(cheio, "Placeholder", "Nome");
@@ -88,8 +88,9 @@ struct Gallery {
     filled.setText("José Conceição");
     auto& gender = widget(*canvas, "genero").addComponent<engine::Dropdown>();
     gender.options = {"Feminino", "Masculino"};
-    widget(*canvas, "banner", 300).addComponent<engine::RawImage>().texture =
-        *engine.resources().loadTexture("Banners/Banner0");
+    widget(*canvas, "banner", 300)
+        .addComponent<engine::RawImage>()
+        .setTexture(*engine.resources().loadTexture("Banners/Banner0"));
     auto& chart = widget(*canvas, "grafico", 320).addComponent<engine::Chart>();
     chart.series = {{"Peso", engine.theme().primary, {72.5f, 72.1f, NAN, 71.4f, 71.0f}}};
     chart.pointLabels = {"01/03", "02/03", "03/03", "04/03", "05/03"};

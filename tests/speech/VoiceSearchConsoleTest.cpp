@@ -88,7 +88,7 @@ TEST_F(VoiceSearch, ASpokenComplaintListsItsTopicThroughTheRealProtocol) {
   ASSERT_NO_FATAL_FAILURE(speak());
   auto* voz = run_->engine().find("Canvas/CapturaVoz")->getComponent<CapturaVoz>();
   EXPECT_EQ(voz->ifield->text(), "estou com dor de cabeça");
-  EXPECT_EQ(voz->ResultsField->text, "estou com dor de cabeça");
+  EXPECT_EQ(voz->ResultsField->text(), "estou com dor de cabeça");
   EXPECT_EQ(voz->recordingRoutine(), 0);
   EXPECT_TRUE(voz->Active());
   ASSERT_EQ(run_->script("show\n"), 0);

@@ -83,8 +83,8 @@ TEST(WholeVoicePath, FromTheMicrophoneToTheFirstSpokenQuestion) {
     };
     ASSERT_TRUE(
         realTimeUntil([&] { return voz->ifield->text() == "estou com dor de cabeça"; }, 60s))
-        << voz->ResultsField->text;
-    EXPECT_EQ(voz->ResultsField->text, "estou com dor de cabeça");
+        << voz->ResultsField->text();
+    EXPECT_EQ(voz->ResultsField->text(), "estou com dor de cabeça");
     EXPECT_FALSE(microphone->isRecording(""));
     // The question is heard once a second of it is queued, so slow frames leave no gap in it.
     output->setPaused(true);
