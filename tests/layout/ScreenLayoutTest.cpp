@@ -199,6 +199,33 @@ TEST_P(ScreenLayout, VeryLongTextsWrapInsideTheirRectangles) {
   }
 }
 
+// What every frame of the screen's own scripts changed reached the layout: the layout kept over
+// a second of frames is the one made from nothing at its end, and a screen that moved nothing
+// was not laid out again.
+TEST_P(ScreenLayout, FramesLeaveNoStaleLayoutAndAStillScreenIsNotLaidOut) {
+  auto placed = [this] {
+    std::vector<std::pair<const SceneObject*, engine::Rect>> all;
+    for (const engine::Widget& widget : engine().layout().drawOrder())
+      all.emplace_back(widget.object, widget.rect->screenRect());
+    return all;
+  };
+  auto fresh = [&] {
+    engine().layout().invalidateAll();
+    engine().layout().update();
+    return placed();
+  };
+  const auto before = fresh();
+  const auto passes = engine().layout().version();
+  for (int i = 0; i < 60; ++i) {
+    engine().frame(1.0 / 60);
+    engine().layout().update();
+  }
+  const auto kept = placed();
+  const bool laidOut = engine().layout().version() != passes;
+  EXPECT_EQ(kept, fresh());
+  EXPECT_TRUE(kept != before || !laidOut) << "nothing moved, yet the screen was laid out";
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryScene, ScreenLayout, testing::ValuesIn(everyScreen()), nameOf);
 
 }  // namespace
