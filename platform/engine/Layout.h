@@ -83,7 +83,7 @@ class Layout {
   // Measures made at another generation are stale (invalidateAll()).
   std::uint64_t generation_ = 1;
   std::uint64_t version_ = 0;
-  mutable std::uint64_t measures_ = 0;
+  std::uint64_t measures_ = 0;
   std::vector<Widget> drawOrder_;
   std::unordered_set<const SceneObject*> placed_;
 };
