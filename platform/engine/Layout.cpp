@@ -1,23 +1,18 @@
 #include "platform/engine/Layout.h"
 
 #include <algorithm>
-#include <cstring>
 #include <deque>
-#include <string_view>
 
-#include "platform/engine/Button.h"
 #include "platform/engine/CanvasScaler.h"
 #include "platform/engine/ContentSizeFitter.h"
 #include "platform/engine/Dropdown.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/InputField.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/LayoutElement.h"
 #include "platform/engine/LayoutGroup.h"
 #include "platform/engine/RawImage.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/ScrollView.h"
-#include "platform/engine/Slider.h"
 #include "platform/engine/TextMeasurer.h"
 
 namespace engine {
@@ -202,9 +197,10 @@ struct Layout::Placer {
     }
     if (auto* label = enabledComponent<Label>(object))
       return std::ceil(measureLabel(*label, width, s).height);
+    const Widget widget = Widget::of(object);
     float height = 0;
-    if (Widget::of(object).control()) height = theme.controlHeight * s.y;
-    if (object.getComponent<Slider>()) height = theme.sliderHeight * s.y;
+    if (widget.control()) height = theme.controlHeight * s.y;
+    if (widget.slider) height = theme.sliderHeight * s.y;
     if (auto* image = enabledComponent<RawImage>(object);
         image && image->texture() && image->texture()->width > 0) {
       height = width * static_cast<float>(image->texture()->height) /
