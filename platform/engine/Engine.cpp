@@ -83,11 +83,12 @@ void Engine::clearScene() {
   for (auto& root : roots_)
     tearDown(*root);
   purgeStartQueue();
-  roots_.clear();
-  layout_.invalidateAll();
+  // Before the objects go: the queue is read through them.
   destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(),
                                      [](SceneObject* o) { return !o->survivesLoad_; }),
                       destroyQueue_.end());
+  roots_.clear();
+  layout_.invalidateAll();
   updateListDirty_ = true;
 }
 

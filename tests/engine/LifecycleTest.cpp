@@ -154,6 +154,26 @@ TEST(SceneLoad, ReplacesTheSceneAtTheEndOfTheFrameAndKeepsSurvivors) {
   EXPECT_EQ(journal.back(), "dois:update");
 }
 
+// An object destroyed but not yet removed goes with its scene; a destroyed survivor still goes
+// at the end of the frame (the sanitizers catch a queue read through removed objects).
+TEST(SceneLoad, ObjectsDestroyedInTheFrameOfALoadGoWithTheirScene) {
+  engine::Engine e;
+  e.registerScene("um", [](engine::Engine& en) { en.createObject("x").createChild("y"); });
+  e.registerScene("dois", [](engine::Engine& en) { en.createObject("z"); });
+  ASSERT_TRUE(e.loadSceneNow("um").ok());
+  auto& survivor = e.createObject("Sobrevivente");
+  e.dontDestroyOnLoad(survivor);
+  e.destroy(*e.find("x/y"));
+  e.destroy(survivor);
+  ASSERT_TRUE(e.loadSceneNow("dois").ok());
+  EXPECT_EQ(e.find("x"), nullptr);
+  EXPECT_EQ(e.survivorRoots().size(), 1u) << "a survivor waits for the end of the frame";
+  e.frame(kFrame);
+  EXPECT_TRUE(e.survivorRoots().empty());
+  EXPECT_NE(e.find("z"), nullptr);
+  e.destroy(*e.find("z"));
+}
+
 TEST(SceneLoad, AMissingSceneIsLoggedAndTheCurrentOneStays) {
   engine::Engine e;
   engine::MemoryLog log(e.log());
