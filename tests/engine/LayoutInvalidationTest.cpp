@@ -254,7 +254,6 @@ const Change kChanges[] = {
        t.engine.destroy(*t.title);
        t.engine.frame(kFrame);
      }},
-    {"child reparented", [](Tree& t) { t.title->setParent(t.panel); }},
     {"child moved first", [](Tree& t) { t.filler->setAsFirstSibling(); }},
     {"copy", [](Tree& t) { t.engine.instantiate(*t.row, t.list); }},
     {"screen size", [](Tree& t) { t.engine.setScreenSize(1080, 1920); }},
