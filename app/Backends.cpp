@@ -16,6 +16,7 @@
 #include "platform/tracking/CameraTracking.h"
 #include "platform/tracking/ScriptedTracking.h"
 #include "platform/video/OpenCvVideoDecoder.h"
+#include "platform/video/OpenFrameReader.h"
 #include "platform/video/ProbeVideoDecoder.h"
 
 namespace {
@@ -35,7 +36,7 @@ std::unique_ptr<speech::SpeechService> chooseSpeech(const AppOptions& options,
 // real time. Frames that cannot be read, or targets without their pictures, are one error line;
 // the run goes on with the scripted forms and no reports.
 bool chooseCamera(const AppOptions& options, engine::Engine& engine, Backends& b) {
-  auto reader = camera::FrameReader::open(options.camera);
+  auto reader = video::openFrameReader(options.camera);
   if (!reader) {
     engine.log().error(reader.error().message);
     return false;
@@ -103,8 +104,8 @@ Backends chooseBackends(const AppOptions& options, engine::Engine& engine,
   engine.provide<speech::SpeechService>(*b.speech);
   engine.provide<speech::Microphone>(*b.microphone);
   engine.provide<camera::CameraSource>(*b.camera);
-  engine.provide<audio::AudioOutput>(*b.audio);
-  engine.provide<video::VideoDecoder>(*b.video);
+  engine.provide<engine::AudioOutput>(*b.audio);
+  engine.provide<engine::VideoDecoder>(*b.video);
   b.controls = std::make_unique<BackendControls>(engine, b);
   return b;
 }

@@ -8,14 +8,14 @@
 #include "app/AppOptions.h"
 #include "app/ConsoleControls.h"
 #include "platform/android/AndroidSystem.h"
-#include "platform/audio/AudioOutput.h"
 #include "platform/camera/CameraSource.h"
+#include "platform/engine/AudioOutput.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/HttpClient.h"
+#include "platform/engine/VideoDecoder.h"
 #include "platform/speech/Microphone.h"
 #include "platform/speech/SpeechClient.h"
 #include "platform/tracking/TrackingSource.h"
-#include "platform/video/VideoDecoder.h"
 
 // The backends of one run, each held as the interface the app sees. They are made after the
 // engine (they may keep a reference to it) and must be destroyed after it: the components torn
@@ -27,8 +27,8 @@ struct Backends {
   std::unique_ptr<speech::Microphone> microphone;
   std::unique_ptr<camera::CameraSource> camera;
   std::unique_ptr<tracking::TrackingSource> tracking;
-  std::unique_ptr<audio::AudioOutput> audio;
-  std::unique_ptr<video::VideoDecoder> video;
+  std::unique_ptr<engine::AudioOutput> audio;
+  std::unique_ptr<engine::VideoDecoder> video;
   // With --camera: runs the camera and its recogniser in step with the engine's clock.
   engine::FramePollerToken cameraStep;
   // The console's controls over the backends above, which it points into: destroyed first.

@@ -8,11 +8,6 @@
 #include "health/GerenciadorMedidas.h"
 
 std::int32_t IndiceAux::Livros = 0;
-std::int32_t GerenciadorAguaCafe::tipoParamscene = 0;
-std::string GerenciadorAguaCafe::idPreatendimento = "_";
-std::string GerenciadorAguaCafe::idPreatendimentoDt = "_";
-std::int32_t GerenciadorMedidas::tipoParamscene = 0;
-int CalculoIMC::alturaInformada = 0;
 
 namespace shared_state {
 

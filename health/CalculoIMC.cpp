@@ -61,6 +61,8 @@ std::string substituiQuebras(std::string texto) {
 
 }  // namespace
 
+int CalculoIMC::alturaInformada = 0;
+
 void CalculoIMC::awake() {
   valorImcMaximo = 31;
   valorImc = 0;

@@ -28,6 +28,10 @@ engine::Result<long long> inteiro(std::string_view texto) {
 
 }  // namespace
 
+std::int32_t GerenciadorAguaCafe::tipoParamscene = 0;
+std::string GerenciadorAguaCafe::idPreatendimento = "_";
+std::string GerenciadorAguaCafe::idPreatendimentoDt = "_";
+
 void GerenciadorAguaCafe::start() {
   const EspecieMedida* especie = EspecieMedida::da(EspecieMedida::Tela::Contador, tipoParamscene);
   if (!especie) {

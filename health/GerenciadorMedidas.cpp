@@ -25,6 +25,8 @@ void mostra(const std::vector<engine::SceneObject*>& objetos, std::size_t indice
 
 }  // namespace
 
+std::int32_t GerenciadorMedidas::tipoParamscene = 0;
+
 void GerenciadorMedidas::start() {
   const EspecieMedida* especie = EspecieMedida::da(EspecieMedida::Tela::Diario, tipoParamscene);
   if (!especie) return;

@@ -49,8 +49,8 @@ std::int64_t SdlAudioOutput::frameNow() const {
   return std::llround(engine_.clock().now() * mixer_.rate());
 }
 
-SoundId SdlAudioOutput::play(const Sound& sound) {
-  SoundId id = next_++;
+engine::SoundId SdlAudioOutput::play(const engine::Sound& sound) {
+  engine::SoundId id = next_++;
   if (device_ != 0) mixer_.add(id, sound.clip, sound.loop, sound.volume, frameNow());
   return id;
 }

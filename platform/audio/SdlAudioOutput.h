@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/audio/AudioMixer.h"
-#include "platform/audio/AudioOutput.h"
+#include "platform/engine/AudioOutput.h"
 #include "platform/engine/FramePoller.h"
 
 namespace engine {
@@ -20,11 +20,11 @@ namespace audio {
 // (the console with SDL's disk driver) queues the same samples, only sooner.
 //
 //   SdlAudioOutput output(engine);             // SDL's audio subsystem, for its lifetime
-//   engine.provide<audio::AudioOutput>(output);
+//   engine.provide<engine::AudioOutput>(output);
 //
 // With a latency bound (a window run in real time), mixed audio that would queue beyond it is
 // dropped rather than heard late.
-class SdlAudioOutput : public AudioOutput {
+class SdlAudioOutput : public engine::AudioOutput {
  public:
   struct Options {
     int rate = 48000;
@@ -38,8 +38,8 @@ class SdlAudioOutput : public AudioOutput {
   SdlAudioOutput(const SdlAudioOutput&) = delete;
   SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
 
-  SoundId play(const Sound& sound) override;
-  void stop(SoundId id) override { mixer_.remove(id); }
+  engine::SoundId play(const engine::Sound& sound) override;
+  void stop(engine::SoundId id) override { mixer_.remove(id); }
   int sampleRate() const override { return device_ ? mixer_.rate() : 0; }
 
   // False when there is no output device (the line saying why is in the log).
@@ -62,7 +62,7 @@ class SdlAudioOutput : public AudioOutput {
   bool audio_ = false;
   std::uint32_t device_ = 0;
   AudioMixer mixer_;
-  SoundId next_ = 1;
+  engine::SoundId next_ = 1;
   std::int64_t mixedUntil_ = 0;
   std::vector<float> buffer_;
   engine::FramePollerToken poller_;

@@ -2,7 +2,7 @@
 
 namespace audio {
 
-SoundId SilentAudioOutput::play(const Sound& sound) {
+engine::SoundId SilentAudioOutput::play(const engine::Sound& sound) {
   sounds_[next_] = sound;
   return next_++;
 }

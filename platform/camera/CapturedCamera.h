@@ -19,7 +19,7 @@ namespace camera {
 // start() reads as fast as a webcam delivers, or a recording at its own pace. At the end of a
 // recording the last picture stays.
 //
-//   CapturedCamera camera(std::move(*FrameReader::open("demo.mp4")));
+//   CapturedCamera camera(std::move(*video::openFrameReader("demo.mp4")));
 //   camera.advanceTo(engine.clock().now());
 //   auto frame = camera.latestFrame();
 class CapturedCamera : public CameraSource {

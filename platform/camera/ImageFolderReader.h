@@ -1,9 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "platform/camera/FrameReader.h"
+#include "platform/engine/Result.h"
 
 namespace camera {
 

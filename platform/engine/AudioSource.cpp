@@ -22,7 +22,7 @@ void AudioSource::play() {
   if (!playable) engine().log().error(playable.error().message);
   playing_ = playable ? *playable : nullptr;
   startedAt_ = engine().clock().now();
-  auto* output = engine().service<audio::AudioOutput>();
+  auto* output = engine().service<AudioOutput>();
   if (output && playing_) sound_.id = output->play({playing_, loop, volume});
 }
 
@@ -30,7 +30,7 @@ void AudioSource::stop() {
   started_.reset();
   playing_.reset();
   if (sound_.id == 0) return;
-  if (auto* output = engine().service<audio::AudioOutput>()) output->stop(sound_.id);
+  if (auto* output = engine().service<AudioOutput>()) output->stop(sound_.id);
   sound_.id = 0;
 }
 
@@ -63,7 +63,7 @@ const float* AudioSource::window(float* scratch) const {
   if (!loop && elapsed >= length) return nullptr;
   if (loop) elapsed = std::fmod(elapsed, length);
   const auto start = static_cast<std::size_t>(elapsed * playing_->sampleRate);
-  auto* output = engine().service<audio::AudioOutput>();
+  auto* output = engine().service<AudioOutput>();
   const int heardAt = output ? output->sampleRate() : 0;
   if (heardAt > 0 && (heardAt != playing_->sampleRate || volume != 1)) {
     // What the output makes of the clip: resampled to its rate, scaled by the volume.

@@ -3,8 +3,8 @@
 #include <array>
 #include <span>
 
-#include "platform/audio/AudioOutput.h"
 #include "platform/engine/AudioClip.h"
+#include "platform/engine/AudioOutput.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/FrequencyBands.h"
 
@@ -12,7 +12,7 @@ namespace engine {
 
 // Plays a clip along the engine clock: the play position is what the clock says, and bands of
 // the spectrum are computed from the clip's samples at that position. It is heard through the
-// engine's audio::AudioOutput when there is one.
+// engine's AudioOutput when there is one.
 class AudioSource : public ComponentOf<AudioSource> {
  public:
   static constexpr std::string_view kTypeName = "AudioSource";
@@ -58,7 +58,7 @@ class AudioSource : public ComponentOf<AudioSource> {
   // What the output plays for this source. A copy of the source is not heard: it has not
   // been played yet.
   struct Heard {
-    audio::SoundId id = 0;
+    SoundId id = 0;
     Heard() = default;
     Heard(const Heard&) {}
     Heard& operator=(const Heard&) = delete;

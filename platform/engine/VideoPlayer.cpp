@@ -37,13 +37,13 @@ double VideoPlayer::time() const {
 }
 
 Routine VideoPlayer::prepare(std::uint64_t attempt) {
-  auto* decoder = engine().service<video::VideoDecoder>();
+  auto* decoder = engine().service<VideoDecoder>();
   if (!decoder) {
     prepared(attempt, false);
     co_return;
   }
-  std::shared_ptr<video::VideoStream> stream = decoder->open(url_);
-  using State = video::VideoStream::State;
+  std::shared_ptr<VideoStream> stream = decoder->open(url_);
+  using State = VideoStream::State;
   // A stream that knows at once still answers in the next frame, as a real probe would.
   if (stream->state() == State::Preparing) {
     co_await Until{[raw = stream.get()] { return raw->state() != State::Preparing; }};
@@ -69,7 +69,7 @@ void VideoPlayer::prepared(std::uint64_t attempt, bool ok) {
   }
 }
 
-video::VideoFramePtr VideoPlayer::frame() const {
+VideoFramePtr VideoPlayer::frame() const {
   return playing_ && stream_ ? stream_->frameAt(time()) : nullptr;
 }
 

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "platform/engine/Component.h"
-#include "platform/video/VideoDecoder.h"
+#include "platform/engine/VideoDecoder.h"
 
 namespace engine {
 
 // Plays a video along the engine clock. Playing first prepares the URL through the engine's
-// video::VideoDecoder; a URL that fails (or any URL, without a decoder) stays unprepared.
+// VideoDecoder; a URL that fails (or any URL, without a decoder) stays unprepared.
 class VideoPlayer : public ComponentOf<VideoPlayer> {
  public:
   static constexpr std::string_view kTypeName = "VideoPlayer";
@@ -29,7 +29,7 @@ class VideoPlayer : public ComponentOf<VideoPlayer> {
   // Seconds since playing began (0 when stopped).
   double time() const;
   // The picture to show now; nullptr while not playing or when the decoder draws none.
-  video::VideoFramePtr frame() const;
+  VideoFramePtr frame() const;
 
   void dump(Json& out) const override;
 
@@ -38,7 +38,7 @@ class VideoPlayer : public ComponentOf<VideoPlayer> {
   void prepared(std::uint64_t attempt, bool ok);
 
   std::string url_;
-  std::shared_ptr<video::VideoStream> stream_;
+  std::shared_ptr<VideoStream> stream_;
   bool playing_ = false;
   bool wantsPlay_ = false;
   bool prepared_ = false;

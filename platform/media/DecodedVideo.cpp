@@ -13,14 +13,14 @@ namespace {
 
 constexpr double kDefaultFps = 25;
 
-VideoFramePtr toFrame(const cv::Mat& bgr) {
+engine::VideoFramePtr toFrame(const cv::Mat& bgr) {
   cv::Mat picture = bgr;
   const int side = std::max(bgr.cols, bgr.rows);
   if (side > DecodedVideo::kMaxSide) {
     double f = double(DecodedVideo::kMaxSide) / side;
     cv::resize(bgr, picture, cv::Size(), f, f, cv::INTER_AREA);
   }
-  auto frame = std::make_shared<VideoFrame>();
+  auto frame = std::make_shared<engine::VideoFrame>();
   frame->width = picture.cols;
   frame->height = picture.rows;
   frame->rgb.resize(std::size_t(picture.cols) * std::size_t(picture.rows) * 3);
@@ -38,7 +38,7 @@ void DecodedVideo::decodeInBackground() {
   });
 }
 
-VideoFramePtr DecodedVideo::frameAt(double seconds) {
+engine::VideoFramePtr DecodedVideo::frameAt(double seconds) {
   if (state_ != State::Prepared || frames_.empty()) return nullptr;
   auto index = static_cast<long long>(std::floor(std::max(0.0, seconds) * fps_));
   return frames_[std::size_t(index % static_cast<long long>(frames_.size()))];

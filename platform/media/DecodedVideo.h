@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "platform/engine/ThreadWorker.h"
-#include "platform/video/VideoDecoder.h"
+#include "platform/engine/VideoDecoder.h"
 
 namespace video {
 
 // The pictures of one local video (or animated GIF), decoded whole by OpenCV's video input (at
 // most kMaxFrames pictures, none wider or taller than kMaxSide) and then shown in a loop at the
 // video's own rate.
-class DecodedVideo : public VideoStream {
+class DecodedVideo : public engine::VideoStream {
  public:
   static constexpr int kMaxFrames = 1000;
   static constexpr int kMaxSide = 640;
@@ -24,13 +24,13 @@ class DecodedVideo : public VideoStream {
   void decodeInBackground();
 
   State state() const override { return state_; }
-  VideoFramePtr frameAt(double seconds) override;
+  engine::VideoFramePtr frameAt(double seconds) override;
 
  private:
   void decode();
 
   std::string file_;
-  std::vector<VideoFramePtr> frames_;
+  std::vector<engine::VideoFramePtr> frames_;
   double fps_;
   std::atomic<State> state_ = State::Preparing;
   engine::ThreadWorker worker_;  // last: it stops before the members it fills go

@@ -16,7 +16,7 @@ extern "C" __attribute__((visibility("default"))) camera::FrameReader* saude_med
   return reader->release();
 }
 
-extern "C" __attribute__((visibility("default"))) video::VideoStream* saude_media_open_video(
+extern "C" __attribute__((visibility("default"))) engine::VideoStream* saude_media_open_video(
     const std::string& file, bool background) {
   auto stream = std::make_unique<video::DecodedVideo>(file);
   if (background)

@@ -2,7 +2,11 @@
 
 #include <opencv2/videoio.hpp>
 
+#include <memory>
+#include <string>
+
 #include "platform/camera/FrameReader.h"
+#include "platform/engine/Result.h"
 
 namespace camera {
 

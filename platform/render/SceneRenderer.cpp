@@ -259,7 +259,7 @@ GLuint SceneRenderer::texture(const std::string& name) {
 GLuint SceneRenderer::videoTexture(const SceneObject& object) {
   const auto* player = object.getComponent<engine::VideoPlayer>();
   if (!player) return 0;
-  video::VideoFramePtr frame = player->frame();
+  engine::VideoFramePtr frame = player->frame();
   if (!frame || frame->width <= 0 || frame->height <= 0) return 0;
   const std::string name = "video:" + object.path();
   auto& shown = videoFrames_[name];

@@ -10,12 +10,12 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Result.h"
+#include "platform/engine/VideoDecoder.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Painter.h"
 #include "platform/render/Surface.h"
 #include "platform/render/TextureCache.h"
 #include "platform/render/WorldPass.h"
-#include "platform/video/VideoDecoder.h"
 
 namespace camera {
 struct CameraFrame;
@@ -94,7 +94,7 @@ class SceneRenderer {
   std::unordered_map<std::string, std::unique_ptr<Mesh>> meshes_;
   std::unordered_set<std::string> missingMeshes_;
   struct VideoTexture {
-    video::VideoFramePtr frame;
+    engine::VideoFramePtr frame;
     GLuint texture = 0;
     std::uint64_t version = 0;
   };

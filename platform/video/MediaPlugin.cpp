@@ -42,9 +42,9 @@ engine::Result<std::unique_ptr<camera::FrameReader>> MediaPlugin::openReader(
   return reader;
 }
 
-std::unique_ptr<VideoStream> MediaPlugin::openVideo(const std::string& file,
-                                                    bool background) const {
-  return std::unique_ptr<VideoStream>(openVideo_(file, background));
+std::unique_ptr<engine::VideoStream> MediaPlugin::openVideo(const std::string& file,
+                                                            bool background) const {
+  return std::unique_ptr<engine::VideoStream>(openVideo_(file, background));
 }
 
 }  // namespace video

@@ -6,7 +6,7 @@
 
 #include "platform/camera/FrameReader.h"
 #include "platform/engine/Result.h"
-#include "platform/video/VideoDecoder.h"
+#include "platform/engine/VideoDecoder.h"
 
 namespace video {
 
@@ -22,7 +22,7 @@ class MediaPlugin {
   // The functions the plug-in exports under C names.
   using OpenReader = camera::FrameReader* (*)(const std::string& where, bool webcam,
                                               std::string& error);
-  using OpenVideo = VideoStream* (*)(const std::string& file, bool background);
+  using OpenVideo = engine::VideoStream* (*)(const std::string& file, bool background);
   static constexpr const char* kOpenReader = "saude_media_open_reader";
   static constexpr const char* kOpenVideo = "saude_media_open_video";
 
@@ -35,7 +35,7 @@ class MediaPlugin {
   engine::Result<std::unique_ptr<camera::FrameReader>> openReader(const std::string& where,
                                                                   bool webcam) const;
   // A local video decoded whole, now or on a thread of its own.
-  std::unique_ptr<VideoStream> openVideo(const std::string& file, bool background) const;
+  std::unique_ptr<engine::VideoStream> openVideo(const std::string& file, bool background) const;
 
  private:
   MediaPlugin(OpenReader openReader, OpenVideo openVideo)

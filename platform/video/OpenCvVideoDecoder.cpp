@@ -18,15 +18,15 @@ std::string localPath(const std::string& url) {
   return url.rfind(kFile, 0) == 0 ? url.substr(kFile.size()) : url;
 }
 
-class FailedStream : public VideoStream {
+class FailedStream : public engine::VideoStream {
  public:
   State state() const override { return State::Failed; }
-  VideoFramePtr frameAt(double) override { return nullptr; }
+  engine::VideoFramePtr frameAt(double) override { return nullptr; }
 };
 
 }  // namespace
 
-std::unique_ptr<VideoStream> OpenCvVideoDecoder::open(const std::string& url) {
+std::unique_ptr<engine::VideoStream> OpenCvVideoDecoder::open(const std::string& url) {
   if (isWebAddress(url)) return web_->open(url);
   auto plugin = MediaPlugin::load();
   if (!plugin) {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/video/VideoDecoder.h"
+#include "platform/engine/VideoDecoder.h"
 
 namespace engine {
 class Log;
@@ -18,16 +18,16 @@ namespace video {
 // InStep decodes while opening, so that the video player finds the stream prepared in the next
 // frame, on every run alike (the console). Background decodes on a thread of its own and the
 // stream stays preparing until it is done (the desktop app).
-class OpenCvVideoDecoder : public VideoDecoder {
+class OpenCvVideoDecoder : public engine::VideoDecoder {
  public:
   enum class Mode { InStep, Background };
 
-  OpenCvVideoDecoder(std::unique_ptr<VideoDecoder> web, Mode mode, engine::Log& log)
+  OpenCvVideoDecoder(std::unique_ptr<engine::VideoDecoder> web, Mode mode, engine::Log& log)
       : web_(std::move(web)), mode_(mode), log_(log) {}
-  std::unique_ptr<VideoStream> open(const std::string& url) override;
+  std::unique_ptr<engine::VideoStream> open(const std::string& url) override;
 
  private:
-  std::unique_ptr<VideoDecoder> web_;
+  std::unique_ptr<engine::VideoDecoder> web_;
   Mode mode_;
   engine::Log& log_;
   bool loggedFailure_ = false;

@@ -18,17 +18,17 @@ std::filesystem::path localPath(const std::string& url) {
   return url;
 }
 
-class KnownStream : public VideoStream {
+class KnownStream : public engine::VideoStream {
  public:
   explicit KnownStream(bool ok) : state_(ok ? State::Prepared : State::Failed) {}
   State state() const override { return state_; }
-  VideoFramePtr frameAt(double) override { return nullptr; }
+  engine::VideoFramePtr frameAt(double) override { return nullptr; }
 
  private:
   State state_;
 };
 
-class ProbedStream : public VideoStream {
+class ProbedStream : public engine::VideoStream {
  public:
   explicit ProbedStream(engine::HttpTransferPtr transfer) : transfer_(std::move(transfer)) {}
   State state() const override {
@@ -37,7 +37,7 @@ class ProbedStream : public VideoStream {
     bool ok = result.ok() && result->status > 0 && result->status < 400;
     return ok ? State::Prepared : State::Failed;
   }
-  VideoFramePtr frameAt(double) override { return nullptr; }
+  engine::VideoFramePtr frameAt(double) override { return nullptr; }
 
  private:
   engine::HttpTransferPtr transfer_;
@@ -45,7 +45,7 @@ class ProbedStream : public VideoStream {
 
 }  // namespace
 
-std::unique_ptr<VideoStream> ProbeVideoDecoder::open(const std::string& url) {
+std::unique_ptr<engine::VideoStream> ProbeVideoDecoder::open(const std::string& url) {
   if (!isWebAddress(url)) {
     std::error_code error;
     return std::make_unique<KnownStream>(!url.empty() &&

@@ -30,7 +30,7 @@ class LastWords : public engine::ComponentOf<LastWords> {
   void onDestroy() override {
     auto* android = engine().service<android::AndroidSystem>();
     heard->push_back(android->intentStringExtra("link").value_or("none"));
-    auto* output = engine().service<audio::AudioOutput>();
+    auto* output = engine().service<engine::AudioOutput>();
     output->stop(output->play({nullptr, false}));
     heard->push_back("stopped");
   }

@@ -79,7 +79,7 @@ TEST_F(DiskOutput, PlaysASourceResampledToTheDeviceRateWithItsVolume) {
   auto& output = open(e);
   ASSERT_TRUE(output.isOpen());
   ASSERT_EQ(output.sampleRate(), 48000);
-  e.provide<audio::AudioOutput>(output);
+  e.provide<engine::AudioOutput>(output);
   auto& source = e.createObject("Fala").addComponent<engine::AudioSource>();
   source.clip = sine(441, 0.3, 22050, 0.8f);
   source.volume = 0.5f;
@@ -108,7 +108,7 @@ TEST_F(DiskOutput, PlaysASourceResampledToTheDeviceRateWithItsVolume) {
 TEST_F(DiskOutput, ALoopSoundsUntilItsSourceStopsThenSilence) {
   auto& output = open(e);
   ASSERT_TRUE(output.isOpen());
-  e.provide<audio::AudioOutput>(output);
+  e.provide<engine::AudioOutput>(output);
   auto& a = e.createObject("A").addComponent<engine::AudioSource>();
   auto& b = e.createObject("B").addComponent<engine::AudioSource>();
   a.clip = sine(300, 0.05, 8000, 0.3f);
@@ -146,7 +146,7 @@ TEST_F(DiskOutput, TheSpectrumIsThatOfWhatIsHeardAtTheDeviceRate) {
   EXPECT_EQ(loudest(), 46);
   auto& output = open(e);
   ASSERT_TRUE(output.isOpen());
-  e.provide<audio::AudioOutput>(output);
+  e.provide<engine::AudioOutput>(output);
   source.play();
   EXPECT_EQ(loudest(), 21);
 }
@@ -154,7 +154,7 @@ TEST_F(DiskOutput, TheSpectrumIsThatOfWhatIsHeardAtTheDeviceRate) {
 TEST_F(DiskOutput, OnTheRealClockSoundBeyondTheLatencyIsDroppedNotQueued) {
   auto& output = open(e, {.latency = 150ms});
   ASSERT_TRUE(output.isOpen());
-  e.provide<audio::AudioOutput>(output);
+  e.provide<engine::AudioOutput>(output);
   auto& source = e.createObject("Fala").addComponent<engine::AudioSource>();
   source.clip = sine(300, 0.5, 48000, 0.3f);
   source.loop = true;

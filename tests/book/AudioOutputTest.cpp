@@ -22,7 +22,7 @@ struct Heard {
   engine::Engine engine;
   engine::AudioSource& source = engine.createObject("Fala").addComponent<engine::AudioSource>();
   Heard() {
-    engine.provide<audio::AudioOutput>(output);
+    engine.provide<engine::AudioOutput>(output);
     source.clip = tone(1);
     engine.frame(kFrame);
   }

@@ -26,7 +26,7 @@ struct Painel {
 
   explicit Painel(const std::string& url) {
     engine.provide<engine::HttpClient>(http);
-    engine.provide<video::VideoDecoder>(decoder);
+    engine.provide<engine::VideoDecoder>(decoder);
     auto& root = engine.createObject("Camera");
     fonte = &root.createChild("Alvo").addComponent<engine::VideoPlayer>();
     fonte->setUrl(url);

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/camera/FrameReader.h"
 #include "platform/tracking/CameraIntrinsics.h"
 #include "platform/tracking/FrameQuality.h"
 #include "platform/tracking/ImageRecognizer.h"
 #include "platform/tracking/TargetDatabase.h"
 #include "platform/tracking/TargetStatusTracker.h"
+#include "platform/video/OpenFrameReader.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -102,7 +102,7 @@ TEST_F(RecognizerTest, FollowsACoverAcrossAVideoWithTheStatusesInOrder) {
   const auto videos = readJson(kData + "/videos.json");
   const auto& video = videos["v0"];
   const int target = indexOf(video["target"]);
-  auto reader = camera::FrameReader::open(kData + "/videos/v0.mp4");
+  auto reader = video::openFrameReader(kData + "/videos/v0.mp4");
   ASSERT_TRUE(reader) << reader.error().message;
   const double fps = (*reader)->framesPerSecond();
   EXPECT_DOUBLE_EQ(fps, 30);
@@ -245,7 +245,7 @@ TEST(FrameReaderTest, BadSourcesSayWhatIsWrongInOneLine) {
            {(temp / "missing.mp4").string(), "camera: no such video file "},
            {"/dev/video99", "camera: cannot open webcam /dev/video99"},
        }) {
-    auto reader = camera::FrameReader::open(c.where);
+    auto reader = video::openFrameReader(c.where);
     ASSERT_FALSE(reader) << c.where;
     EXPECT_EQ(reader.error().message.rfind(c.message, 0), 0u) << reader.error().message;
     EXPECT_EQ(reader.error().message.find('\n'), std::string::npos);
@@ -258,7 +258,7 @@ TEST(FrameReaderTest, AFolderGivesItsImagesInNameOrderSkippingUnreadableOnes) {
   cv::imwrite((temp / "b.png").string(), cv::Mat(48, 64, CV_8UC3, cv::Scalar(0, 0, 200)));
   cv::imwrite((temp / "a.jpg").string(), cv::Mat(48, 64, CV_8UC3, cv::Scalar(200, 0, 0)));
   std::ofstream(temp / "c.png") << "not a picture";
-  auto reader = camera::FrameReader::open(temp.string());
+  auto reader = video::openFrameReader(temp.string());
   ASSERT_TRUE(reader) << reader.error().message;
   cv::Mat first = (*reader)->read(), second = (*reader)->read();
   ASSERT_FALSE(first.empty());

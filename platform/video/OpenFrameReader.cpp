@@ -1,4 +1,4 @@
-#include "platform/camera/FrameReader.h"
+#include "platform/video/OpenFrameReader.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -6,7 +6,7 @@
 #include "platform/camera/ImageFolderReader.h"
 #include "platform/video/MediaPlugin.h"
 
-namespace camera {
+namespace video {
 
 namespace {
 
@@ -17,13 +17,15 @@ bool isNumber(const std::string& text) {
 
 }  // namespace
 
-engine::Result<std::unique_ptr<FrameReader>> FrameReader::open(const std::string& where) {
+engine::Result<std::unique_ptr<camera::FrameReader>> openFrameReader(const std::string& where) {
   const bool webcam = isNumber(where) || where.rfind("/dev/video", 0) == 0;
   std::error_code error;
-  if (!webcam && std::filesystem::is_directory(where, error)) return ImageFolderReader::open(where);
-  auto plugin = video::MediaPlugin::load();
+  if (!webcam && std::filesystem::is_directory(where, error)) {
+    return camera::ImageFolderReader::open(where);
+  }
+  auto plugin = MediaPlugin::load();
   if (!plugin) return plugin.error();
   return (*plugin)->openReader(where, webcam);
 }
 
-}  // namespace camera
+}  // namespace video

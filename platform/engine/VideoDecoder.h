@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace video {
+namespace engine {
 
 // One decoded picture: 8-bit RGB, rows from the top, no padding.
 struct VideoFrame {
@@ -32,7 +32,7 @@ class VideoStream {
 // Opens videos for the engine's video players, which find it as the engine's service of this
 // type. Main thread only.
 //
-//   engine.provide<video::VideoDecoder>(decoder);
+//   engine.provide<engine::VideoDecoder>(decoder);
 //   auto stream = decoder.open("file:///videos/historia.mp4");
 //   if (stream->state() == VideoStream::State::Prepared) show(stream->frameAt(1.5));
 class VideoDecoder {
@@ -43,4 +43,4 @@ class VideoDecoder {
   virtual std::unique_ptr<VideoStream> open(const std::string& url) = 0;
 };
 
-}  // namespace video
+}  // namespace engine

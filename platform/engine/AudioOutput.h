@@ -4,14 +4,14 @@
 
 #include "platform/engine/AudioClip.h"
 
-namespace audio {
+namespace engine {
 
 using SoundId = std::uint64_t;
 
 // One clip being heard: from its first sample at the moment play() is called, at the clip's
 // own rate, until its end (or for ever when it loops) or until stop().
 struct Sound {
-  engine::AudioClipPtr clip;
+  AudioClipPtr clip;
   bool loop = false;
   float volume = 1;
 };
@@ -21,7 +21,7 @@ struct Sound {
 // starts and stops; the output mixes whatever is playing. Main thread only: an output that
 // mixes on an audio thread copies what it needs (clips are shared and never change).
 //
-//   engine.provide<audio::AudioOutput>(output);
+//   engine.provide<engine::AudioOutput>(output);
 //   SoundId id = output.play({clip, false});
 //   output.stop(id);
 class AudioOutput {
@@ -35,4 +35,4 @@ class AudioOutput {
   virtual int sampleRate() const { return 0; }
 };
 
-}  // namespace audio
+}  // namespace engine
