@@ -10,9 +10,7 @@ assets="${1:-$root/assets}"
 voice=pt-br
 words_per_minute=155
 
-for tool in espeak-ng sox lame python3; do
-  command -v "$tool" >/dev/null || { echo "missing tool: $tool" >&2; exit 1; }
-done
+"$root/scripts/setup" --generators
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -10,9 +10,7 @@ assets="${1:-$root/assets}"
 font=DejaVu-Sans
 bold=DejaVu-Sans-Bold
 
-for tool in convert python3; do
-  command -v "$tool" >/dev/null || { echo "missing tool: $tool" >&2; exit 1; }
-done
+"$root/scripts/setup" --generators
 grep -q "Font: $bold$" <<<"$(convert -list font)" || { echo "missing font $bold (fonts-dejavu-core)" >&2; exit 1; }
 
 # Keeps the files byte-identical between runs: no time stamps in the PNG chunks.

@@ -6,7 +6,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 assets="${1:-$root/assets}"
-command -v sox >/dev/null || { echo "missing tool: sox" >&2; exit 1; }
+"$root/scripts/setup" --generators
 mkdir -p "$assets/Relaxamento"
 
 # A 0.7 s sine sweep with a soft attack and a long fade, quiet enough not to startle; no dither,

@@ -6,7 +6,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 assets="${1:-$root/assets}"
-command -v convert >/dev/null || { echo "missing tool: convert" >&2; exit 1; }
+"$root/scripts/setup" --generators
 mkdir -p "$assets/Relaxamento"
 
 # No time stamps in the PNG chunks, so that the file is the same on every run.

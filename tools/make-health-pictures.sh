@@ -8,9 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 assets="${1:-$root/assets}"
 font=DejaVu-Sans-Bold
 
-for tool in convert python3; do
-  command -v "$tool" >/dev/null || { echo "missing tool: $tool" >&2; exit 1; }
-done
+"$root/scripts/setup" --generators
 grep -q "Font: $font$" <<<"$(convert -list font)" || { echo "missing font $font (fonts-dejavu-core)" >&2; exit 1; }
 
 # Keeps the files byte-identical between runs: no time stamps in the PNG chunks.

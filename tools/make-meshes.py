@@ -13,9 +13,14 @@ Usage: /usr/bin/python3 tools/make-meshes.py [assets-dir]   (needs numpy)
 import json
 import pathlib
 import struct
+import subprocess
 import sys
 
-import numpy as np
+# numpy is a Debian package, installed when missing.
+subprocess.run([pathlib.Path(__file__).resolve().parent.parent / "scripts" / "setup", "--generators"],
+               check=True)
+
+import numpy as np  # noqa: E402
 
 MORPH_TARGETS = 16
 

@@ -12,6 +12,7 @@ screen="${2:-540x960}"
 out="$root/docs/screens"
 saude="$build/saude"
 [ -x "$saude" ] || { echo "missing $saude: build the project first" >&2; exit 1; }
+"$root/scripts/setup" --generators
 mkdir -p "$out"
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT

@@ -4,6 +4,7 @@
 # prepare. Needs ImageMagick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/setup --generators
 faces=assets/Personagem/Faces
 convert -delay 12 -loop 0 \
   "$faces/idle.png" "$faces/falaA.png" "$faces/falaO.png" "$faces/falaE.png" \

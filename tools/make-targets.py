@@ -7,10 +7,15 @@ docs/alvos.pdf. Needs python3-pil and img2pdf. Usage: tools/make-targets.py [ass
 import io
 import json
 import os
+import subprocess
 import sys
 
-import img2pdf
-from PIL import Image, ImageDraw, ImageFont
+# img2pdf and PIL are Debian packages, installed when missing.
+subprocess.run([os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts", "setup"),
+                "--generators"], check=True)
+
+import img2pdf  # noqa: E402
+from PIL import Image, ImageDraw, ImageFont  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "targets"))
 import art  # noqa: E402

@@ -40,6 +40,7 @@ def speak(text, out):
 
 def main():
     here = pathlib.Path(__file__).resolve().parent
+    subprocess.run([here.parent.parent / "scripts" / "setup", "--generators"], check=True)
     content = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else here / "content"
     audio = content / "audio"
     audio.mkdir(parents=True, exist_ok=True)

@@ -28,7 +28,9 @@ def speak(text, out):
 
 
 def main():
-    fixtures = pathlib.Path(__file__).resolve().parent / "fixtures"
+    here = pathlib.Path(__file__).resolve().parent
+    subprocess.run([here.parent.parent / "scripts" / "setup", "--generators"], check=True)
+    fixtures = here / "fixtures"
     catalogue = json.loads((fixtures / "catalogue.json").read_text(encoding="utf-8"))
     for phrase in catalogue:
         speak(phrase["transcript"], fixtures / phrase["file"])
