@@ -41,7 +41,14 @@ std::string readFile(const fs::path& file) {
 
 class StartScript : public ::testing::Test {
  protected:
-  StartScript() { fs::create_directories(foreignContent / "topics"); }
+  StartScript() {
+    fs::create_directories(foreignContent / "topics");
+    // A copy of the bundled content of its own: the identity covers the folder's path, so no
+    // other test's server of the bundled content, on a port next to the foreign one, passes
+    // for this checkout's.
+    fs::copy(SAUDE_APP_SERVER_CONTENT_DIR, ownContent, fs::copy_options::recursive);
+    identity = contentIdentity(ownContent);
+  }
   ~StartScript() override {
     const std::string pid = readFile(build / "app-server.pid");
     if (!pid.empty()) ::kill(std::stoi(pid), SIGTERM);
@@ -49,7 +56,8 @@ class StartScript : public ::testing::Test {
   // The script's start of a server of this checkout, beginning at port first.
   Outcome start(int first) {
     return bash("source " SAUDE_SCRIPTS_DIR "/local-server.sh; launch() { nohup " +
-                std::string(SAUDE_APP_SERVER_PROGRAM) + " --port \"$1\" >>" + build.string() +
+                std::string(SAUDE_APP_SERVER_PROGRAM) + " --content " + ownContent.string() +
+                " --port \"$1\" >>" + build.string() +
                 "/app-server.log 2>&1 </dev/null & }; start_local_server app-server " +
                 build.string() + " " + std::to_string(first) + " " + identity + " launch");
   }
@@ -57,7 +65,8 @@ class StartScript : public ::testing::Test {
   TempFolder folder_{"start-script-test-"};
   const fs::path build = folder_.path();
   const fs::path foreignContent = build / "foreign";
-  const std::string identity = contentIdentity(SAUDE_APP_SERVER_CONTENT_DIR);
+  const fs::path ownContent = build / "content";
+  std::string identity;
 };
 
 TEST_F(StartScript, StartsItsOwnServerBesideAForeignOneAndReusesItsOwn) {
