@@ -10,9 +10,9 @@
 
 #include "core/SharedState.h"
 #include "health/ArquivoMedidas.h"
-#include "health/EspecieMedida.h"
 #include "health/GerenciadorMedidas.h"
 #include "health/ManagerParans.h"
+#include "health/TipoDeMedida.h"
 #include "platform/engine/Engine.h"
 #include "scenes/SceneCatalogue.h"
 #include "tests/support/TempFolder.h"

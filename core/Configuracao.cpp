@@ -4,9 +4,9 @@
 
 #include "core/AppSettings.h"
 #include "health/ArquivoMedidas.h"
-#include "health/EspecieMedida.h"
 #include "health/ExportacaoMedidas.h"
 #include "health/GerenciadorAguaCafe.h"
+#include "health/TipoDeMedida.h"
 #include "platform/android/AndroidSystem.h"
 #include "platform/engine/Engine.h"
 
@@ -59,10 +59,10 @@ void Configuracao::btVoltar() {
 
 bool Configuracao::ApagaDadosApp() {
   bool tudo = true;
-  for (const EspecieMedida& especie : EspecieMedida::todas())
+  for (const TipoDeMedida& especie : TipoDeMedida::todas())
     tudo = apagarXml(especie.arquivo) && tudo;
-  for (const EspecieMedida& especie : EspecieMedida::todas()) {
-    if (especie.tela != EspecieMedida::Tela::Contador) continue;
+  for (const TipoDeMedida& especie : TipoDeMedida::todas()) {
+    if (especie.tela != TipoDeMedida::Tela::Contador) continue;
     tudo = apagarXml(especie.arquivo + std::string(GerenciadorAguaCafe::kSufixoIlegivel)) && tudo;
   }
   return apagaExportacoes() && tudo;

@@ -15,14 +15,14 @@ class Engine;
 // The measurement files: where one lives, how its document is read, appended to, written and
 // deleted. Every operation works on the whole file; nothing is cached between calls.
 //
-//   auto file = ArquivoMedidas::caminho(engine, EspecieMedida::de(Tipo::Peso)->arquivo);
+//   auto file = ArquivoMedidas::caminho(engine, TipoDeMedida::de(Tipo::Peso)->arquivo);
 //   auto doc = ArquivoMedidas::ler(file);            // a fresh document when there is no file
 //   if (doc) { ArquivoMedidas::acrescenta(*doc, {0, "05/03/2026 14:07", "72,5"});
 //              doc->status = 200; ArquivoMedidas::grava(file, *doc); }
 class ArquivoMedidas {
  public:
   // The persistent data folder's path followed directly by the name, which starts with a slash
-  // (EspecieMedida::arquivo).
+  // (TipoDeMedida::arquivo).
   static std::filesystem::path caminho(const engine::Engine& engine, std::string_view nome);
   static bool existe(const std::filesystem::path& arquivo);
 

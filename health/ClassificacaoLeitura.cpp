@@ -2,8 +2,8 @@
 
 #include "health/CalculoIMC.h"
 #include "health/ClassificacaoMedida.h"
-#include "health/EspecieMedida.h"
 #include "health/GerenciadorMedidas.h"
+#include "health/TipoDeMedida.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ std::optional<ClassificacaoMedida::Categoria> categoria(LeituraMedida::Tipo tipo
 
 }  // namespace
 
-std::string ClassificacaoLeitura::texto(const EspecieMedida& especie, const std::string& atual,
+std::string ClassificacaoLeitura::texto(const TipoDeMedida& especie, const std::string& atual,
                                         const std::string& ultimo, int alturaCm) {
   if (especie.pedeAltura && alturaCm <= 0)
     return "Informe sua altura na calculadora de IMC para ver a classe do seu peso.";
@@ -44,7 +44,7 @@ void ClassificacaoLeitura::update() {
                             ultimo + "|" + std::to_string(altura);
   if (chave == chave_) return;
   chave_ = chave;
-  const EspecieMedida* especie =
-      EspecieMedida::da(EspecieMedida::Tela::Diario, GerenciadorMedidas::tipoParamscene);
+  const TipoDeMedida* especie =
+      TipoDeMedida::da(TipoDeMedida::Tela::Diario, GerenciadorMedidas::tipoParamscene);
   classificacao->setText(especie ? texto(*especie, atual, ultimo, altura) : "");
 }

@@ -6,7 +6,7 @@
 #include "platform/engine/Label.h"
 
 class GerenciadorMedidas;
-struct EspecieMedida;
+struct TipoDeMedida;
 
 // Beside the diary's value: what the value on the sliders and the last saved one mean by the
 // kind's guideline, with the guideline named and a reminder that it is no diagnosis. A weight is
@@ -22,7 +22,7 @@ class ClassificacaoLeitura : public engine::ComponentOf<ClassificacaoLeitura> {
 
   // What the label says for a kind, the value on the sliders and the last saved one (each the
   // text a screen stores, "120/80"); empty when the kind has no categories.
-  static std::string texto(const EspecieMedida& especie, const std::string& atual,
+  static std::string texto(const TipoDeMedida& especie, const std::string& atual,
                            const std::string& ultimo, int alturaCm);
 
  private:

@@ -4,7 +4,7 @@
 #include <array>
 #include <limits>
 
-#include "health/EspecieMedida.h"
+#include "health/TipoDeMedida.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ ClassificacaoMedida::Categoria ClassificacaoMedida::imc(double indiceMassa) {
 
 std::optional<ClassificacaoMedida::Categoria> ClassificacaoMedida::de(
     LeituraMedida::Tipo tipo, const LeituraMedida::Valor& valor, int alturaCm) {
-  const EspecieMedida* especie = EspecieMedida::de(tipo);
+  const TipoDeMedida* especie = TipoDeMedida::de(tipo);
   if (!especie || !especie->classe) return std::nullopt;
   return especie->classe(valor, alturaCm);
 }

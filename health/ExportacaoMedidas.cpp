@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "health/ArquivoMedidas.h"
-#include "health/EspecieMedida.h"
+#include "health/TipoDeMedida.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/NumberText.h"
 #include "platform/engine/RegionalFormat.h"
@@ -16,7 +16,7 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
-using Codigo = EspecieMedida::Codigo;
+using Codigo = TipoDeMedida::Codigo;
 
 constexpr const char* kUcum = "http://unitsofmeasure.org";
 constexpr const char* kCategorias = "http://terminology.hl7.org/CodeSystem/observation-category";
@@ -45,13 +45,13 @@ Json codigo(const Codigo& c, const char* texto = nullptr) {
   return conceito;
 }
 
-Json quantidade(double valor, const EspecieMedida::Exportacao& e) {
+Json quantidade(double valor, const TipoDeMedida::Exportacao& e) {
   return {{"value", valor}, {"unit", e.unidade}, {"system", kUcum}, {"code", e.ucum}};
 }
 
 Json observacao(const ExportacaoMedidas::Registro& r, const ExportacaoMedidas::Fuso& fuso) {
-  const EspecieMedida& especie = *EspecieMedida::de(r.tipo);
-  const EspecieMedida::Exportacao& e = especie.exportacao;
+  const TipoDeMedida& especie = *TipoDeMedida::de(r.tipo);
+  const TipoDeMedida::Exportacao& e = especie.exportacao;
   Json obs = {{"resourceType", "Observation"},
               {"status", "final"},
               {"category", Json::array({{{"coding", Json::array({{{"system", kCategorias},
@@ -77,7 +77,7 @@ Json observacao(const ExportacaoMedidas::Registro& r, const ExportacaoMedidas::F
 // A stable id for an entry, in the form of a UUID, so that exporting twice names the same
 // observation the same way.
 std::string uuid(const ExportacaoMedidas::Registro& r, std::size_t ordem) {
-  const std::string chave = std::string(EspecieMedida::de(r.tipo)->arquivo) + "|" +
+  const std::string chave = std::string(TipoDeMedida::de(r.tipo)->arquivo) + "|" +
                             std::to_string(ordem) + "|" +
                             numero(LeituraMedida::segundosLocais(r.quando)) + "|" + r.medida;
   auto fnv = [&chave](std::uint64_t h) {
@@ -106,7 +106,7 @@ std::string nomeDoArquivo(double agora, const char* extensao) {
 
 ExportacaoMedidas::Leitura ExportacaoMedidas::le(const std::filesystem::path& pastaDados) {
   Leitura leitura;
-  for (const EspecieMedida* e : EspecieMedida::emOrdem()) {
+  for (const TipoDeMedida* e : TipoDeMedida::emOrdem()) {
     auto documento = ArquivoMedidas::ler(pastaDados.string() + e->arquivo);
     if (!documento) {
       leitura.arquivosIlegiveis.push_back(std::string(e->arquivo) + ": " +
@@ -141,7 +141,7 @@ std::string ExportacaoMedidas::csv(const std::vector<Registro>& registros, const
   // RFC 4180 ends every record, the header too, with CRLF.
   std::string texto = "datahora,tipo,valor,valor2,unidade,registro\r\n";
   for (const Registro& r : registros) {
-    const EspecieMedida::Exportacao& e = EspecieMedida::de(r.tipo)->exportacao;
+    const TipoDeMedida::Exportacao& e = TipoDeMedida::de(r.tipo)->exportacao;
     texto += campoCsv(iso8601(r.quando, fuso)) + "," + campoCsv(e.nome) + "," +
              numero(r.valor.primeiro) + "," + (r.valor.segundo ? numero(*r.valor.segundo) : "") +
              "," + campoCsv(e.unidade) + "," + campoCsv(r.medida) + "\r\n";
@@ -154,7 +154,7 @@ std::string ExportacaoMedidas::fhir(const std::vector<Registro>& registros, cons
   Json entradas = Json::array();
   for (std::size_t i = 0; i < registros.size(); ++i) {
     const Registro& r = registros[i];
-    if (!EspecieMedida::de(r.tipo)->exportacao.ucum) continue;
+    if (!TipoDeMedida::de(r.tipo)->exportacao.ucum) continue;
     entradas.push_back({{"fullUrl", "urn:uuid:" + uuid(r, i)}, {"resource", observacao(r, fuso)}});
   }
   Json bundle = {{"resourceType", "Bundle"},

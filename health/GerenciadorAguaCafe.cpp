@@ -4,9 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include "health/ArquivoMedidas.h"
-#include "health/EspecieMedida.h"
 #include "health/FormatoRegional.h"
 #include "health/ListaHistorico.h"
+#include "health/TipoDeMedida.h"
 #include "platform/engine/Engine.h"
 
 namespace {
@@ -33,7 +33,7 @@ std::string GerenciadorAguaCafe::idPreatendimento = "_";
 std::string GerenciadorAguaCafe::idPreatendimentoDt = "_";
 
 void GerenciadorAguaCafe::start() {
-  const EspecieMedida* especie = EspecieMedida::da(EspecieMedida::Tela::Contador, tipoParamscene);
+  const TipoDeMedida* especie = TipoDeMedida::da(TipoDeMedida::Tela::Contador, tipoParamscene);
   if (!especie) {
     mostra("0");
     return;

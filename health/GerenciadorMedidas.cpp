@@ -4,16 +4,16 @@
 #include <nlohmann/json.hpp>
 
 #include "health/ArquivoMedidas.h"
-#include "health/EspecieMedida.h"
 #include "health/FormatoRegional.h"
 #include "health/ListaHistorico.h"
+#include "health/TipoDeMedida.h"
 #include "platform/engine/Engine.h"
 
 namespace {
 
 // Maximum, then minimum, then value: each step notifies the slider's handlers when it moves
 // the value, as a user's drag would.
-void ajusta(engine::Slider& slider, const EspecieMedida::Faixa& faixa) {
+void ajusta(engine::Slider& slider, const TipoDeMedida::Faixa& faixa) {
   slider.setRange(slider.minValue(), faixa.maximo);
   slider.setRange(faixa.minimo, slider.maxValue());
   slider.setValue(faixa.inicial);
@@ -28,9 +28,9 @@ void mostra(const std::vector<engine::SceneObject*>& objetos, std::size_t indice
 std::int32_t GerenciadorMedidas::tipoParamscene = 0;
 
 void GerenciadorMedidas::start() {
-  const EspecieMedida* especie = EspecieMedida::da(EspecieMedida::Tela::Diario, tipoParamscene);
+  const TipoDeMedida* especie = TipoDeMedida::da(TipoDeMedida::Tela::Diario, tipoParamscene);
   if (!especie) return;
-  const EspecieMedida::Diario& d = especie->diario;
+  const TipoDeMedida::Diario& d = especie->diario;
   if (_slider) ajusta(*_slider, d.faixa);
   if (legenda) legenda->setText(d.legenda);
   valorComposto = especie->escrita == LeituraMedida::Escrita::Par;
@@ -107,7 +107,7 @@ void GerenciadorMedidas::btVoltar() {
 }
 
 ListaHistorico::Linhas GerenciadorMedidas::linhas() const {
-  const EspecieMedida* especie = EspecieMedida::da(EspecieMedida::Tela::Diario, tipoParamscene);
+  const TipoDeMedida* especie = TipoDeMedida::da(TipoDeMedida::Tela::Diario, tipoParamscene);
   return {contentH, textoprefab, unidade, especie ? especie->diario.fonte : 0};
 }
 

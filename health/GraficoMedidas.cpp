@@ -4,11 +4,11 @@
 #include <limits>
 #include <map>
 
-#include "health/EspecieMedida.h"
 #include "health/FormatoRegional.h"
 #include "health/GerenciadorAguaCafe.h"
 #include "health/GerenciadorMedidas.h"
 #include "health/LeituraMedida.h"
+#include "health/TipoDeMedida.h"
 #include "platform/engine/Engine.h"
 
 namespace {
@@ -51,7 +51,7 @@ void GraficoMedidas::preencheDiario() {
   g.kind = engine::Chart::Kind::Line;
   g.visiblePoints = kPontosVisiveis;
   g.emptyText = "Nenhuma medida registrada ainda.";
-  const EspecieMedida* especie = EspecieMedida::da(EspecieMedida::Tela::Diario, tipo);
+  const TipoDeMedida* especie = TipoDeMedida::da(TipoDeMedida::Tela::Diario, tipo);
   const bool par = especie && especie->escrita == LeituraMedida::Escrita::Par;
   g.series = {{especie ? especie->serie : "", par ? kSistolica : kValor, {}}};
   if (par) g.series.push_back({especie->serie2, kDiastolica, {}});
@@ -93,9 +93,9 @@ void GraficoMedidas::preencheContador() {
   g.visiblePoints = kDiasContador;
   g.emptyText = "Nenhum registro nos últimos 14 dias.";
   // With no counter at that position, the empty chart keeps the first counter's name.
-  const EspecieMedida* especie =
-      EspecieMedida::da(EspecieMedida::Tela::Contador, GerenciadorAguaCafe::tipoParamscene);
-  if (!especie) especie = EspecieMedida::da(EspecieMedida::Tela::Contador, 0);
+  const TipoDeMedida* especie =
+      TipoDeMedida::da(TipoDeMedida::Tela::Contador, GerenciadorAguaCafe::tipoParamscene);
+  if (!especie) especie = TipoDeMedida::da(TipoDeMedida::Tela::Contador, 0);
   g.series = {{especie->serie, kValor, {}}};
   g.pointLabels.clear();
   std::map<double, float> porDia;

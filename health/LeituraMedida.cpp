@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "health/EspecieMedida.h"
+#include "health/TipoDeMedida.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ void dataDe(long long dias, LeituraMedida::Momento& m) {
 }  // namespace
 
 std::optional<LeituraMedida::Valor> LeituraMedida::valor(Tipo tipo, std::string_view medida) {
-  const EspecieMedida* especie = EspecieMedida::de(tipo);
+  const TipoDeMedida* especie = TipoDeMedida::de(tipo);
   if (!especie) return std::nullopt;
   switch (especie->escrita) {
     case Escrita::Par:

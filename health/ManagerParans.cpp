@@ -4,14 +4,14 @@
 #include <nlohmann/json.hpp>
 
 #include "health/ArquivoMedidas.h"
-#include "health/EspecieMedida.h"
 #include "health/FormatoRegional.h"
 #include "health/GerenciadorMedidas.h"
 #include "health/ListaHistorico.h"
+#include "health/TipoDeMedida.h"
 #include "platform/engine/Engine.h"
 
-const EspecieMedida& ManagerParans::especie() {
-  return *EspecieMedida::de(LeituraMedida::Tipo::Batimentos);
+const TipoDeMedida& ManagerParans::especie() {
+  return *TipoDeMedida::de(LeituraMedida::Tipo::Batimentos);
 }
 
 ManagerParans::ManagerParans() : TelaDoDiario(especie().arquivo) {}

@@ -11,7 +11,7 @@
 #include "platform/engine/Result.h"
 #include "platform/engine/SceneObject.h"
 
-struct EspecieMedida;
+struct TipoDeMedida;
 
 // The heart-rate screen: one slider for the beats per minute, saved with the date and time in
 // the diary's heart-rate file, so that entries made here and in the diary show in both lists.
@@ -23,7 +23,7 @@ class ManagerParans : public TelaDoDiario<ManagerParans> {
   ManagerParans();
 
   // The kind it keeps: heart rate.
-  static const EspecieMedida& especie();
+  static const TipoDeMedida& especie();
 
   std::int32_t batimentos = 0;
   engine::Label* tx_valor = nullptr;

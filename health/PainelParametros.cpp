@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "health/EspecieMedida.h"
 #include "health/GerenciadorMedidas.h"
 #include "health/ManagerParans.h"
+#include "health/TipoDeMedida.h"
 #include "platform/engine/Engine.h"
 
 void PainelParametros::start() {

@@ -11,7 +11,7 @@ void buildAguaCafe(engine::Engine& engine) {
   auto& contador = canvas.addComponent<GerenciadorAguaCafe>();
 
   scene_kit::title(canvas, "Titulo", "Quanto você bebeu hoje?");
-  painelIlustracoes(canvas, EspecieMedida::Tela::Contador, contador.imagensMap);
+  painelIlustracoes(canvas, TipoDeMedida::Tela::Contador, contador.imagensMap);
   // Stays as it is when the day's count cannot be read.
   contador.tx_valor = &scene_kit::label(canvas, "tx_valor", "--", 40);
   contador.tx_valor->alignX = engine::Label::Align::Centre;

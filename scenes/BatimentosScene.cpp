@@ -64,7 +64,7 @@ void buildBatimentos(engine::Engine& engine) {
   auto& abre = canvas.addComponent<PainelParametros>();
   abre.diario = &diario;
 
-  painelIlustracoes(canvas, EspecieMedida::Tela::Diario, diario.imagensMap);
+  painelIlustracoes(canvas, TipoDeMedida::Tela::Diario, diario.imagensMap);
   diario.tx_valor = &scene_kit::label(canvas, "tx_valor", "", 20);
   diario.tx_valor->alignX = engine::Label::Align::Centre;
   auto& leitura = canvas.addComponent<ClassificacaoLeitura>();

@@ -5,7 +5,7 @@
 
 #include "core/AppSettings.h"
 #include "core/IndiceAux.h"
-#include "health/EspecieMedida.h"
+#include "health/TipoDeMedida.h"
 #include "online/FirebaseNotificationController.h"
 #include "scenes/SceneKit.h"
 
@@ -35,8 +35,8 @@ constexpr std::array<Livro, 8> kLivros = {{{0, "Bíblia da Saúde"},
 
 void ferramentas(engine::SceneObject& menu, ManagerLinks& hub) {
   SceneObject& col = card(menu, "Ferramentas");
-  for (const EspecieMedida* especie : EspecieMedida::emOrdem()) {
-    const bool diario = especie->tela == EspecieMedida::Tela::Diario;
+  for (const TipoDeMedida* especie : TipoDeMedida::emOrdem()) {
+    const bool diario = especie->tela == TipoDeMedida::Tela::Diario;
     const int valor = especie->posicao;
     button(col, especie->botao, especie->rotulo,
            std::string(diario ? "ManagerLinks.btBatimentos(" : "ManagerLinks.btAguaCafe(") +

@@ -14,10 +14,10 @@ constexpr float kIlustracao = 320;
 
 }  // namespace
 
-void painelIlustracoes(engine::SceneObject& parent, EspecieMedida::Tela tela,
+void painelIlustracoes(engine::SceneObject& parent, TipoDeMedida::Tela tela,
                        std::vector<engine::SceneObject*>& imagens) {
   auto& painel = scene_kit::panel(parent, "Ilustracoes");
-  for (const EspecieMedida* especie : EspecieMedida::emOrdem()) {
+  for (const TipoDeMedida* especie : TipoDeMedida::emOrdem()) {
     if (especie->tela != tela) continue;
     const std::string caminho = especie->ilustracao;
     auto& imagem = scene_kit::rawImage(painel, caminho.substr(caminho.rfind('/') + 1), caminho);

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "health/EspecieMedida.h"
 #include "health/GraficoMedidas.h"
+#include "health/TipoDeMedida.h"
 #include "platform/engine/SceneObject.h"
 
 // Panels that the measurement screens share.
@@ -17,7 +17,7 @@ engine::SceneObject& painelExportacao(engine::SceneObject& parent);
 GraficoMedidas& painelGrafico(engine::SceneObject& parent, bool paged);
 // The "Ilustracoes" panel: the hidden picture of every kind the screen keeps, each named as its
 // picture, in the order of their positions, which the screen shows by position.
-void painelIlustracoes(engine::SceneObject& parent, EspecieMedida::Tela tela,
+void painelIlustracoes(engine::SceneObject& parent, TipoDeMedida::Tela tela,
                        std::vector<engine::SceneObject*>& imagens);
 // The hidden model of a history row: the value on its root, the date in its child, at the end
 // of the row.

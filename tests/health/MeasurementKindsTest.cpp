@@ -4,20 +4,20 @@
 #include <set>
 #include <string>
 
-#include "health/EspecieMedida.h"
+#include "health/TipoDeMedida.h"
 #include "platform/engine/Engine.h"
 #include "tests/health/HealthFixtures.h"
 
 namespace {
 
-using Tela = EspecieMedida::Tela;
+using Tela = TipoDeMedida::Tela;
 using Tipo = LeituraMedida::Tipo;
 
-bool sane(const EspecieMedida::Faixa& f) {
+bool sane(const TipoDeMedida::Faixa& f) {
   return f.minimo < f.maximo && f.minimo <= f.inicial && f.inicial <= f.maximo;
 }
 
-std::string nameOf(const EspecieMedida& e) {
+std::string nameOf(const TipoDeMedida& e) {
   const std::string path = e.ilustracao;
   return path.substr(path.rfind('/') + 1);
 }
@@ -27,7 +27,7 @@ std::string nameOf(const EspecieMedida& e) {
 TEST(MeasurementKinds, EveryKindHasOneRowWithItsOwnFileButtonAndPosition) {
   for (Tipo tipo :
        {Tipo::Pressao, Tipo::Batimentos, Tipo::Glicose, Tipo::Peso, Tipo::Agua, Tipo::Cafe}) {
-    const EspecieMedida* e = EspecieMedida::de(tipo);
+    const TipoDeMedida* e = TipoDeMedida::de(tipo);
     ASSERT_NE(e, nullptr) << static_cast<int>(tipo);
     EXPECT_EQ(e->tipo, tipo);
   }
@@ -35,12 +35,12 @@ TEST(MeasurementKinds, EveryKindHasOneRowWithItsOwnFileButtonAndPosition) {
   std::set<std::string> files;
   std::set<std::string> buttons;
   std::map<Tela, std::set<int>> positions;
-  for (const EspecieMedida& e : EspecieMedida::todas()) {
+  for (const TipoDeMedida& e : TipoDeMedida::todas()) {
     EXPECT_TRUE(tipos.insert(e.tipo).second) << e.arquivo;
     EXPECT_TRUE(files.insert(e.arquivo).second) << e.arquivo;
     EXPECT_TRUE(buttons.insert(e.botao).second) << e.botao;
     EXPECT_TRUE(positions[e.tela].insert(e.posicao).second) << e.arquivo;
-    EXPECT_EQ(EspecieMedida::da(e.tela, e.posicao), &e) << e.arquivo;
+    EXPECT_EQ(TipoDeMedida::da(e.tela, e.posicao), &e) << e.arquivo;
   }
   for (const auto& [tela, taken] : positions) {
     EXPECT_EQ(*taken.begin(), 0);
@@ -51,7 +51,7 @@ TEST(MeasurementKinds, EveryKindHasOneRowWithItsOwnFileButtonAndPosition) {
 // A row that leaves out what its screen, chart or export reads would fail only when a user
 // opens that kind.
 TEST(MeasurementKinds, EveryRowHoldsWhatItsScreenChartGuidelineAndExportRead) {
-  for (const EspecieMedida& e : EspecieMedida::todas()) {
+  for (const TipoDeMedida& e : TipoDeMedida::todas()) {
     SCOPED_TRACE(e.arquivo);
     EXPECT_EQ(std::string(e.arquivo).front(), '/');
     ASSERT_TRUE(e.rotulo && e.unidade && e.serie && e.exportacao.nome && e.exportacao.unidade);
@@ -76,7 +76,7 @@ TEST(MeasurementKinds, EveryRowHoldsWhatItsScreenChartGuidelineAndExportRead) {
 
 TEST(MeasurementKinds, EveryPictureIsAnAsset) {
   ConsoleHarness run;
-  for (const EspecieMedida& e : EspecieMedida::todas()) {
+  for (const TipoDeMedida& e : TipoDeMedida::todas()) {
     auto picture = run.engine().resources().loadTexture(e.ilustracao);
     EXPECT_TRUE(picture) << e.ilustracao << ": " << picture.error().message;
   }
@@ -85,13 +85,13 @@ TEST(MeasurementKinds, EveryPictureIsAnAsset) {
 // Through the menu, as a user opens a kind: its screen works on its file and shows its picture
 // alone.
 TEST(MeasurementKinds, EveryMenuButtonOpensItsKindsFileAndPicture) {
-  for (const EspecieMedida& e : EspecieMedida::todas()) {
+  for (const TipoDeMedida& e : TipoDeMedida::todas()) {
     SCOPED_TRACE(e.botao);
     ConsoleHarness run;
     ASSERT_EQ(run.script(std::string("press ") + e.botao + "\nframes 1\n"), 0) << run.err();
     const char* screen = e.tela == Tela::Diario ? "GerenciadorMedidas" : "GerenciadorAguaCafe";
     EXPECT_EQ(run.object("Canvas")["components"][screen]["gameDataProjectFilePath"], e.arquivo);
-    for (const EspecieMedida& other : EspecieMedida::todas()) {
+    for (const TipoDeMedida& other : TipoDeMedida::todas()) {
       if (other.tela != e.tela) continue;
       EXPECT_EQ(run.object("Canvas/Ilustracoes/" + nameOf(other))["shown"], &other == &e)
           << other.ilustracao;

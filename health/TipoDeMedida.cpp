@@ -1,4 +1,4 @@
-#include "health/EspecieMedida.h"
+#include "health/TipoDeMedida.h"
 
 #include <algorithm>
 #include <utility>
@@ -7,12 +7,12 @@ namespace {
 
 using Tipo = LeituraMedida::Tipo;
 using Escrita = LeituraMedida::Escrita;
-using Tela = EspecieMedida::Tela;
+using Tela = TipoDeMedida::Tela;
 using Categoria = std::optional<ClassificacaoMedida::Categoria>;
 
 constexpr const char* kLoinc = "http://loinc.org";
 
-constexpr EspecieMedida kEspecies[] = {
+constexpr TipoDeMedida kEspecies[] = {
     {.tipo = Tipo::Batimentos,
      .arquivo = "/databatimentos.json",
      .tela = Tela::Diario,
@@ -124,28 +124,28 @@ constexpr EspecieMedida kEspecies[] = {
 
 }  // namespace
 
-std::span<const EspecieMedida> EspecieMedida::todas() {
+std::span<const TipoDeMedida> TipoDeMedida::todas() {
   return kEspecies;
 }
 
-std::vector<const EspecieMedida*> EspecieMedida::emOrdem() {
-  std::vector<const EspecieMedida*> ordem;
-  for (const EspecieMedida& e : kEspecies)
+std::vector<const TipoDeMedida*> TipoDeMedida::emOrdem() {
+  std::vector<const TipoDeMedida*> ordem;
+  for (const TipoDeMedida& e : kEspecies)
     ordem.push_back(&e);
-  std::sort(ordem.begin(), ordem.end(), [](const EspecieMedida* a, const EspecieMedida* b) {
+  std::sort(ordem.begin(), ordem.end(), [](const TipoDeMedida* a, const TipoDeMedida* b) {
     return std::pair(a->tela, a->posicao) < std::pair(b->tela, b->posicao);
   });
   return ordem;
 }
 
-const EspecieMedida* EspecieMedida::de(LeituraMedida::Tipo tipo) {
-  for (const EspecieMedida& e : kEspecies)
+const TipoDeMedida* TipoDeMedida::de(LeituraMedida::Tipo tipo) {
+  for (const TipoDeMedida& e : kEspecies)
     if (e.tipo == tipo) return &e;
   return nullptr;
 }
 
-const EspecieMedida* EspecieMedida::da(Tela tela, int posicao) {
-  for (const EspecieMedida& e : kEspecies)
+const TipoDeMedida* TipoDeMedida::da(Tela tela, int posicao) {
+  for (const TipoDeMedida& e : kEspecies)
     if (e.tela == tela && e.posicao == posicao) return &e;
   return nullptr;
 }

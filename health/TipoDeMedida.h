@@ -11,12 +11,12 @@
 // One kind of measurement and everything the app does differently for it: its file in the data
 // folder, the screen that keeps it and the menu button that opens it, its picture, texts, unit,
 // slider ranges, chart lines, guideline and clinical code. A kind is one row of the table in
-// EspecieMedida.cpp; adding one is a value of LeituraMedida::Tipo, a row, its picture and its
+// TipoDeMedida.cpp; adding one is a value of LeituraMedida::Tipo, a row, its picture and its
 // tests.
 //
-//   const EspecieMedida* peso = EspecieMedida::da(EspecieMedida::Tela::Diario, 3);
+//   const TipoDeMedida* peso = TipoDeMedida::da(TipoDeMedida::Tela::Diario, 3);
 //   peso->diario.titulo;  // "Peso"
-struct EspecieMedida {
+struct TipoDeMedida {
   // The screen that keeps a kind; a kind's position there is the value its menu button passes.
   enum class Tela { Diario, Contador };
 
@@ -90,10 +90,10 @@ struct EspecieMedida {
   bool pedeAltura = false;
 
   // Every kind, in the order the settings screen erases their files.
-  static std::span<const EspecieMedida> todas();
+  static std::span<const TipoDeMedida> todas();
   // Every kind as the menu lists them: the diary's, then the counter's, each by position.
-  static std::vector<const EspecieMedida*> emOrdem();
-  static const EspecieMedida* de(LeituraMedida::Tipo tipo);
+  static std::vector<const TipoDeMedida*> emOrdem();
+  static const TipoDeMedida* de(LeituraMedida::Tipo tipo);
   // Nothing when the screen keeps no kind at that position.
-  static const EspecieMedida* da(Tela tela, int posicao);
+  static const TipoDeMedida* da(Tela tela, int posicao);
 };
