@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <thread>
 
 #include "platform/audio/SdlMicrophone.h"
 #include "platform/engine/Engine.h"
+#include "tests/support/FramesUntil.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -31,18 +31,6 @@ class DiskMicrophone : public testing::Test {
     std::ofstream out(input_, std::ios::binary);
     out.write(reinterpret_cast<const char*>(samples.data()),
               static_cast<std::streamsize>(samples.size() * sizeof(float)));
-  }
-
-  // Frames of 1/60 s of engine time until done() holds. The disk driver delivers at the pace of
-  // the real clock, and later still on a loaded machine, so the deadline is generous.
-  static bool runUntil(engine::Engine& e, const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + 60s;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      e.frame(1.0 / 60);
-      std::this_thread::sleep_for(5ms);
-    }
-    return true;
   }
 
   TempFolder folder_{"saude-mic-"};
@@ -67,7 +55,9 @@ TEST_F(DiskMicrophone, CapturesTheDeviceIntoTheLoopingClipAtTheAskedRate) {
   EXPECT_EQ(clip->channels, 1);
   EXPECT_EQ(clip->frames(), ramp.size());
   EXPECT_TRUE(microphone.isRecording(""));
-  ASSERT_TRUE(runUntil(e, [&] { return microphone.position("") > 3000; }));
+  // The disk driver delivers at the pace of the real clock, later still on a loaded machine.
+  ASSERT_TRUE(framesUntil(
+      e, [&] { return microphone.position("") > 3000; }, 5ms));
   std::size_t position = microphone.position("");
   ASSERT_LT(position, clip->frames());
   for (std::size_t i = 0; i < position; ++i)
@@ -97,7 +87,8 @@ TEST_F(DiskMicrophone, WrapsAroundAShortClip) {
     return std::count_if(clip->samples.begin(), clip->samples.end(),
                          [&](float s) { return std::fabs(s - level) < 0.02f; });
   };
-  ASSERT_TRUE(runUntil(e, [&] { return near(0.75f) > 0; }));
+  ASSERT_TRUE(framesUntil(
+      e, [&] { return near(0.75f) > 0; }, 5ms));
   EXPECT_LT(microphone.position(""), 1000u);
   // Every sample was written once before the second second began to overwrite them.
   EXPECT_GT(near(0.25f) + near(0.75f), 900);

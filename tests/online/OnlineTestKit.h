@@ -18,6 +18,7 @@
 
 #include "app/AppOptions.h"
 #include "tests/support/ConsoleHarness.h"
+#include "tests/support/FramesUntil.h"
 #include "tests/support/LoopbackListener.h"
 #include "tests/support/TempFolder.h"
 
@@ -118,13 +119,7 @@ class RawServer {
 // late, and a done() that holds returns at once.
 template <class Predicate>
 bool runUntil(engine::Engine& engine, Predicate done) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    engine.frame(1.0 / 60);
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return true;
+  return framesUntil(engine, done, std::chrono::microseconds(200));
 }
 
 // The shipped settings with the app server and the relay moved to base.

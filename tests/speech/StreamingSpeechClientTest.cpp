@@ -19,6 +19,7 @@
 #include "platform/speech/LwsWebSocket.h"
 #include "platform/speech/StreamingSpeechClient.h"
 #include "platform/speech/StreamingSpeechService.h"
+#include "tests/support/FramesUntil.h"
 #include "tests/support/LoopbackListener.h"
 #include "tests/support/TempFolder.h"
 
@@ -106,13 +107,7 @@ class SpeechSession {
 
   // Runs frames until done() or the real-time limit.
   bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 60s) {
-    auto until = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      engine_.frame(1.0 / 60);
-      std::this_thread::sleep_for(1ms);
-    }
-    return true;
+    return framesUntil(engine_, done, 1ms, limit);
   }
 
   // The clip in blocks of half a second, as the voice input sends them.

@@ -14,6 +14,7 @@
 #include "platform/audio/SdlMicrophone.h"
 #include "platform/engine/AudioSource.h"
 #include "tests/support/ConsoleHarness.h"
+#include "tests/support/FramesUntil.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -74,12 +75,7 @@ TEST(WholeVoicePath, FromTheMicrophoneToTheFirstSpokenQuestion) {
     auto* voz = e.find("Canvas/CapturaVoz")->getComponent<CapturaVoz>();
     // Real time: the disk driver hears the recording at its own pace.
     auto realTimeUntil = [&](const std::function<bool()>& done, std::chrono::seconds limit) {
-      auto until = std::chrono::steady_clock::now() + limit;
-      while (!done() && std::chrono::steady_clock::now() < until) {
-        e.frame(1.0 / 60);
-        std::this_thread::sleep_for(16ms);
-      }
-      return done();
+      return framesUntil(e, done, 16ms, limit);
     };
     ASSERT_TRUE(
         realTimeUntil([&] { return voz->ifield->text() == "estou com dor de cabeça"; }, 60s))
