@@ -6,6 +6,7 @@
 
 #include "core/AppSettings.h"
 #include "health/FormatoRegional.h"
+#include "health/PastaDeDados.h"
 #include "online/SceneController.h"
 #include "scenes/SceneCatalogue.h"
 
@@ -101,8 +102,9 @@ engine::Result<void> App::setUp(EventSink systemEvents, engine::Log::Sink logSin
   e.clock().setLocalStart(start);
   e.resources().setRoot(options_.assets);
   std::filesystem::path data = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
-  std::error_code error;
-  std::filesystem::create_directories(data, error);
+  // A folder that cannot be made or closed leaves the app running: its saves say so themselves.
+  if (auto prepared = PastaDeDados::prepara(data); !prepared)
+    e.log().warning(prepared.error().message);
   e.setPersistentDataPath(data);
   e.setLocale(resolveLocale(options_.locale));
   e.random().seed(options_.seed);

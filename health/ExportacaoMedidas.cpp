@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "health/ArquivoMedidas.h"
+#include "health/PastaDeDados.h"
 #include "health/TipoDeMedida.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/NumberText.h"
@@ -177,9 +178,7 @@ std::string ExportacaoMedidas::iso8601(const LeituraMedida::Momento& q, const Fu
 
 engine::Result<ExportacaoMedidas::Feito> ExportacaoMedidas::exporta(engine::Engine& engine) {
   const std::filesystem::path pasta = engine.persistentDataPath() / kPasta;
-  std::error_code erro;
-  std::filesystem::create_directories(pasta, erro);
-  if (erro) return engine::Error{"cannot create " + pasta.string() + ": " + erro.message()};
+  ENGINE_TRY(PastaDeDados::criaPrivada(pasta));
 
   Leitura leitura = le(engine.persistentDataPath());
   for (const std::string& ilegivel : leitura.arquivosIlegiveis)

@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <fstream>
 #include <iostream>
@@ -6,6 +9,7 @@
 
 #include "app/App.h"
 #include "frontends/console/Console.h"
+#include "health/PastaDeDados.h"
 
 namespace {
 
@@ -74,7 +78,10 @@ int main(int argc, char** argv) {
   }
   if (logFile.empty() && script.empty()) {
     // A person at the terminal: log lines would break up the screen.
-    const auto file = (*app)->engine().persistentDataPath() / "saude.log";
+    const auto file = (*app)->engine().persistentDataPath() / PastaDeDados::kLog;
+    // Made for its owner alone before the stream opens it: the log holds measurements.
+    if (int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600); fd >= 0)
+      ::close(fd);
     logStream.open(file, std::ios::app);
     if (logStream) {
       log.sendTo(logStream);

@@ -1,10 +1,10 @@
 #include "platform/engine/DurableFile.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -31,10 +31,11 @@ Result<void> writeAll(int fd, std::string_view bytes) {
   return {};
 }
 
-mode_t defaultMode() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr std::size_t kTemporarySuffix = 6;
+
+std::string temporaryPrefix(const std::filesystem::path& file) {
+  return "." + file.filename().string() + std::string(kTemporaryMark);
 }
 
 Result<void> syncFolder(const std::filesystem::path& folder) {
@@ -51,12 +52,12 @@ Result<void> syncFolder(const std::filesystem::path& folder) {
 // next save of the same file removes such leftovers: only names mkstemp makes from this prefix,
 // and only regular files.
 void removeLeftovers(const std::filesystem::path& folder, const std::string& prefix) {
-  constexpr std::size_t kSuffix = 6;
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
        it.increment(error)) {
     const std::string name = it->path().filename().string();
-    if (name.size() != prefix.size() + kSuffix || name.compare(0, prefix.size(), prefix) != 0)
+    if (name.size() != prefix.size() + kTemporarySuffix ||
+        name.compare(0, prefix.size(), prefix) != 0)
       continue;
     std::error_code type;
     if (it->symlink_status(type).type() != std::filesystem::file_type::regular) continue;
@@ -67,7 +68,7 @@ void removeLeftovers(const std::filesystem::path& folder, const std::string& pre
 Result<void> write(const std::filesystem::path& file, std::string_view bytes) {
   std::filesystem::path folder = file.parent_path();
   if (folder.empty()) folder = ".";
-  const std::string prefix = "." + file.filename().string() + ".tmp-";
+  const std::string prefix = temporaryPrefix(file);
   removeLeftovers(folder, prefix);
   std::string temporary = (folder / (prefix + "XXXXXX")).string();
   int fd = ::mkstemp(temporary.data());
@@ -76,11 +77,7 @@ Result<void> write(const std::filesystem::path& file, std::string_view bytes) {
     ::unlink(temporary.c_str());
     return Error{"cannot write " + file.string() + " (" + step + "): " + reason(error)};
   };
-  if (::fchmod(fd, defaultMode()) != 0) {
-    int error = errno;
-    ::close(fd);
-    return giveUp("permissions", error);
-  }
+  // mkstemp has made the file 0600, whatever the umask: what the app keeps is for its user only.
   if (auto written = writeAll(fd, bytes); !written) {
     ::close(fd);
     ::unlink(temporary.c_str());
@@ -111,6 +108,13 @@ Result<void> DurableFile::replace(const std::filesystem::path& file, std::string
 
 void DurableFile::afterEverySave(Hook hook) {
   savedHook() = std::move(hook);
+}
+
+std::optional<std::string> DurableFile::leftoverOf(std::string_view name) {
+  const std::size_t tail = kTemporaryMark.size() + kTemporarySuffix;
+  if (name.size() < 1 + 1 + tail || name.front() != '.') return std::nullopt;
+  if (name.substr(name.size() - tail, kTemporaryMark.size()) != kTemporaryMark) return std::nullopt;
+  return std::string(name.substr(1, name.size() - 1 - tail));
 }
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/engine/Result.h"
@@ -20,10 +22,14 @@ class DurableFile {
 
   // A temporary file in the same folder is written and synced, then renamed over the old one
   // and the folder synced. Temporary files that a killed save left behind are removed first.
+  // The file is readable and writable by its owner alone.
   static Result<void> replace(const std::filesystem::path& file, std::string_view bytes);
   // The one hook, called on the saving thread after every save that succeeded and never after
   // one that failed; an empty hook removes it.
   static void afterEverySave(Hook hook);
+  // The name of the file that a save's temporary file of this name was to replace, or nothing
+  // when the name is not one a save makes: how a sweep tells a killed save's leftovers apart.
+  static std::optional<std::string> leftoverOf(std::string_view name);
 };
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -49,6 +50,22 @@ TEST_F(Program, InteractiveLogLinesGoToAFileInTheDataFolderSaidAtStart) {
   EXPECT_EQ(err(), "");
   EXPECT_NE(read(file).find("I Application Paused\nI Application Resumed\n"), std::string::npos);
   EXPECT_EQ(out().find("Application"), std::string::npos) << out();
+}
+
+// The log holds measurements: only its owner may read it, whatever the umask.
+TEST_F(Program, TheLogInTheDataFolderIsForItsOwnerAlone) {
+  // New files readable by everybody, as under most users' umask, until the test ends.
+  struct OpenUmask {
+    mode_t old = ::umask(022);
+    ~OpenUmask() { ::umask(old); }
+  } openUmask;
+  ASSERT_EQ(run("quit\n", ""), 0) << err();
+  const auto file = dir / "data" / "saude.log";
+  EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                            fs::perms::others_read);
+  ASSERT_EQ(run("quit\n", ""), 0) << err();
+  EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(Program, AskedForTheyGoToStandardErrorOrTheFileNamed) {
