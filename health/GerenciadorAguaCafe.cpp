@@ -6,6 +6,7 @@
 #include "health/ArquivoMedidas.h"
 #include "health/FormatoRegional.h"
 #include "health/ListaHistorico.h"
+#include "health/PastaDeDados.h"
 #include "health/TipoDeMedida.h"
 #include "platform/engine/Engine.h"
 
@@ -113,13 +114,23 @@ GerenciadorAguaCafe::Leitura GerenciadorAguaCafe::leDocumento() {
 }
 
 engine::Result<void> GerenciadorAguaCafe::guardaIlegivel(const std::filesystem::path& arquivo) {
-  auto copia =
-      ArquivoMedidas::caminho(engine(), gameDataProjectFilePath + std::string(kSufixoIlegivel));
   // Read again without following a link, so that no file from elsewhere lands in the data folder.
   ENGINE_TRY_ASSIGN(const std::string bytes, ArquivoMedidas::lerArquivoProprio(arquivo));
+  const std::filesystem::path copia = copiaLivre();
   ENGINE_TRY(ArquivoMedidas::grava(copia, bytes));
   engine().log().warning("GerenciadorAguaCafe: unreadable file kept as " + copia.string());
   return {};
+}
+
+// Every earlier copy stays: each may hold days that no other file has.
+std::filesystem::path GerenciadorAguaCafe::copiaLivre() const {
+  for (int ordem = 0;; ++ordem) {
+    auto copia = ArquivoMedidas::caminho(
+        engine(), PastaDeDados::copiaIlegivel(gameDataProjectFilePath, ordem));
+    std::error_code erro;
+    // A name that cannot be looked at is taken as free: its save then says what is wrong.
+    if (!std::filesystem::exists(std::filesystem::symlink_status(copia, erro))) return copia;
+  }
 }
 
 bool GerenciadorAguaCafe::conta(int valor) {

@@ -25,8 +25,6 @@ class GerenciadorAguaCafe : public TelaDoDiario<GerenciadorAguaCafe> {
   static std::string idPreatendimentoDt;
 
   static constexpr int kMaximo = 99;
-  // The counter keeps a file it could not read under its name with this ending, beside it.
-  static constexpr std::string_view kSufixoIlegivel = ".unreadable";
 
   std::string unidade;
   std::vector<engine::SceneObject*> imagensMap;
@@ -57,8 +55,9 @@ class GerenciadorAguaCafe : public TelaDoDiario<GerenciadorAguaCafe> {
   enum class Leitura { Lido, Ilegivel, Falhou };
   // Reads the working document; an unreadable one leaves it fresh and empty.
   Leitura leDocumento();
-  // Copies the file's bytes beside it as NAME.unreadable.
+  // Copies the file's bytes beside it under the first free copy name (PastaDeDados).
   engine::Result<void> guardaIlegivel(const std::filesystem::path& arquivo);
+  std::filesystem::path copiaLivre() const;
   // Applies the press to the working document; false when the count would leave its bounds.
   bool conta(int valor);
 };

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "tests/health/HealthFixtures.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -91,6 +92,71 @@ TEST(ConfigScreen, ConfirmingErasesTheSixFilesAndTheCountersCopiesAndNothingElse
     EXPECT_EQ(readFile(run.dataDir() / name), "keep " + name);
   ASSERT_EQ(run.script("press btOk\n"), 0) << run.err();
   EXPECT_FALSE(shown(run, "Canvas/popupmsg"));
+}
+
+// A kill between a save's temporary file and its rename leaves the measurements in that file;
+// the counter keeps every unreadable file under a number of its own.
+TEST(ConfigScreen, ConfirmingErasesWhatKilledSavesLeftAndEveryNumberedCopy) {
+  ConsoleHarness run;
+  const std::vector<std::string> measurements = {".datapeso.json.tmp-Ab12Cd",
+                                                 ".datapressao.json.tmp-x9Y8z7",
+                                                 "dataagua.json.unreadable.1",
+                                                 "datacafe.json.unreadable.12",
+                                                 ".dataagua.json.unreadable.tmp-QwErTy",
+                                                 ".datacafe.json.unreadable.3.tmp-000000"};
+  const std::vector<std::string> others = {".notas.txt.tmp-Ab12Cd", ".datapeso.json.tmp-",
+                                           "datapeso.json.tmp-Ab12Cd",
+                                           "dataagua.json.unreadable.x1"};
+  for (const auto& name : measurements)
+    writeFile(run.dataDir() / name, R"({"data":[{"id":0,"datahora":"05/03/2026","medida":"3"}]})");
+  for (const auto& name : others)
+    writeFile(run.dataDir() / name, "keep " + name);
+  ASSERT_EQ(run.script(std::string(kOpen) + "press btApagaDadosApp\npress btConfirma\n"), 0)
+      << run.err();
+  EXPECT_EQ(message(run), "Todos os dados foram apagados.");
+  for (const auto& name : measurements)
+    EXPECT_FALSE(std::filesystem::exists(run.dataDir() / name)) << name;
+  for (const auto& name : others)
+    EXPECT_EQ(readFile(run.dataDir() / name), "keep " + name) << name;
+}
+
+// Erasing never reaches out of the data folder through a link: the link goes, what it leads to
+// stays, and the message says where the exports still are.
+TEST(ConfigScreen, AnExportsFolderThatIsALinkLosesTheLinkAndTheMessageSaysWhereTheyAre) {
+  ConsoleHarness run;
+  const TempFolder outside("saude-outside-");
+  writeFile(outside / "medidas-2026-03-05-1407.csv", "datahora,tipo\r\n");
+  std::filesystem::create_directory_symlink(outside.path(), run.dataDir() / "exportacoes");
+  writeFile(run.dataDir() / "datapeso.json", "{}");
+  ASSERT_EQ(run.script(std::string(kOpen) + "press btApagaDadosApp\npress btConfirma\n"), 0)
+      << run.err();
+  EXPECT_FALSE(
+      std::filesystem::exists(std::filesystem::symlink_status(run.dataDir() / "exportacoes")));
+  EXPECT_FALSE(std::filesystem::exists(run.dataDir() / "datapeso.json"));
+  EXPECT_EQ(readFile(outside / "medidas-2026-03-05-1407.csv"), "datahora,tipo\r\n");
+  EXPECT_EQ(message(run),
+            "Os dados da pasta do aplicativo foram apagados. As exportações guardadas em " +
+                outside.path().string() + " não foram apagadas.");
+  EXPECT_TRUE(
+      run.logged("E Configuracao: exports not erased: " + (run.dataDir() / "exportacoes").string() +
+                 " was a link to " + outside.path().string()));
+}
+
+// Inside a real exports folder, a link is removed as a link too.
+TEST(ConfigScreen, ALinkInsideTheExportsFolderIsRemovedWithoutWhatItLeadsTo) {
+  ConsoleHarness run;
+  const TempFolder outside("saude-outside-");
+  writeFile(outside / "guardado.txt", "not the app's");
+  std::filesystem::create_directory(run.dataDir() / "exportacoes");
+  std::filesystem::create_directory_symlink(outside.path(),
+                                            run.dataDir() / "exportacoes" / "pasta");
+  std::filesystem::create_symlink(outside / "guardado.txt",
+                                  run.dataDir() / "exportacoes" / "a.csv");
+  ASSERT_EQ(run.script(std::string(kOpen) + "press btApagaDadosApp\npress btConfirma\n"), 0)
+      << run.err();
+  EXPECT_EQ(message(run), "Todos os dados foram apagados.");
+  EXPECT_FALSE(std::filesystem::exists(run.dataDir() / "exportacoes"));
+  EXPECT_EQ(readFile(outside / "guardado.txt"), "not the app's");
 }
 
 TEST(ConfigScreen, ConfirmingWithNoFilesOrWithoutAskingStillReportsTheErase) {

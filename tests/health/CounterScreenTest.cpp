@@ -124,13 +124,15 @@ TEST(CounterScreen, AnUnreadableFileIsKeptAsideThenReplacedByAnEmptyDocument) {
   for (const auto& c : cases) {
     ConsoleHarness run;
     auto file = run.dataDir() / "dataagua.json";
-    auto kept = run.dataDir() / "dataagua.json.unreadable";
-    writeFile(kept, "an older unreadable file");
+    auto older = run.dataDir() / "dataagua.json.unreadable";
+    auto kept = run.dataDir() / "dataagua.json.unreadable.1";
+    writeFile(older, "an older unreadable file");
     writeFile(file, c.bytes);
     ASSERT_EQ(run.script(kWater), 0) << run.err();
     EXPECT_EQ(text(run, kCount), "--") << c.what;
     EXPECT_TRUE(rows(run, kList).empty()) << c.what;
     ASSERT_EQ(run.script("press btMais\n"), 0) << run.err();
+    EXPECT_EQ(readFile(older), "an older unreadable file") << c.what;
     EXPECT_EQ(readFile(kept), c.bytes) << c.what;
     EXPECT_EQ(readFile(file), R"({"data":[],"status":0})") << c.what;
     EXPECT_EQ(text(run, kCount), "--") << c.what;
@@ -144,43 +146,49 @@ TEST(CounterScreen, AnUnreadableFileIsKeptAsideThenReplacedByAnEmptyDocument) {
   }
 }
 
+// Each unreadable file may hold days that no other file has: none of the copies replaces another.
+TEST(CounterScreen, EveryUnreadableFileIsKeptUnderANameOfItsOwn) {
+  ConsoleHarness run;
+  const auto file = run.dataDir() / "dataagua.json";
+  const auto copy = [&run](const std::string& ending) {
+    return run.dataDir() / ("dataagua.json.unreadable" + ending);
+  };
+  // A name that something else holds is passed over as well.
+  std::filesystem::create_directory(copy(".2"));
+  ASSERT_EQ(run.script(kWater), 0) << run.err();
+  for (const std::string bytes : {"primeiro", "segundo", "terceiro"}) {
+    writeFile(file, bytes);
+    ASSERT_EQ(run.script("press btMais\n"), 0) << run.err();
+    EXPECT_EQ(readFile(file), R"({"data":[],"status":0})") << bytes;
+  }
+  EXPECT_EQ(readFile(copy("")), "primeiro");
+  EXPECT_EQ(readFile(copy(".1")), "segundo");
+  EXPECT_TRUE(std::filesystem::is_directory(copy(".2")));
+  EXPECT_EQ(readFile(copy(".3")), "terceiro");
+  EXPECT_TRUE(run.logged("W GerenciadorAguaCafe: unreadable file kept as " + copy(".3").string()));
+}
+
 // Without a copy of the unreadable bytes, replacing the file would lose them for good.
 TEST(CounterScreen, AnUnreadableFileThatCannotBeKeptAsideStaysAsItIs) {
-  struct Case {
-    const char* what;
-    bool linked;  // the data file is a symbolic link to a file outside the data folder
-    bool folderInTheWay;
-  };
-  const std::vector<Case> cases = {{"copy name taken by a folder", false, true},
-                                   {"symbolic link in the file's place", true, false}};
-  for (const auto& c : cases) {
-    ConsoleHarness run;
-    auto file = run.dataDir() / "dataagua.json";
-    auto kept = run.dataDir() / "dataagua.json.unreadable";
-    auto outside = run.dataDir().parent_path() / "outside-secret.txt";
-    const std::string bytes = "not a document";
-    if (c.linked) {
-      writeFile(outside, bytes);
-      std::filesystem::create_symlink(outside, file);
-    } else {
-      writeFile(file, bytes);
-    }
-    if (c.folderInTheWay) std::filesystem::create_directory(kept);
-    ASSERT_EQ(run.script(kWater + "press btMais\npress btMais\n"), 0) << run.err();
-    EXPECT_EQ(std::filesystem::is_symlink(file), c.linked) << c.what;
-    EXPECT_EQ(readFile(file), bytes) << c.what;
-    EXPECT_EQ(std::filesystem::is_directory(kept), c.folderInTheWay) << c.what;
-    if (!c.folderInTheWay) {
-      EXPECT_FALSE(std::filesystem::exists(kept)) << c.what;
-    }
-    EXPECT_EQ(text(run, kCount), "--") << c.what;
-    bool logged = false;
-    for (const auto& line : run.logLines())
-      logged |= line.rfind("E GerenciadorAguaCafe: count not changed: unreadable file not kept: ",
-                           0) == 0;
-    EXPECT_TRUE(logged) << c.what;
-    std::filesystem::remove(outside);
-  }
+  // The data file is a symbolic link to a file outside the data folder.
+  ConsoleHarness run;
+  auto file = run.dataDir() / "dataagua.json";
+  auto kept = run.dataDir() / "dataagua.json.unreadable";
+  auto outside = run.dataDir().parent_path() / "outside-secret.txt";
+  const std::string bytes = "not a document";
+  writeFile(outside, bytes);
+  std::filesystem::create_symlink(outside, file);
+  ASSERT_EQ(run.script(kWater + "press btMais\npress btMais\n"), 0) << run.err();
+  EXPECT_TRUE(std::filesystem::is_symlink(file));
+  EXPECT_EQ(readFile(file), bytes);
+  EXPECT_FALSE(std::filesystem::exists(kept));
+  EXPECT_EQ(text(run, kCount), "--");
+  bool logged = false;
+  for (const auto& line : run.logLines())
+    logged |=
+        line.rfind("E GerenciadorAguaCafe: count not changed: unreadable file not kept: ", 0) == 0;
+  EXPECT_TRUE(logged);
+  std::filesystem::remove(outside);
 }
 
 TEST(CounterScreen, AFullDiskKeepsTheUnreadableFileAsItIs) {
