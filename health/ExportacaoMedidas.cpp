@@ -10,6 +10,7 @@
 #include "health/ArquivoMedidas.h"
 #include "health/PastaDeDados.h"
 #include "health/TipoDeMedida.h"
+#include "platform/engine/DurableFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/NumberText.h"
 #include "platform/engine/RegionalFormat.h"
@@ -97,10 +98,26 @@ std::string uuid(const ExportacaoMedidas::Registro& r, std::size_t ordem) {
   return texto.data();
 }
 
+constexpr std::string_view kPrefixo = "medidas-";
+
 std::string nomeDoArquivo(double agora, const char* extensao) {
   const LeituraMedida::Momento m = LeituraMedida::deSegundosLocais(agora);
-  return "medidas-" + std::to_string(m.ano) + "-" + doisDigitos(m.mes) + "-" + doisDigitos(m.dia) +
-         "-" + doisDigitos(m.hora) + doisDigitos(m.minuto) + extensao;
+  return std::string(kPrefixo) + std::to_string(m.ano) + "-" + doisDigitos(m.mes) + "-" +
+         doisDigitos(m.dia) + "-" + doisDigitos(m.hora) + doisDigitos(m.minuto) + extensao;
+}
+
+// The temporary files of every export that a kill cut short. Each save sweeps only the leftovers
+// of its own name, and an export's name changes every minute, so no later save would meet them.
+void removeSobras(const std::filesystem::path& pasta) {
+  std::error_code erro;
+  for (std::filesystem::directory_iterator it(pasta, erro), fim; !erro && it != fim;
+       it.increment(erro)) {
+    const auto salvo = engine::DurableFile::leftoverOf(it->path().filename().string());
+    if (!salvo || salvo->rfind(kPrefixo, 0) != 0) continue;
+    std::error_code tipo;
+    if (it->symlink_status(tipo).type() != std::filesystem::file_type::regular) continue;
+    std::filesystem::remove(it->path(), tipo);
+  }
 }
 
 }  // namespace
@@ -179,6 +196,7 @@ std::string ExportacaoMedidas::iso8601(const LeituraMedida::Momento& q, const Fu
 engine::Result<ExportacaoMedidas::Feito> ExportacaoMedidas::exporta(engine::Engine& engine) {
   const std::filesystem::path pasta = engine.persistentDataPath() / kPasta;
   ENGINE_TRY(PastaDeDados::criaPrivada(pasta));
+  removeSobras(pasta);
 
   Leitura leitura = le(engine.persistentDataPath());
   for (const std::string& ilegivel : leitura.arquivosIlegiveis)
@@ -190,6 +208,14 @@ engine::Result<ExportacaoMedidas::Feito> ExportacaoMedidas::exporta(engine::Engi
               static_cast<int>(leitura.arquivosIlegiveis.size())};
   ENGINE_TRY(ArquivoMedidas::grava(feito.csv, csv(leitura.registros, fuso)));
   const std::string stamp = iso8601(LeituraMedida::deSegundosLocais(agora), fuso);
-  ENGINE_TRY(ArquivoMedidas::grava(feito.fhir, fhir(leitura.registros, fuso, stamp)));
+  if (auto gravado = ArquivoMedidas::grava(feito.fhir, fhir(leitura.registros, fuso, stamp));
+      !gravado) {
+    // A spreadsheet without its clinical record would pass for a whole export; an earlier
+    // export of the same minute has just lost its spreadsheet, so neither of the pair stays.
+    std::error_code ignorado;
+    std::filesystem::remove(feito.csv, ignorado);
+    std::filesystem::remove(feito.fhir, ignorado);
+    return gravado.error();
+  }
   return feito;
 }

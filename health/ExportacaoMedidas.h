@@ -55,8 +55,9 @@ class ExportacaoMedidas {
   // stamp is the Bundle's timestamp, an ISO 8601 instant with its offset.
   static std::string fhir(const std::vector<Registro>& registros, const Fuso& fuso,
                           const std::string& stamp);
-  // Writes both files, named after the local time now; fails when the folder cannot be made or
-  // a file cannot be written (nothing half-written stays behind).
+  // Writes both files, named after the local time now, or neither: fails when the folder cannot
+  // be made or a file cannot be written. The leftovers of exports that a kill cut short go
+  // first.
   static engine::Result<Feito> exporta(engine::Engine& engine);
 
   // The device's time zone (the environment's TZ, else the system's).

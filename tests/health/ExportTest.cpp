@@ -168,6 +168,62 @@ TEST(Export, AFolderInTheWayIsReportedAndNothingIsClaimed) {
             "Não foi possível exportar as medidas.");
 }
 
+std::vector<std::string> nomesEm(const std::filesystem::path& pasta) {
+  std::vector<std::string> nomes;
+  for (const auto& arquivo : std::filesystem::directory_iterator(pasta))
+    nomes.push_back(arquivo.path().filename().string());
+  std::sort(nomes.begin(), nomes.end());
+  return nomes;
+}
+
+// An export killed before its renames leaves temporary files named after its own minute, which
+// no later export's save would ever meet.
+TEST(Export, TheNextExportSweepsTheLeftoversOfEveryKilledExport) {
+  ConsoleHarness run;
+  historico(run.dataDir());
+  std::filesystem::create_directory(pastaExportacoes(run));
+  for (const char* sobra :
+       {".medidas-2026-03-05-1200.csv.tmp-Ab12Cd", ".medidas-2026-03-04-0900.fhir.json.tmp-123456",
+        ".medidas-2026-03-05-1407.csv.tmp-zzzzzz"})
+    writeFile(pastaExportacoes(run) / sobra, "datahora,tipo,valor");
+  writeFile(pastaExportacoes(run) / "leia-me.txt", "not a leftover");
+  ASSERT_EQ(run.script("press ManagerLinks.btConfig()\nframes 1\npress btExportar\n"), 0)
+      << run.err();
+  EXPECT_EQ(nomesEm(pastaExportacoes(run)),
+            (std::vector<std::string>{"leia-me.txt", "medidas-2026-03-05-1407.csv",
+                                      "medidas-2026-03-05-1407.fhir.json"}));
+}
+
+// The spreadsheet fits on the disk and the clinical record does not: no half of a pair stays,
+// not even of an earlier export of the same minute.
+TEST(Export, AFullDiskLeavesNeitherFileOfThePair) {
+  constexpr std::uintmax_t kLimite = 2048;
+  {
+    ConsoleHarness sonda;
+    historico(sonda.dataDir());
+    ASSERT_EQ(sonda.script("press ManagerLinks.btConfig()\nframes 1\npress btExportar\n"), 0);
+    ASSERT_LT(std::filesystem::file_size(exportado(sonda, ".csv")), kLimite);
+    ASSERT_GT(std::filesystem::file_size(exportado(sonda, ".fhir.json")), kLimite);
+  }
+  for (const bool antes : {false, true}) {
+    SCOPED_TRACE(antes ? "after an export of the same minute" : "first export");
+    ConsoleHarness run;
+    historico(run.dataDir());
+    ASSERT_EQ(run.script("press ManagerLinks.btConfig()\nframes 1\n"), 0) << run.err();
+    if (antes) {
+      ASSERT_EQ(run.script("press btExportar\n"), 0) << run.err();
+      ASSERT_EQ(nomesEm(pastaExportacoes(run)).size(), 2u);
+    }
+    {
+      health_fixtures::FileSizeLimit cheio(kLimite);
+      ASSERT_EQ(run.script("press btExportar\n"), 0) << run.err();
+    }
+    EXPECT_EQ(health_fixtures::text(run, "Canvas/Exportacao/msgExportacao"),
+              "Não foi possível exportar as medidas.");
+    EXPECT_TRUE(nomesEm(pastaExportacoes(run)).empty());
+  }
+}
+
 TEST(Export, TheBundlePassesAnR4Validator) {
   ConsoleHarness run;
   historico(run.dataDir());
