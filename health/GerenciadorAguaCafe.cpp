@@ -83,9 +83,13 @@ void GerenciadorAguaCafe::quantidadeAtual() {
 void GerenciadorAguaCafe::btGravar(int valor) {
   if (gameDataProjectFilePath.empty()) return;
   const Leitura leitura = leDocumento();
-  if (leitura == Leitura::Falhou) return;
+  if (leitura == Leitura::Falhou) {
+    avisa(kNaoRegistrada);
+    return;
+  }
   if (leitura == Leitura::Lido && !conta(valor)) return;
-  gravaEMostra();
+  // The count already shows the press: it goes back to what the file holds.
+  if (!gravaEMostra()) quantidadeAtual();
 }
 
 GerenciadorAguaCafe::Leitura GerenciadorAguaCafe::leDocumento() {

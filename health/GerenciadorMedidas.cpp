@@ -91,6 +91,7 @@ void GerenciadorMedidas::btGravar() {
   auto lido = loadGameDataObj();
   if (!lido) {
     engine().log().error("GerenciadorMedidas: save abandoned: " + lido.error().message);
+    avisa(kNaoRegistrada);
     return;
   }
   gameData = std::move(*lido);

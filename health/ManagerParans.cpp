@@ -40,6 +40,7 @@ void ManagerParans::btGravar() {
   auto lido = loadGameDataObj();
   if (!lido) {
     engine().log().error("ManagerParans: save abandoned: " + lido.error().message);
+    avisa(kNaoRegistrada);
     return;
   }
   gameData = std::move(*lido);

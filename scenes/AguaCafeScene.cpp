@@ -23,6 +23,7 @@ void buildAguaCafe(engine::Engine& engine) {
                                                     [&contador] { contador.btGravar(1); }));
   contador.txMenos = &scene_kit::caption(menos, "txMenos");
   contador.txMais = &scene_kit::caption(mais, "txMais");
+  contador.msgGravacao = &scene_kit::label(canvas, "msgGravacao", "", 12);
   scene_kit::button(canvas, "apagarXml", "Apagar histórico", "GerenciadorAguaCafe.apagarXml()",
                     [&contador] { contador.apagarXml(); });
   auto& voltar = scene_kit::button(canvas, "btVoltar", "Voltar", "GerenciadorAguaCafe.btVoltar()",

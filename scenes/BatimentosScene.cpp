@@ -44,6 +44,7 @@ SceneObject& painelParametros(SceneObject& canvas, SceneObject& modelo, PainelPa
   slider.addValueChangedHandler([&tela](float v) { tela.Slider_changed(v); });
   scene_kit::primary(scene_kit::button(painel, "btGravar", "Gravar", "ManagerParans.btGravar()",
                                        [&tela] { tela.btGravar(); }));
+  tela.msgGravacao = &scene_kit::label(painel, "msgGravacao", "", 12);
   scene_kit::button(painel, "apagarXml", "Apagar histórico", "ManagerParans.apagarXml()",
                     [&tela] { tela.apagarXml(); });
   auto& fechar = scene_kit::button(painel, "btFechar", "Fechar", "PainelParametros.btFechar()",
@@ -74,6 +75,7 @@ void buildBatimentos(engine::Engine& engine) {
   scene_kit::primary(scene_kit::button(canvas, "btGravar", "Gravar",
                                        "GerenciadorMedidas.btGravar()",
                                        [&diario] { diario.btGravar(); }));
+  diario.msgGravacao = &scene_kit::label(canvas, "msgGravacao", "", 12);
   scene_kit::button(canvas, "apagarXml", "Apagar histórico", "GerenciadorMedidas.apagarXml()",
                     [&diario] { diario.apagarXml(); });
   abre.btParametros = &scene_kit::button(canvas, "btParametros", "Batimentos cardíacos",

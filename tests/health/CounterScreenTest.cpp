@@ -183,6 +183,7 @@ TEST(CounterScreen, AnUnreadableFileThatCannotBeKeptAsideStaysAsItIs) {
   EXPECT_EQ(readFile(file), bytes);
   EXPECT_FALSE(std::filesystem::exists(kept));
   EXPECT_EQ(text(run, kCount), "--");
+  EXPECT_EQ(text(run, "Canvas/msgGravacao"), "A medida não foi registrada.");
   bool logged = false;
   for (const auto& line : run.logLines())
     logged |=

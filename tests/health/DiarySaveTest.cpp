@@ -12,7 +12,10 @@ namespace {
 
 using health_fixtures::documentOf;
 using health_fixtures::readFile;
+using health_fixtures::text;
 using health_fixtures::writeFile;
+
+const std::string kNotRecorded(GerenciadorMedidas::kNaoRegistrada);
 
 // A screen with a history list, and one save on it as the user makes it.
 struct Screen {
@@ -23,6 +26,8 @@ struct Screen {
   std::string save;
   // What the file holds when the screen opens.
   std::string before;
+  // The label that says a save failed.
+  std::string message = "Canvas/msgGravacao";
 };
 
 const std::string kDiaryList = "Canvas/Historico/contentH";
@@ -43,7 +48,7 @@ std::vector<Screen> screens() {
       {"heart-rate panel", openDiary(1) + "press btParametros\nframes 1\n", "databatimentos.json",
        "Canvas/painelParametros/Historico/contentH",
        "slide Canvas/painelParametros/slider 66\npress ManagerParans.btGravar()\n",
-       documentOf(30, dated, "61")},
+       documentOf(30, dated, "61"), "Canvas/painelParametros/msgGravacao"},
       // Yesterday's entries only: the first press adds today's, the next one changes it.
       {"water counter", "press ManagerLinks.btAguaCafe(0)\nframes 1\n", "dataagua.json", kDiaryList,
        "press btMais\n", documentOf(30, "04/03/2026", "6")},
@@ -184,6 +189,62 @@ TEST(DiarySave, ASaveLogsTheListAsAFillFromTheFileWould) {
   fill.insert(fill.end(), 30, "W 61");
   ASSERT_GE(lines.size(), fill.size());
   EXPECT_EQ(std::vector(lines.end() - static_cast<long>(fill.size()), lines.end()), fill);
+}
+
+// A save that fails leaves the file as it was: the screen says the measurement was not recorded
+// and shows what the file holds, and the next save that works clears the message.
+TEST(DiarySave, AFailedSaveSaysSoAndShowsWhatTheFileHolds) {
+  for (const auto& screen : screens()) {
+    SCOPED_TRACE(screen.name);
+    ConsoleHarness run;
+    open(run, screen);
+    const auto count = text(run, "Canvas/tx_valor");
+    {
+      health_fixtures::FileSizeLimit full(16);
+      ASSERT_EQ(run.script(screen.save + "frames 1\n"), 0) << run.err();
+    }
+    EXPECT_EQ(readFile(run.dataDir() / screen.file), screen.before);
+    EXPECT_EQ(text(run, screen.message), kNotRecorded);
+    EXPECT_EQ(shownList(run, screen.list), freshList(run, screen));
+    if (screen.file == std::string("dataagua.json")) {
+      EXPECT_EQ(text(run, "Canvas/tx_valor"), count);
+    }
+    ASSERT_EQ(run.script(screen.save + "frames 1\n"), 0) << run.err();
+    EXPECT_NE(readFile(run.dataDir() / screen.file), screen.before);
+    EXPECT_EQ(text(run, screen.message), "");
+  }
+}
+
+// The diary and the panel never write over a file they cannot read: that save fails as well.
+TEST(DiarySave, ASaveAbandonedOnAnUnreadableFileSaysSo) {
+  for (const auto& screen : screens()) {
+    if (screen.file == std::string("dataagua.json")) continue;  // the counter keeps it aside
+    SCOPED_TRACE(screen.name);
+    ConsoleHarness run;
+    const std::string unreadable = "{\"data\":[{\"id\":0";
+    writeFile(run.dataDir() / screen.file, unreadable);
+    ASSERT_EQ(run.script(screen.open + "frames 1\n" + screen.save), 0) << run.err();
+    EXPECT_EQ(readFile(run.dataDir() / screen.file), unreadable);
+    EXPECT_EQ(text(run, screen.message), kNotRecorded);
+  }
+}
+
+// The data folder's place is taken by a file: nothing can be saved, not even the first entry.
+TEST(DiarySave, ASaveWithoutADataFolderSaysSoAndShowsAnEmptyList) {
+  for (const auto& screen : screens()) {
+    SCOPED_TRACE(screen.name);
+    const TempFolder folder("saude-no-data-");
+    writeFile(folder / "dados", "a file where the data folder should be");
+    AppOptions options = ConsoleHarness::defaults();
+    options.dataDir = folder / "dados";
+    ConsoleHarness run(options);
+    ASSERT_EQ(run.script(screen.open + screen.save + "frames 1\n"), 0) << run.err();
+    EXPECT_EQ(text(run, screen.message), kNotRecorded);
+    EXPECT_TRUE(health_fixtures::rows(run, screen.list).empty());
+    if (screen.file == std::string("dataagua.json")) {
+      EXPECT_EQ(text(run, "Canvas/tx_valor"), "0");
+    }
+  }
 }
 
 }  // namespace
