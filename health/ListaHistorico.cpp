@@ -26,11 +26,11 @@ bool completas(engine::Engine& engine, const ListaHistorico::Linhas& linhas) {
   return false;
 }
 
-// What a fill logs: the number of entries, then each value from the newest.
+// What a fill logs: the number of entries, then the newest value, once per fill. A line per
+// entry would make a long diary's every change write the whole diary to the log.
 void registra(engine::Engine& engine, const std::vector<ActData>& entradas) {
   engine.log().error(std::to_string(entradas.size()));
-  for (std::size_t i = entradas.size(); i-- > 0;)
-    engine.log().warning(entradas[i].medida);
+  if (!entradas.empty()) engine.log().warning(entradas.back().medida);
 }
 
 // One row per entry, a row's height more for the empty list's own.

@@ -185,10 +185,28 @@ TEST(DiarySave, ASaveLogsTheListAsAFillFromTheFileWould) {
   const auto logged = run.logLines().size();
   ASSERT_EQ(run.script("slide _slider 72\npress GerenciadorMedidas.btGravar()\n"), 0) << run.err();
   const std::vector<std::string> lines(run.logLines().begin() + logged, run.logLines().end());
-  std::vector<std::string> fill = {"E 31", "W 72"};
-  fill.insert(fill.end(), 30, "W 61");
+  const std::vector<std::string> fill = {"E 31", "W 72"};
   ASSERT_GE(lines.size(), fill.size());
   EXPECT_EQ(std::vector(lines.end() - static_cast<long>(fill.size()), lines.end()), fill);
+}
+
+// A long diary costs the log a few lines per action, not one per entry.
+TEST(DiarySave, OpeningSavingAndExportingALongDiaryLogEachActionOnce) {
+  for (const auto& screen : screens()) {
+    SCOPED_TRACE(screen.name);
+    ConsoleHarness run;
+    writeFile(run.dataDir() / screen.file, documentOf(5000, "04/03/2026 09:30", "61"));
+    const auto linesOf = [&run](const std::string& lines) {
+      const auto before = run.logLines().size();
+      EXPECT_EQ(run.script(lines), 0) << run.err();
+      return run.logLines().size() - before;
+    };
+    EXPECT_LE(linesOf(screen.open), 10u);
+    EXPECT_LE(linesOf(screen.save + "frames 1\n"), 10u);
+    if (run.object("Canvas/Exportacao/btExportar").is_object()) {
+      EXPECT_LE(linesOf("press btExportar\n"), 10u);
+    }
+  }
 }
 
 // A save that fails leaves the file as it was: the screen says the measurement was not recorded
