@@ -15,18 +15,26 @@ namespace server_start {
 
 namespace {
 
-std::optional<int> parsePort(std::string_view text) {
-  int port = -1;
+std::optional<int> parseNumber(std::string_view text, int least, int most) {
+  int number = 0;
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, port);
-  if (ec != std::errc() || ptr != end || port < 0 || port > 65535) return std::nullopt;
-  return port;
+  auto [ptr, ec] = std::from_chars(text.data(), end, number);
+  if (ec != std::errc() || ptr != end || number < least || number > most) return std::nullopt;
+  return number;
+}
+
+const NumberOption* numberOption(const Program& program, std::string_view name) {
+  for (const NumberOption& option : program.numbers)
+    if (option.name == name) return &option;
+  return nullptr;
 }
 
 std::optional<Options> parseOptions(const Program& program, int argc, char** argv, bool identity) {
   Options options;
   options.port = program.defaultPort;
   options.folder = program.defaultFolder;
+  for (const NumberOption& option : program.numbers)
+    options.numbers.emplace(option.name, option.defaultValue);
   for (int i = 1; i < argc; ++i) {
     const std::string_view name = argv[i];
     if (i + 1 >= argc) return std::nullopt;
@@ -38,9 +46,13 @@ std::optional<Options> parseOptions(const Program& program, int argc, char** arg
     } else if (name == "--key-file" && program.takesKey) {
       options.keyFile = value;
     } else if (name == "--port") {
-      auto port = parsePort(value);
+      auto port = parseNumber(value, 0, 65535);
       if (!port) return std::nullopt;
       options.port = *port;
+    } else if (const NumberOption* option = numberOption(program, name)) {
+      auto number = parseNumber(value, option->least, option->most);
+      if (!number) return std::nullopt;
+      options.numbers.find(option->name)->second = *number;
     } else {
       return std::nullopt;
     }

@@ -2,9 +2,12 @@
 
 #include <csignal>
 #include <exception>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 // The start of a reference server's program, the same for every one of them: its options
 // (--host, --port, the folder it serves, --key-file where it takes a key, --identity, --help),
@@ -15,6 +18,14 @@
 //                              [](const auto& options) { return AppServer(options.folder); });
 //   }
 namespace server_start {
+
+// A whole-number option of one program, "--name N" with N from least to most.
+struct NumberOption {
+  std::string_view name;
+  int defaultValue;
+  int least;
+  int most;
+};
 
 struct Program {
   // Names the program in its messages.
@@ -29,6 +40,8 @@ struct Program {
   // "<name>: <what> <folder> on <scheme>://host:port" once it listens.
   std::string_view what;
   std::string_view scheme;
+  // The program's own options besides those above.
+  std::vector<NumberOption> numbers = {};
 };
 
 struct Options {
@@ -38,6 +51,10 @@ struct Options {
   std::string keyFile;
   // The first line of the key file.
   std::string key;
+  // The value of each of the program's number options, by name.
+  std::map<std::string, int, std::less<>> numbers;
+
+  int number(std::string_view name) const { return numbers.find(name)->second; }
 };
 
 // The options to go on with, or the exit status when the program ends here: after --help,
