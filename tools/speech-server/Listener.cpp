@@ -34,7 +34,9 @@ double rounded(double value) {
 
 }  // namespace
 
-Listener::Listener(const Catalogue& catalogue, const Json& options) : catalogue_(catalogue) {
+Listener::Listener(const Catalogue& catalogue, const Json& options, double longestUtteranceSeconds)
+    : catalogue_(catalogue),
+      longestUtteranceFrames_(std::max<std::size_t>(1, framesOf(longestUtteranceSeconds))) {
   auto number = [&options](const char* name) -> std::optional<double> {
     auto it = options.find(name);
     if (it == options.end() || !it->is_number()) return std::nullopt;
@@ -84,7 +86,7 @@ void Listener::frame(std::span<const float> samples, std::vector<Json>& out) {
   if (utterance_.empty()) utteranceStart_ = frames_ - 1;
   utterance_.push_back(loudness);
   trailingSilence_ = speech ? 0 : trailingSilence_ + 1;
-  if (trailingSilence_ >= endSilenceFrames_) {
+  if (trailingSilence_ >= endSilenceFrames_ || utterance_.size() >= longestUtteranceFrames_) {
     endUtterance(out);
     return;
   }

@@ -13,14 +13,16 @@
 // (speech between silences) and answers them from the catalogue with interim and final
 // results, as a recogniser would.
 //
-//   Listener listener(catalogue, startMessage["options"]);
+//   Listener listener(catalogue, startMessage["options"], 30);   // utterances of 30 s at most
 //   for (auto& message : listener.hear(pcm)) send(message);
 //   for (auto& message : listener.finish()) send(message);
 class Listener {
  public:
   using Json = nlohmann::ordered_json;
 
-  Listener(const Catalogue& catalogue, const Json& options);
+  // An utterance that reaches longestUtteranceSeconds is ended there, as if silence followed:
+  // noise that never pauses holds no more than that much of it.
+  Listener(const Catalogue& catalogue, const Json& options, double longestUtteranceSeconds);
 
   // Messages to send after these samples (16 kHz mono).
   std::vector<Json> hear(std::span<const std::int16_t> samples);
@@ -28,6 +30,8 @@ class Listener {
   std::vector<Json> finish();
   // Set once the stream has held no speech for the inactivity time-out.
   bool timedOut() const { return timedOut_; }
+  // Frames of the utterance in progress that it holds.
+  std::size_t utteranceFrames() const { return utterance_.size(); }
 
  private:
   void frame(std::span<const float> samples, std::vector<Json>& out);
@@ -40,6 +44,7 @@ class Listener {
   bool interimResults_ = false;
   bool speakerLabels_ = false;
   std::size_t endSilenceFrames_ = 40;
+  std::size_t longestUtteranceFrames_;
   std::optional<std::size_t> inactivityFrames_;
 
   std::vector<float> pending_;

@@ -2,6 +2,7 @@
 
 #include <libwebsockets.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -19,6 +20,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kMaxText = 8192;
 constexpr std::size_t kMaxBinary = 65536;
 constexpr const char* kBearer = "Bearer ";
+// Not among the library's named statuses.
+constexpr unsigned kTooManyRequests = 429;
 
 void note(const std::string& text) {
   std::fprintf(stderr, "saude-speech-server: %s\n", text.c_str());
@@ -36,8 +39,16 @@ struct Session {
   std::optional<int> closeCode;  // once the outgoing messages are sent
   std::string closeReason;
   Clock::time_point closeDue;
+  Clock::time_point idleDue;  // closed when nothing arrives before this
+  std::string address;        // the client's, counted against its sessions
   int blocks = 0;
 };
+
+std::string peerAddress(lws* wsi) {
+  char name[64] = "";
+  const char* peer = lws_get_peer_simple(wsi, name, sizeof name);
+  return peer ? peer : "";
+}
 
 // Same time whatever the first differing byte: the key is compared without telling how much
 // of it was right.
@@ -79,6 +90,25 @@ struct SpeechServerConnection {
           std::chrono::milliseconds(server.faults_.delayMilliseconds) + std::chrono::seconds(1));
   }
 
+  // One timer per connection: it wakes for the next message or close that is due, and at the
+  // idle time-out.
+  void arm() {
+    Clock::time_point due = session.closeCode ? session.closeDue : session.idleDue;
+    if (!session.outgoing.empty()) due = std::min(due, session.outgoing.front().due);
+    auto wait = std::chrono::duration_cast<std::chrono::microseconds>(due - Clock::now());
+    lws_set_timer_usecs(wsi, std::max<lws_usec_t>(wait.count(), 1));
+  }
+  void heardFrom() {
+    session.idleDue = Clock::now() + std::chrono::seconds(server.limits_.idleSeconds);
+    arm();
+  }
+  void timer() {
+    if (!session.closeCode && Clock::now() >= session.idleDue)
+      fail(1000, "idle time-out: nothing received for " +
+                     std::to_string(server.limits_.idleSeconds) + " s");
+    lws_callback_on_writable(wsi);
+  }
+
   void text(const std::string& message) {
     auto json = Json::parse(message, nullptr, false);
     if (!json.is_object() || !json.contains("type") || !json["type"].is_string())
@@ -90,12 +120,18 @@ struct SpeechServerConnection {
 
   void start(const Json& json) {
     if (session.listener) return fail(1008, "second start message");
-    if (json.value("sampleRate", 0) != Catalogue::kRate || json.value("encoding", "") != "pcm16le")
+    // Fields are looked at by type first: the message comes from the network.
+    const auto rate = json.find("sampleRate");
+    const auto encoding = json.find("encoding");
+    if (rate == json.end() || !rate->is_number() || *rate != Catalogue::kRate ||
+        encoding == json.end() || !encoding->is_string() || *encoding != "pcm16le")
       return fail(1008, "audio must be pcm16le at 16000 Hz");
+    const auto model = json.find("model");
+    if (model != json.end() && !model->is_string()) return fail(1008, "the model must be a text");
     Json options =
         json.contains("options") && json["options"].is_object() ? json["options"] : Json::object();
-    session.listener.emplace(server.catalogue_, options);
-    note("listening, model " + json.value("model", std::string("(none)")));
+    session.listener.emplace(server.catalogue_, options, server.limits_.longestUtteranceSeconds);
+    note("listening, model " + (model != json.end() ? model->get<std::string>() : "(none)"));
     if (server.faults_.neverListen) return;
     send({{"type", "listening"}});
     if (server.faults_.brokenMessage) sendText("{\"type\": \"result\", \"final\": tr");
@@ -138,8 +174,7 @@ struct SpeechServerConnection {
       auto now = Clock::now();
       Outgoing& next = session.outgoing.front();
       if (next.due > now) {
-        auto wait = std::chrono::duration_cast<std::chrono::microseconds>(next.due - now);
-        lws_set_timer_usecs(wsi, wait.count());
+        arm();
         return 0;
       }
       std::vector<unsigned char> buffer(LWS_PRE + next.text.size());
@@ -149,12 +184,11 @@ struct SpeechServerConnection {
         return -1;
       session.outgoing.pop_front();
       if (!session.outgoing.empty() || session.closeCode) lws_callback_on_writable(wsi);
+      arm();
       return 0;
     }
-    if (!session.closeCode) return 0;
-    if (auto now = Clock::now(); session.closeDue > now) {
-      auto wait = std::chrono::duration_cast<std::chrono::microseconds>(session.closeDue - now);
-      lws_set_timer_usecs(wsi, wait.count());
+    if (!session.closeCode || session.closeDue > Clock::now()) {
+      arm();
       return 0;
     }
     lws_close_reason(wsi, static_cast<lws_close_status>(*session.closeCode),
@@ -165,6 +199,7 @@ struct SpeechServerConnection {
 
   int receive(const char* data, std::size_t length) {
     if (session.closeCode) return 0;  // closing: nothing more is heard
+    heardFrom();
     const bool binary = lws_frame_is_binary(wsi);
     session.incoming.append(data, length);
     if (session.incoming.size() > (binary ? kMaxBinary : kMaxText)) {
@@ -213,15 +248,28 @@ int SpeechServerConnection::dispatch(lws* wsi, lws_callback_reasons reason, void
   auto** slot = static_cast<Session**>(user);
   switch (reason) {
     case LWS_CALLBACK_FILTER_PROTOCOL_CONNECTION:
-      if (server->keyAccepted(wsi)) return 0;
-      note("refused a connection: wrong or missing key (401)");
-      lws_return_http_status(wsi, HTTP_STATUS_UNAUTHORIZED, nullptr);
-      return 1;
+      if (!server->keyAccepted(wsi)) {
+        note("refused a connection: wrong or missing key (401)");
+        lws_return_http_status(wsi, HTTP_STATUS_UNAUTHORIZED, nullptr);
+        return 1;
+      }
+      if (server->sessionsByAddress_[peerAddress(wsi)] >= server->limits_.sessionsPerAddress) {
+        note("refused a connection: " + std::to_string(server->limits_.sessionsPerAddress) +
+             " sessions open from its address (429)");
+        lws_return_http_status(wsi, kTooManyRequests, nullptr);
+        return 1;
+      }
+      return 0;
     case LWS_CALLBACK_ESTABLISHED:
       *slot = new Session;
+      (*slot)->address = peerAddress(wsi);
+      ++server->sessionsByAddress_[(*slot)->address];
+      SpeechServerConnection{wsi, *server, **slot}.heardFrom();
       note("connected");
       return 0;
     case LWS_CALLBACK_CLOSED:
+      if (*slot && --server->sessionsByAddress_[(*slot)->address] <= 0)
+        server->sessionsByAddress_.erase((*slot)->address);
       delete *slot;
       *slot = nullptr;
       note("disconnected");
@@ -234,7 +282,7 @@ int SpeechServerConnection::dispatch(lws* wsi, lws_callback_reasons reason, void
     case LWS_CALLBACK_TIMER:
       if (!*slot) return 0;
       if (reason == LWS_CALLBACK_TIMER) {
-        lws_callback_on_writable(wsi);
+        SpeechServerConnection{wsi, *server, **slot}.timer();
         return 0;
       }
       return SpeechServerConnection{wsi, *server, **slot}.writable();
@@ -254,11 +302,13 @@ const lws_protocols kProtocols[] = {
 
 }  // namespace
 
-SpeechServer::SpeechServer(const std::filesystem::path& fixtures, std::string apiKey, Faults faults)
+SpeechServer::SpeechServer(const std::filesystem::path& fixtures, std::string apiKey, Faults faults,
+                           Limits limits)
     : catalogue_(Catalogue::load(fixtures)),
       identity_(contentIdentity(fixtures)),
       apiKey_(std::move(apiKey)),
-      faults_(faults) {}
+      faults_(faults),
+      limits_(limits) {}
 
 SpeechServer::~SpeechServer() {
   stop();

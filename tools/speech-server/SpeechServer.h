@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -29,10 +30,19 @@ class SpeechServer {
     bool hugeMessage = false;    // after "listening", a message of 100 kB
     int closeAfterBlocks = -1;   // closes with 1011 once this many audio messages arrived
   };
+  // What one client may hold of the server.
+  struct Limits {
+    int idleSeconds = 30;              // a session that sends nothing this long is closed
+    int longestUtteranceSeconds = 30;  // an utterance is ended at this length
+    int sessionsPerAddress = 8;        // more at once from one address are refused (HTTP 429)
+  };
 
-  SpeechServer(const std::filesystem::path& fixtures, std::string apiKey, Faults faults);
+  SpeechServer(const std::filesystem::path& fixtures, std::string apiKey, Faults faults,
+               Limits limits);
+  SpeechServer(const std::filesystem::path& fixtures, std::string apiKey, Faults faults)
+      : SpeechServer(fixtures, std::move(apiKey), faults, Limits{}) {}
   SpeechServer(const std::filesystem::path& fixtures, std::string apiKey)
-      : SpeechServer(fixtures, std::move(apiKey), Faults{}) {}
+      : SpeechServer(fixtures, std::move(apiKey), Faults{}, Limits{}) {}
   ~SpeechServer();
   SpeechServer(const SpeechServer&) = delete;
   SpeechServer& operator=(const SpeechServer&) = delete;
@@ -61,6 +71,9 @@ class SpeechServer {
   std::string identity_;
   std::string apiKey_;
   Faults faults_;
+  Limits limits_;
+  // Open sessions by the client's address; touched by the service thread only.
+  std::map<std::string, int> sessionsByAddress_;
   std::filesystem::path certificate_;
   std::filesystem::path key_;
   lws_context* context_ = nullptr;
