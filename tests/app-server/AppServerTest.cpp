@@ -4,6 +4,8 @@
 #include <httplib.h>
 
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -56,7 +58,8 @@ void writeFile(const fs::path& file, const std::string& text) {
 
 class Served {
  public:
-  explicit Served(const fs::path& content) : server(content) {
+  explicit Served(const fs::path& content, GatedServer::Limits limits = {})
+      : server(content, limits) {
     if (!server.listen("127.0.0.1", 0)) {
       throw std::runtime_error("cannot listen on 127.0.0.1");
     }
@@ -316,6 +319,139 @@ TEST_F(BundledContent, SlowClientsDoNotHoldUpOthers) {
   }
   wake.notify_one();
   trickling.join();
+}
+
+// A raw connection to the server that sends what it is told, byte by byte, and tells when the
+// server has closed it.
+class RawConnection {
+ public:
+  explicit RawConnection(int port) {
+    socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = ::connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~RawConnection() { ::close(socket_); }
+  RawConnection(const RawConnection&) = delete;
+  RawConnection& operator=(const RawConnection&) = delete;
+
+  bool connected() const { return connected_; }
+  void send(char byte) { (void)!::send(socket_, &byte, 1, MSG_NOSIGNAL); }
+  // Waits up to `wait` for the server's end of the connection: true once it came.
+  bool closedByServer(std::chrono::milliseconds wait) {
+    pollfd one{socket_, POLLIN, 0};
+    if (::poll(&one, 1, static_cast<int>(wait.count())) <= 0) return false;
+    char byte = 0;
+    const ssize_t n = ::recv(socket_, &byte, 1, MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN);
+  }
+
+ private:
+  int socket_ = -1;
+  bool connected_ = false;
+};
+
+// Raises this process's soft limit of open files to its hard limit; the limit then in force.
+rlim_t openFileLimit() {
+  rlimit files{};
+  getrlimit(RLIMIT_NOFILE, &files);
+  files.rlim_cur = files.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &files);
+  getrlimit(RLIMIT_NOFILE, &files);
+  return files.rlim_cur;
+}
+
+// Each of `count` fresh clients asks for a clip, one after the other; how many were answered,
+// each given 30 s.
+int answeredRequests(int port, int count) {
+  for (int i = 0; i < count; ++i) {
+    httplib::Client client("127.0.0.1", port);
+    client.set_connection_timeout(std::chrono::seconds(30));
+    client.set_read_timeout(std::chrono::seconds(30));
+    auto res = client.Get("/app_tlv/audio/1_.wav");
+    if (!res || res->status != 200) return i;
+  }
+  return count;
+}
+
+TEST(AppServerConnections, AThousandSlowAndIdleClientsDoNotHoldUpOthers) {
+  // Both ends of every connection are in this process: two files each, and some to spare.
+  const rlim_t files = openFileLimit();
+  const int hostile = static_cast<int>(std::min<rlim_t>(1000, (files - 200) / 2));
+  Served served(kContent);
+  const int port = served.server.boundPort();
+  std::vector<std::unique_ptr<RawConnection>> slow;
+  std::vector<std::unique_ptr<RawConnection>> idle;
+  for (int i = 0; i < hostile; ++i) {
+    auto& group = i % 5 < 3 ? slow : idle;
+    group.push_back(std::make_unique<RawConnection>(port));
+    ASSERT_TRUE(group.back()->connected()) << i;
+  }
+  // The slow ones send a request line a byte at a time for as long as the test runs, each byte
+  // well within any read time-out: 600 of them once held every thread of the server.
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool done = false;
+  std::thread trickling([&] {
+    static constexpr std::string_view kLine = "GET /app_tlv/audio/1_.wav HTTP/1.1\r\n";
+    std::unique_lock lock(mutex);
+    for (std::size_t i = 0;
+         !wake.wait_for(lock, std::chrono::milliseconds(200), [&] { return done; }); ++i) {
+      for (auto& client : slow)
+        client->send(kLine[i % kLine.size()]);
+    }
+  });
+  EXPECT_EQ(answeredRequests(port, 20), 20)
+      << "beside " << slow.size() << " slow and " << idle.size() << " idle connections";
+  {
+    std::lock_guard lock(mutex);
+    done = true;
+  }
+  wake.notify_one();
+  trickling.join();
+}
+
+TEST(AppServerConnections, IdleAndSlowConnectionsAreClosedAfterTheHeaderTime) {
+  Served served(kContent, {.headerTime = std::chrono::seconds(1)});
+  const int port = served.server.boundPort();
+  RawConnection idle(port);
+  RawConnection slow(port);
+  RawConnection lateHalf(port);
+  ASSERT_TRUE(idle.connected() && slow.connected() && lateHalf.connected());
+  EXPECT_EQ(answeredRequests(port, 1), 1);
+  lateHalf.send('G');
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  bool idleClosed = false;
+  bool slowClosed = false;
+  bool lateHalfClosed = false;
+  while ((!idleClosed || !slowClosed || !lateHalfClosed) &&
+         std::chrono::steady_clock::now() < until) {
+    if (!slowClosed) slow.send('G');
+    slowClosed = slowClosed || slow.closedByServer(std::chrono::milliseconds(50));
+    idleClosed = idleClosed || idle.closedByServer(std::chrono::milliseconds(50));
+    lateHalfClosed = lateHalfClosed || lateHalf.closedByServer(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(idleClosed) << "a connection that sends nothing";
+  EXPECT_TRUE(slowClosed) << "a connection that sends a byte every 50 ms and never a whole head";
+  EXPECT_TRUE(lateHalfClosed) << "a connection that sent a byte and no more";
+  EXPECT_EQ(answeredRequests(port, 1), 1);
+}
+
+TEST(AppServerConnections, PastTheBoundTheConnectionWaitingLongestIsClosed) {
+  Served served(kContent, {.headerTime = std::chrono::seconds(600), .mostWaiting = 4});
+  ASSERT_EQ(served.server.mostWaitingConnections(), 4u);
+  const int port = served.server.boundPort();
+  std::vector<std::unique_ptr<RawConnection>> first;
+  std::vector<std::unique_ptr<RawConnection>> later;
+  for (auto* group : {&first, &later})
+    for (int i = 0; i < 4; ++i)
+      group->push_back(std::make_unique<RawConnection>(port));
+  // Each of the later four took the place of the one that had waited longest.
+  for (std::size_t i = 0; i < first.size(); ++i)
+    EXPECT_TRUE(first[i]->closedByServer(std::chrono::seconds(30))) << i;
+  EXPECT_EQ(answeredRequests(port, 1), 1);
 }
 
 TEST(AppServerContent, ServesATopicFromItsOwnFolder) {

@@ -5,12 +5,9 @@
 #include <sys/socket.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
@@ -56,49 +53,6 @@ void logRequest(const httplib::Request& req, const httplib::Response& res) {
   std::fputs(line.c_str(), stderr);
 }
 
-// A thread for every connection, up to a bound: a client that sends its request one byte at a
-// time holds only its own thread, never the others' (a fixed pool of a few threads stalls as
-// soon as that many such clients are connected). Past the bound, connections wait their turn.
-class ElasticPool : public httplib::TaskQueue {
- public:
-  static constexpr int kMostThreads = 512;
-
-  void enqueue(std::function<void()> task) override {
-    std::lock_guard lock(mutex_);
-    if (running_ == kMostThreads) {
-      waiting_.push_back(std::move(task));
-      return;
-    }
-    ++running_;
-    std::thread([this, task = std::move(task)]() mutable { work(std::move(task)); }).detach();
-  }
-
-  void shutdown() override {
-    std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return running_ == 0; });
-  }
-
- private:
-  void work(std::function<void()> task) {
-    for (;;) {
-      task();
-      std::lock_guard lock(mutex_);
-      if (waiting_.empty()) {
-        // The last touch of this object: shutdown() may destroy it once the lock is released.
-        if (--running_ == 0) idle_.notify_all();
-        return;
-      }
-      task = std::move(waiting_.front());
-      waiting_.pop_front();
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable idle_;
-  std::deque<std::function<void()>> waiting_;
-  int running_ = 0;
-};
-
 // The clip name as it stands in the request line: a percent escape there ("%32_.wav") is
 // refused rather than decoded into another clip's name.
 std::string rawClipName(const httplib::Request& req) {
@@ -120,10 +74,11 @@ std::optional<std::string> readFile(const std::filesystem::path& file) {
 
 }  // namespace
 
-AppServer::AppServer(const std::filesystem::path& contentDir)
+AppServer::AppServer(const std::filesystem::path& contentDir, GatedServer::Limits limits)
     : audioDir_(contentDir / "audio"),
       identity_(contentIdentity(contentDir)),
-      catalog_(TopicCatalog::load(contentDir / "topics")) {
+      catalog_(TopicCatalog::load(contentDir / "topics")),
+      server_(limits) {
   server_.set_logger(logRequest);
   // Without the library's default SO_REUSEPORT, a second server on a taken port fails to bind
   // instead of silently sharing the port.
@@ -134,7 +89,8 @@ AppServer::AppServer(const std::filesystem::path& contentDir)
   // Headers and body go out as separate writes; without this the client's delayed
   // acknowledgement holds every answer on a reused connection for tens of milliseconds.
   server_.set_tcp_nodelay(true);
-  server_.new_task_queue = [] { return new ElasticPool; };
+  // Every request is a GET: a body is never needed, and a large one would only fill memory.
+  server_.set_payload_max_length(64 * 1024);
   // The search text may hold any character, line breaks and decoded slashes included.
   server_.Get(R"(/app_tlv/api/preatendimento/([\s\S]+))",
               [this](const auto& req, auto& res) { searchTopics(req, res); });
@@ -194,6 +150,7 @@ void AppServer::stop() {
   }
   server_.stop();
   thread_.join();
+  server_.closeConnections();
 }
 
 void AppServer::searchTopics(const httplib::Request& req, httplib::Response& res) const {

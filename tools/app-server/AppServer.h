@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "GatedServer.h"
 #include "TopicCatalog.h"
 
 // The app server of the pre-attendance questionnaire, for local use: serves the topic search,
@@ -19,10 +20,11 @@
 //   server.stop();
 //
 // Requests are served on background threads from the moment listen() returns; each is logged
-// as one line on standard error. GET /health names the server and its content's identity.
+// as one line on standard error. GET /health names the server and its content's identity. A
+// connection gets a thread only once its request head is in (GatedServer), within the limits.
 class AppServer {
  public:
-  explicit AppServer(const std::filesystem::path& contentDir);
+  explicit AppServer(const std::filesystem::path& contentDir, GatedServer::Limits limits = {});
   ~AppServer();
   AppServer(const AppServer&) = delete;
   AppServer& operator=(const AppServer&) = delete;
@@ -33,6 +35,8 @@ class AppServer {
   void stop();
   // The port actually bound, 0 before listen().
   int boundPort() const { return port_; }
+  // The bound on connections waiting for their request head, after the open-file limit.
+  std::size_t mostWaitingConnections() const { return server_.mostWaiting(); }
 
  private:
   void searchTopics(const httplib::Request& req, httplib::Response& res) const;
@@ -43,7 +47,7 @@ class AppServer {
   std::filesystem::path audioDir_;
   std::string identity_;
   TopicCatalog catalog_;
-  httplib::Server server_;
+  GatedServer server_;
   std::thread thread_;
   std::atomic<bool> serving_ = false;
   int port_ = 0;
