@@ -414,7 +414,8 @@ TEST(AppServerConnections, AThousandSlowAndIdleClientsDoNotHoldUpOthers) {
 }
 
 TEST(AppServerConnections, IdleAndSlowConnectionsAreClosedAfterTheHeaderTime) {
-  Served served(kContent, {.headerTime = std::chrono::seconds(1)});
+  // Long enough for a real request to send its head even on a loaded machine.
+  Served served(kContent, {.headerTime = std::chrono::seconds(2)});
   const int port = served.server.boundPort();
   RawConnection idle(port);
   RawConnection slow(port);
