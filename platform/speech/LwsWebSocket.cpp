@@ -1,6 +1,7 @@
 #include "platform/speech/LwsWebSocket.h"
 
 #include <libwebsockets.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <vector>
@@ -10,6 +11,9 @@ namespace speech {
 namespace {
 
 constexpr const char* kProtocolName = "saude-speech-client";
+// The library reads one buffer of its own a service; a poll serves this many at most, so that
+// a flood of small frames (pings) neither holds back what follows it nor takes the whole frame.
+constexpr int kServicesPerPoll = 16;
 
 // The events of a client connection, whose user pointer is its socket; the library also calls
 // with context and vhost events, whose user pointer is something else.
@@ -55,6 +59,7 @@ lws_context* createContext() {
   // The listener keeps its own deadlines; the library's only catch what it does not.
   info.timeout_secs = 30;
   info.connect_timeout_secs = 30;
+  info.pt_serv_buf_size = kMaxServiceMessage;
   return lws_create_context(&info);
 }
 
@@ -119,7 +124,19 @@ bool LwsWebSocket::send(bool text, std::string_view bytes) {
 }
 
 void LwsWebSocket::poll() {
-  if (context_) lws_service(context_, -1);
+  if (!context_) return;
+  for (int i = 0; i < kServicesPerPoll; ++i) {
+    lws_service(context_, -1);
+    if (!morePending()) return;
+  }
+}
+
+// Bytes on the socket, or in the library's or TLS's buffers, that a service would read now.
+bool LwsWebSocket::morePending() const {
+  if (!wsi_) return false;
+  if (lws_service_adjust_timeout(context_, 1, 0) == 0) return true;
+  pollfd socket{lws_get_socket_fd(wsi_), POLLIN, 0};
+  return ::poll(&socket, 1, 0) > 0 && (socket.revents & POLLIN);
 }
 
 // A listener call may close the connection (never destroy the socket): what follows it asks

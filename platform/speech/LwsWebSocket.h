@@ -33,6 +33,8 @@ class LwsWebSocket : public WebSocket {
   int onConnectionEvent(lws* wsi, int reason, void* in, std::size_t length);
 
  private:
+  bool morePending() const;
+
   Listener& listener_;
   lws_context* context_ = nullptr;
   lws* wsi_ = nullptr;

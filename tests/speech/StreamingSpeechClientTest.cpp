@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "ContentIdentity.h"
+#include "RawWebSocketPeer.h"
 #include "SpeechServer.h"
 #include "platform/engine/AudioClip.h"
 #include "platform/engine/Engine.h"
@@ -110,12 +111,20 @@ class SpeechSession {
     return framesUntil(engine_, done, 1ms, limit);
   }
 
-  // The clip in blocks of half a second, as the voice input sends them.
+  // The same at the pace of the app's frames, for a peer that would outrun them.
+  bool runAtAppPace(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    return framesUntil(engine_, done, 16ms, limit);
+  }
+
+  // The clip in blocks of half a second with their peaks, as the voice input sends them.
   void speak(const engine::AudioClip& clip) {
     std::size_t half = static_cast<std::size_t>(clip.sampleRate) / 2;
     for (std::size_t at = 0; at < clip.frames(); at += half) {
       auto block = slice(clip, at, half);
-      client_->onListen({block, 0.5f});
+      float peak = 0;
+      for (float sample : block->samples)
+        peak = std::max(peak, std::fabs(sample));
+      client_->onListen({block, peak});
       engine_.frame(1.0 / 60);
     }
   }
@@ -376,6 +385,41 @@ TEST(StreamingSpeechClient, ASecureServiceMustShowACertificateThatVerifies) {
   EXPECT_EQ(server.audioBytes(), 0u);
   EXPECT_TRUE(session.finals().empty());
   server.stop();
+}
+
+}  // namespace
+
+namespace {
+
+using Peer = RawWebSocketPeer;
+
+std::string text(std::string_view json, bool masked = false) {
+  return Peer::frame(Peer::kText, json, masked);
+}
+
+const std::string kListening = R"({"type":"listening"})";
+
+std::string finalResult(const std::string& transcript) {
+  return R"({"type":"result","final":true,"alternatives":[{"transcript":")" + transcript +
+         R"(","confidence":0.9}]})";
+}
+
+// Pings of the largest payload a control frame may carry, 12.7 MB in all, then a result.
+TEST(StreamingSpeechClient, APingFloodDoesNotStarveTheResultThatFollowsIt) {
+  constexpr int kPings = 100000;
+  Peer peer([](Peer& p) {
+    p.send(text(kListening));
+    std::string pings;
+    for (int i = 0; i < kPings; ++i)
+      pings += Peer::frame(Peer::kPing, std::string(125, 'p'));
+    p.send(pings);
+    p.send(text(finalResult("febre")));
+  });
+  SpeechSession session(peer.url());
+  // Read a buffer a frame, the flood alone would take the app's frames 50 s.
+  ASSERT_TRUE(session.runAtAppPace([&] { return !session.finals().empty(); }, 15s));
+  EXPECT_THAT(session.finals(), testing::ElementsAre("febre"));
+  EXPECT_LT(peer.count(Peer::kPong), kPings / 10);
 }
 
 }  // namespace
