@@ -18,6 +18,8 @@ inline constexpr const char* kAppServerBaseUrl = "appServerBaseUrl";
 inline constexpr const char* kNotificationRelayUrl = "notificationRelayUrl";
 inline constexpr const char* kSpeechServiceUrl = "speechServiceUrl";
 inline constexpr const char* kSpeechModel = "speechModel";
+// Optional: seconds a listening speech service may go without a result while it hears audio.
+inline constexpr const char* kSpeechResultTimeout = "speechResultTimeout";
 
 // Every key must be present, as a text, before anything starts.
 inline std::vector<std::string> required() {

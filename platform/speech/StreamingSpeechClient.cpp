@@ -55,6 +55,7 @@ bool StreamingSpeechClient::startListening(ResultCallback onResult, SpeakerCallb
   onSpeaker_ = std::move(onSpeaker);
   listening_ = true;
   heardListening_ = false;
+  resultDue_.reset();
   auto address = parseServiceAddress(url_);
   if (!address) {
     fail(address.error().message);
@@ -91,7 +92,8 @@ void StreamingSpeechClient::stopListening() {
 void StreamingSpeechClient::onListen(const AudioData& data) {
   if (!listening_ || !data.clip || state_ == State::Closed) return;
   std::string bytes = convert(*data.clip);
-  if (!bytes.empty()) queue({false, std::move(bytes)});
+  const bool sound = !options_.detectSilence || data.maxLevel >= options_.silenceThreshold;
+  if (!bytes.empty()) queue({false, std::move(bytes), sound});
 }
 
 std::string StreamingSpeechClient::convert(const engine::AudioClip& block) {
@@ -176,15 +178,23 @@ void StreamingSpeechClient::deliver() {
 }
 
 void StreamingSpeechClient::checkDeadlines(Clock::time_point now) {
+  if (state_ == State::Open && heardListening_) {
+    if (resultDue_ && now >= *resultDue_) failLate("sent no result", service_.resultTime());
+    return;
+  }
   if (now < deadline_) return;
   if (state_ == State::Stopping) {
     drop();
-  } else if (state_ == State::Connecting || (state_ == State::Open && !heardListening_)) {
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(service_.answerTime());
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(ms.count()) / 1000);
-    fail("the speech service at " + address_->url() + " did not answer within " + seconds + " s");
+  } else if (state_ == State::Connecting || state_ == State::Open) {
+    failLate("did not answer", service_.answerTime());
   }
+}
+
+void StreamingSpeechClient::failLate(const char* what, Clock::duration allowed) {
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(allowed);
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(ms.count()) / 1000);
+  fail("the speech service at " + address_->url() + " " + what + " within " + seconds + " s");
 }
 
 bool StreamingSpeechClient::busy(Clock::time_point now, Clock::duration quiet) const {
@@ -209,10 +219,13 @@ void StreamingSpeechClient::received(std::string message) {
   }
   if (std::holds_alternative<ListeningMessage>(*parsed)) {
     if (!heardListening_) service_.note("listening");
+    // Audio sent before the service listened is owed a result from now on.
+    if (!heardListening_ && resultDue_) resultDue_ = lastTraffic_ + service_.resultTime();
     heardListening_ = true;
   } else if (auto* error = std::get_if<ErrorMessage>(&*parsed)) {
     fail("the speech service reported: " + error->message);
   } else if (auto* result = std::get_if<SpeechRecognitionEvent>(&*parsed)) {
+    resultDue_.reset();
     if (listening_) events_.push_back(std::move(*result));
   } else if (auto* speakers = std::get_if<SpeakerLabelsEvent>(&*parsed)) {
     if (listening_) events_.push_back(std::move(*speakers));
@@ -238,9 +251,10 @@ void StreamingSpeechClient::onWritable() {
   if (outgoing_.empty()) return;
   Outgoing& next = outgoing_.front();
   if (!socket_->send(next.text, next.bytes)) return;
-  if (!next.text) queuedAudio_ -= next.bytes.size();
-  outgoing_.pop_front();
   lastTraffic_ = Clock::now();
+  if (!next.text) queuedAudio_ -= next.bytes.size();
+  if (next.sound && !resultDue_) resultDue_ = lastTraffic_ + service_.resultTime();
+  outgoing_.pop_front();
   if (!outgoing_.empty()) socket_->wantToWrite();
 }
 

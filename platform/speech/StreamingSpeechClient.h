@@ -54,11 +54,14 @@ class StreamingSpeechClient : public SpeechClient, private WebSocket::Listener {
   struct Outgoing {
     bool text = false;
     std::string bytes;
+    // Audio the service owes a result for: not silence, when it is told to skip silence.
+    bool sound = false;
   };
   using Event = std::variant<SpeechRecognitionEvent, SpeakerLabelsEvent, ErrorMessage>;
 
   void connect();
   void fail(std::string message);
+  void failLate(const char* what, Clock::duration allowed);
   void drop();
   void queue(Outgoing message);
   void received(std::string message);
@@ -84,6 +87,8 @@ class StreamingSpeechClient : public SpeechClient, private WebSocket::Listener {
   std::unique_ptr<WebSocket> socket_;
   bool heardListening_ = false;
   Clock::time_point deadline_{};
+  // Set while the service owes a result for sound it was sent.
+  std::optional<Clock::time_point> resultDue_;
   Clock::time_point lastTraffic_{};
   std::deque<Outgoing> outgoing_;
   std::size_t queuedAudio_ = 0;

@@ -26,6 +26,7 @@ class StreamingSpeechClient;
 class StreamingSpeechService : public SpeechService {
  public:
   using Clock = std::chrono::steady_clock;
+  static constexpr std::chrono::seconds kDefaultResultTime{15};
 
   StreamingSpeechService(engine::Engine& engine, WebSocketFactory makeSocket);
   StreamingSpeechService(const StreamingSpeechService&) = delete;
@@ -38,6 +39,10 @@ class StreamingSpeechService : public SpeechService {
   // How long a service may take to accept a connection and confirm the start (10 s).
   void setAnswerTime(Clock::duration time) { answerTime_ = time; }
   Clock::duration answerTime() const { return answerTime_; }
+  // How long a listening service may go without a result while it is given audio: past it, the
+  // session ends as an error, so that a service gone quiet does not keep the microphone open.
+  void setResultTime(Clock::duration time) { resultTime_ = time; }
+  Clock::duration resultTime() const { return resultTime_; }
   std::unique_ptr<SpeechAuthenticator> createTokenAuthenticator(std::string apiKey) override;
   std::unique_ptr<SpeechClient> createClient(SpeechAuthenticator& authenticator) override;
 
@@ -64,6 +69,7 @@ class StreamingSpeechService : public SpeechService {
   engine::Log* log_ = nullptr;
   std::string defaultUrl_;
   Clock::duration answerTime_ = std::chrono::seconds(10);
+  Clock::duration resultTime_ = kDefaultResultTime;
   engine::FramePollerToken poller_;
 };
 

@@ -3,7 +3,9 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -140,6 +142,36 @@ TEST(Composition, AStreamingSpeechServiceIsNotScripted) {
   EXPECT_FALSE(controls.scripts(ConsoleControls::Backend::Speech));
   EXPECT_TRUE(controls.scripts(ConsoleControls::Backend::Microphone));
   EXPECT_EQ(controls.transcript(true, "dor de cabeça"), 0);
+}
+
+TEST(Composition, TheSpeechResultTimeComesFromTheSettingsOrIsFifteenSeconds) {
+  using namespace std::chrono_literals;
+  const TempFolder folder("saude-settings-");
+  struct Case {
+    std::optional<std::string> value;
+    std::chrono::milliseconds expected;
+    bool complains;
+  } cases[] = {
+      {std::nullopt, 15s, false}, {"2.5", 2500ms, false}, {"0", 15s, true},
+      {"quinze", 15s, true},      {"1e9", 15s, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value.value_or("(none)"));
+    std::ifstream in(ConsoleHarness::assets() / "settings.json");
+    auto settings = nlohmann::ordered_json::parse(in);
+    settings.erase("speechResultTimeout");
+    if (c.value) settings["speechResultTimeout"] = *c.value;
+    std::ofstream(folder / "settings.json") << settings.dump();
+    AppOptions options = ConsoleHarness::defaults();
+    options.settings = folder / "settings.json";
+    options.speech = AppOptions::Speech::Service;
+    ConsoleHarness run(options);
+    EXPECT_EQ(run.backend<speech::StreamingSpeechService>().resultTime(), c.expected);
+    EXPECT_EQ(run.logged("E settings: speechResultTimeout is not a number of seconds from 0 to "
+                         "86400: \"" +
+                         c.value.value_or("") + "\"; using 15"),
+              c.complains);
+  }
 }
 
 // The choices that a command line leaves in the options.

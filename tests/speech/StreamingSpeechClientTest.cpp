@@ -417,9 +417,52 @@ TEST(StreamingSpeechClient, APingFloodDoesNotStarveTheResultThatFollowsIt) {
   });
   SpeechSession session(peer.url());
   // Read a buffer a frame, the flood alone would take the app's frames 50 s.
-  ASSERT_TRUE(session.runAtAppPace([&] { return !session.finals().empty(); }, 15s));
+  ASSERT_TRUE(session.runAtAppPace([&] { return !session.finals().empty(); },
+                                   speech::StreamingSpeechService::kDefaultResultTime));
   EXPECT_THAT(session.finals(), testing::ElementsAre("febre"));
   EXPECT_LT(peer.count(Peer::kPong), kPings / 10);
+}
+
+}  // namespace
+
+namespace {
+
+engine::AudioClipPtr steady(float level, double seconds) {
+  auto clip = std::make_shared<engine::AudioClip>();
+  clip->sampleRate = 16000;
+  clip->channels = 1;
+  for (int i = 0; i < static_cast<int>(16000 * seconds); ++i)
+    clip->samples.push_back(i % 2 ? level : -level);
+  return clip;
+}
+
+constexpr auto kShortResultTime = 600ms;
+
+TEST(StreamingSpeechClient, AServiceThatListensAndThenGoesQuietOnSoundEndsTheSession) {
+  Peer peer([](Peer& p) { p.send(text(kListening)); });
+  SpeechSession session(peer.url());
+  session.service().setResultTime(kShortResultTime);
+  ASSERT_TRUE(session.runUntil([&] { return !session.log().empty(); }));
+  session.speak(*steady(0.3f, 2));
+  ASSERT_TRUE(session.runUntil([&] { return !session.errors().empty(); }));
+  session.runUntil([] { return false; }, 200ms);
+  ASSERT_EQ(session.errors().size(), 1u);
+  EXPECT_THAT(session.errors()[0], HasSubstr("sent no result within 0.6 s"));
+  EXPECT_FALSE(session.client().isListening());
+  EXPECT_FALSE(session.service().busy(0ms));
+}
+
+// Silence the service is told to skip, and the quiet after a final, owe no result.
+TEST(StreamingSpeechClient, SilenceAndTheQuietAfterAFinalAreNotLate) {
+  SpeechServerFixture server;
+  SpeechSession session(server.url());
+  session.service().setResultTime(kShortResultTime);
+  session.speak(*fixture("febre.wav"));
+  ASSERT_TRUE(session.runUntil([&] { return !session.finals().empty(); }));
+  session.speak(*steady(0.001f, 2));
+  session.runUntil([] { return false; }, kShortResultTime * 3);
+  EXPECT_TRUE(session.errors().empty());
+  EXPECT_TRUE(session.client().isListening());
 }
 
 }  // namespace
