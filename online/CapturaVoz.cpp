@@ -89,6 +89,9 @@ void CapturaVoz::MostraPainelGoogle() {
 
 void CapturaVoz::StartRecording() {
   if (_recordingRoutine != 0) return;
+  // A session that a service error ended: this press opens a new one.
+  if (_service && !_service->isListening()) Active(true);
+  interinsRegistrados_ = 0;
   _recordingRoutine = ++ultimaRotina_;
   startRoutine(RecordingHandle(_recordingRoutine));
 }
@@ -177,12 +180,19 @@ void CapturaVoz::enviaBloco(std::size_t inicio, std::size_t tamanho) {
 }
 
 void CapturaVoz::OnRecognize(const speech::SpeechRecognitionEvent& event) {
+  // Results of audio sent before the recording ended (after a final, a close or a lost
+  // microphone) would overwrite the search text.
+  if (_recordingRoutine == 0) return;
   const FormatoRegional formato(engine().locale());
   auto numero = [&formato](double valor) { return formato.curto(valor); };
   for (const auto& result : event.results) {
+    if (_recordingRoutine == 0) return;
+    const bool registra = result.final || registraInterim();
     for (const auto& alternativa : result.alternatives) {
-      engine().log().info(alternativa.transcript + " (" + (result.final ? "Final" : "Interim") +
-                          ", " + formato.duasDecimais(alternativa.confidence) + ")\n");
+      if (registra) {
+        engine().log().info(alternativa.transcript + " (" + (result.final ? "Final" : "Interim") +
+                            ", " + formato.duasDecimais(alternativa.confidence) + ")\n");
+      }
       if (Circulo) {
         const engine::Vector3& s = Circulo->localScale();
         Circulo->setLocalScale({s.x + 0.2f, s.y + 0.2f, s.z + 0.2f});
@@ -195,6 +205,7 @@ void CapturaVoz::OnRecognize(const speech::SpeechRecognitionEvent& event) {
       if (ifield) ifield->setText(alternativa.transcript);
       if (PainelVozGoogle) PainelVozGoogle->setActive(false);
     }
+    if (!registra) continue;
     for (const auto& [palavra, encontrados] : result.keywordsResult) {
       for (const auto& k : encontrados) {
         engine().log().info(
@@ -209,6 +220,13 @@ void CapturaVoz::OnRecognize(const speech::SpeechRecognitionEvent& event) {
         engine().log().info("\t word: " + a.word + " | confidence: " + numero(a.confidence));
     }
   }
+}
+
+bool CapturaVoz::registraInterim() {
+  if (interinsRegistrados_ > kInterinsNoLog) return false;
+  if (++interinsRegistrados_ <= kInterinsNoLog) return true;
+  engine().log().info("speech: further interim transcripts of this recording are not logged");
+  return false;
 }
 
 void CapturaVoz::OnRecognizeSpeaker(const speech::SpeakerLabelsEvent& event) {
@@ -227,6 +245,9 @@ void CapturaVoz::OnError(const std::string& error) {
   // also when the error came while the microphone was still starting.
   encerraGravacao();
   if (btAudioVoz) btAudioVoz->interactable = true;
+  // A hidden panel leaves the label to the search text it holds.
+  if (ResultsField && PainelVozGoogle && PainelVozGoogle->activeSelf())
+    ResultsField->setText(kFalhaDoServico);
   engine().log().error("Error! " + error);
 }
 

@@ -21,6 +21,11 @@ class CapturaVoz : public engine::ComponentOf<CapturaVoz> {
  public:
   static constexpr std::string_view kTypeName = "CapturaVoz";
   static constexpr const char* kModeloPadrao = "en-US_BroadbandModel";
+  // Shown in the panel when the speech service fails while the user speaks.
+  static constexpr const char* kFalhaDoServico =
+      "O reconhecimento de voz falhou. Toque em \"Falar\" para tentar de novo.";
+  // Interim transcripts logged per recording: a service may send them without end.
+  static constexpr int kInterinsNoLog = 20;
 
   CapturaVoz() = default;
   CapturaVoz(const CapturaVoz& other);
@@ -57,6 +62,7 @@ class CapturaVoz : public engine::ComponentOf<CapturaVoz> {
   engine::Routine RecordingHandle(int routine);
   void encerraGravacao();
   void enviaBloco(std::size_t inicio, std::size_t tamanho);
+  bool registraInterim();
   speech::Microphone* microfone() const;
 
   int _recordingRoutine = 0;
@@ -67,4 +73,5 @@ class CapturaVoz : public engine::ComponentOf<CapturaVoz> {
   std::unique_ptr<speech::SpeechAuthenticator> authenticator_;
   std::unique_ptr<speech::SpeechClient> _service;
   int ultimaRotina_ = 0;
+  int interinsRegistrados_ = 0;
 };

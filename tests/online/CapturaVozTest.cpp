@@ -183,3 +183,63 @@ TEST_F(Voz, ClosingCancelsTheRecordingAndNeverSearches) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Voz, AfterAServiceErrorThePanelSaysSoAndTheNextPressListensAgain) {
+  abre();
+  auto& servico = run->backend<speech::ScriptedSpeechService>();
+  ASSERT_EQ(script("press btAudioVoz\nframes 2\ntranscript interim dor de\n"), 0) << run->err();
+  EXPECT_EQ(servico.fail("quota"), 1);
+  EXPECT_TRUE(run->logged("E Error! quota"));
+  EXPECT_FALSE(voz->Active());
+  EXPECT_EQ(voz->recordingRoutine(), 0);
+  EXPECT_TRUE(voz->btAudioVoz->interactable);
+  EXPECT_TRUE(painel->activeSelf());
+  EXPECT_EQ(resultado(), CapturaVoz::kFalhaDoServico);
+  ASSERT_EQ(script("press btAudioVoz\nframes 2\n"), 0) << run->err();
+  EXPECT_TRUE(voz->Active());
+  EXPECT_EQ(resultado(), "Fale agora...");
+  ASSERT_EQ(script("transcript final dor de cabeça\n"), 0) << run->err();
+  EXPECT_EQ(voz->ifield->text(), "dor de cabeça");
+  EXPECT_FALSE(painel->activeSelf());
+}
+
+// After the final the label is the search text: neither an error nor a late result touches it.
+TEST_F(Voz, AfterTheFinalNeitherALateResultNorAnErrorChangesTheSearchText) {
+  abre();
+  auto& servico = run->backend<speech::ScriptedSpeechService>();
+  ASSERT_EQ(script("press btAudioVoz\nframes 2\ntranscript final tosse\n"), 0) << run->err();
+  const float escala = voz->Circulo->localScale().x;
+  EXPECT_EQ(servico.deliver(false, "tosse seca"), 1);
+  EXPECT_EQ(servico.deliver(true, "tosse seca e febre"), 1);
+  EXPECT_EQ(resultado(), "tosse");
+  EXPECT_EQ(voz->ifield->text(), "tosse");
+  EXPECT_FLOAT_EQ(voz->Circulo->localScale().x, escala);
+  EXPECT_FALSE(run->logged("I tosse seca (Interim, 0,50)\\n"));
+  EXPECT_EQ(servico.fail("caiu"), 1);
+  EXPECT_EQ(resultado(), "tosse");
+  EXPECT_FALSE(painel->activeSelf());
+  ASSERT_EQ(script("press btAudioVoz\nframes 2\n"), 0) << run->err();
+  EXPECT_TRUE(voz->Active());
+}
+
+TEST_F(Voz, ARecordingLogsABoundedNumberOfInterimTranscriptsAndEveryFinal) {
+  abre();
+  auto& servico = run->backend<speech::ScriptedSpeechService>();
+  ASSERT_EQ(script("press btAudioVoz\nframes 2\n"), 0) << run->err();
+  const std::size_t antes = run->logLines().size();
+  for (int i = 0; i < 1000; ++i)
+    servico.deliver(false, "dor " + std::to_string(i));
+  EXPECT_EQ(resultado(), "dor 999");
+  servico.deliver(true, "dor nas costas");
+  EXPECT_TRUE(run->logged("I dor 0 (Interim, 0,50)\\n"));
+  EXPECT_FALSE(run->logged("I dor 999 (Interim, 0,50)\\n"));
+  EXPECT_TRUE(run->logged("I dor nas costas (Final, 0,92)\\n"));
+  EXPECT_LE(run->logLines().size() - antes, CapturaVoz::kInterinsNoLog + 5u);
+  // The next recording logs its first interims again.
+  ASSERT_EQ(script("press btAudioVoz\nframes 2\ntranscript interim dor de novo\n"), 0);
+  EXPECT_TRUE(run->logged("I dor de novo (Interim, 0,50)\\n"));
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -136,9 +137,15 @@ TEST_F(VoiceSearch, AFailingServiceIsOneLineAndLeavesTheButtonAndPanelUsable) {
     EXPECT_EQ(voz->recordingRoutine(), 0);
     EXPECT_FALSE(run_->backend<speech::ScriptedMicrophone>().isRecording(""));
     EXPECT_TRUE(voz->btAudioVoz->interactable);
-    // The panel still closes, and the button still opens it.
+    EXPECT_EQ(voz->ResultsField->text(), CapturaVoz::kFalhaDoServico);
+    // The panel still closes, and the button still opens it, with a new session.
     ASSERT_EQ(run_->script("press btFechar\npress btAudioVoz\nframes 2\n"), 0) << run_->err();
     EXPECT_TRUE(run_->engine().find("Canvas/PainelVozGoogle")->activeSelf());
+    EXPECT_EQ(std::count_if(run_->logLines().begin(), run_->logLines().end(),
+                            [](const std::string& line) {
+                              return line.starts_with("I speech: connecting to ");
+                            }),
+              2);
   }
 }
 
