@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "platform/engine/Url.h"
 
@@ -76,12 +78,21 @@ SpeechRecognitionEvent result(const Json& message) {
   return {{std::move(out)}};
 }
 
+// A speaker's number as the label holds it: a whole number that an int holds.
+int speakerNumber(const Json& label) {
+  const double speaker = number(label, "speaker");
+  if (!(speaker >= 0 && speaker <= std::numeric_limits<int>::max()) ||
+      speaker != std::floor(speaker))
+    throw Broken{"speaker is not a whole number from 0 to 2147483647"};
+  return static_cast<int>(speaker);
+}
+
 SpeakerLabelsEvent speakers(const Json& message) {
   SpeakerLabelsEvent out;
   for (const auto& l : array(message, "labels")) {
     object(l, "a speaker label");
-    out.labels.push_back({number(l, "from"), number(l, "to"),
-                          static_cast<int>(number(l, "speaker")), number(l, "confidence")});
+    out.labels.push_back(
+        {number(l, "from"), number(l, "to"), speakerNumber(l), number(l, "confidence")});
   }
   return out;
 }

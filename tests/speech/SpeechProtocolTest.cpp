@@ -63,6 +63,9 @@ TEST(SpeechProtocol, ResultsKeywordsWordAlternativesAndSpeakersAreRead) {
   ASSERT_EQ(labels.size(), 1u);
   EXPECT_EQ(labels[0].speaker, 2);
   EXPECT_DOUBLE_EQ(labels[0].to, 1.5);
+  auto highest = parseServiceMessage(R"({"type":"speakers","labels":[{"speaker":2147483647}]})");
+  ASSERT_TRUE(highest.ok());
+  EXPECT_EQ(std::get<speech::SpeakerLabelsEvent>(*highest).labels[0].speaker, 2147483647);
 
   EXPECT_TRUE(std::holds_alternative<speech::ListeningMessage>(
       *parseServiceMessage(R"({"type":"listening"})")));
@@ -87,6 +90,14 @@ TEST(SpeechProtocol, BrokenMessagesSayWhatIsWrong) {
        "confidence is not a number"},
       {R"({"type":"result","final":true,"keywords":[]})", "keywords is not an object"},
       {R"({"type":"speakers","labels":[{"from":"0"}]})", "from is not a number"},
+      {R"({"type":"speakers","labels":[{"speaker":1e300}]})",
+       "speaker is not a whole number from 0 to 2147483647"},
+      {R"({"type":"speakers","labels":[{"speaker":2147483648}]})",
+       "speaker is not a whole number from 0 to 2147483647"},
+      {R"({"type":"speakers","labels":[{"speaker":-1}]})",
+       "speaker is not a whole number from 0 to 2147483647"},
+      {R"({"type":"speakers","labels":[{"speaker":1.5}]})",
+       "speaker is not a whole number from 0 to 2147483647"},
       {R"({"type":"error"})", "message is not a text"},
   };
   for (const auto& [text, why] : cases) {
