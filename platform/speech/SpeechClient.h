@@ -99,6 +99,8 @@ class SpeechClient {
   virtual void setStreamMultipart(bool multipart) = 0;
   virtual void setOptions(RecognitionOptions options) = 0;
   virtual bool startListening(ResultCallback onResult, SpeakerCallback onSpeaker) = 0;
+  // Results the service sends for what it was given before the stop still arrive, until it
+  // closes the session.
   virtual void stopListening() = 0;
   virtual bool isListening() const = 0;
   // Accepts a block of audio while listening.

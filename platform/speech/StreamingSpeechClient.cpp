@@ -43,6 +43,7 @@ StreamingSpeechClient::StreamingSpeechClient(StreamingSpeechService& service, st
 
 StreamingSpeechClient::~StreamingSpeechClient() {
   *alive_ = false;
+  sayStop();
   drop();
   if (resampler_) SDL_FreeAudioStream(resampler_);
   service_.detach(this);
@@ -87,6 +88,18 @@ void StreamingSpeechClient::stopListening() {
   queue({true, stopMessage()});
   state_ = State::Stopping;
   deadline_ = Clock::now() + kCloseTime;
+}
+
+// A client that goes while connected still tells the service that listening stopped: the stop
+// message alone goes out, in a few polls that wait for nothing, and no close is waited for.
+void StreamingSpeechClient::sayStop() {
+  if (state_ != State::Open && state_ != State::Stopping) return;
+  std::erase_if(outgoing_, [](const Outgoing& o) { return !o.text; });
+  queuedAudio_ = 0;
+  if (state_ == State::Open) queue({true, stopMessage()});
+  state_ = State::Stopping;
+  for (int i = 0; i < kStopPolls && state_ == State::Stopping && !outgoing_.empty(); ++i)
+    socket_->poll();
 }
 
 void StreamingSpeechClient::onListen(const AudioData& data) {
@@ -170,9 +183,9 @@ void StreamingSpeechClient::deliver() {
         service_.error(error->message);
       }
     } else if (auto* result = std::get_if<SpeechRecognitionEvent>(&event)) {
-      if (listening_ && onResult_) onResult_(*result);
+      if (onResult_) onResult_(*result);
     } else if (auto* speakers = std::get_if<SpeakerLabelsEvent>(&event)) {
-      if (listening_ && onSpeaker_) onSpeaker_(*speakers);
+      if (onSpeaker_) onSpeaker_(*speakers);
     }
   }
 }
@@ -226,9 +239,9 @@ void StreamingSpeechClient::received(std::string message) {
     fail("the speech service reported: " + error->message);
   } else if (auto* result = std::get_if<SpeechRecognitionEvent>(&*parsed)) {
     resultDue_.reset();
-    if (listening_) events_.push_back(std::move(*result));
+    if (wantsResults()) events_.push_back(std::move(*result));
   } else if (auto* speakers = std::get_if<SpeakerLabelsEvent>(&*parsed)) {
-    if (listening_) events_.push_back(std::move(*speakers));
+    if (wantsResults()) events_.push_back(std::move(*speakers));
   }
 }
 

@@ -27,6 +27,8 @@ class StreamingSpeechClient : public SpeechClient, private WebSocket::Listener {
   using Clock = std::chrono::steady_clock;
   static constexpr int kSampleRate = 16000;
   static constexpr std::chrono::seconds kCloseTime{5};
+  // Polls of the socket that a client going while connected spends on its stop message.
+  static constexpr int kStopPolls = 4;
   // Audio kept while the connection opens: 20 s.
   static constexpr std::size_t kMaxQueuedAudio = 20 * kSampleRate * 2;
 
@@ -61,6 +63,9 @@ class StreamingSpeechClient : public SpeechClient, private WebSocket::Listener {
 
   void connect();
   void fail(std::string message);
+  void sayStop();
+  // While listening, and after a stop until the close: the service's last results.
+  bool wantsResults() const { return listening_ || state_ == State::Stopping; }
   void failLate(const char* what, Clock::duration allowed);
   void drop();
   void queue(Outgoing message);

@@ -229,8 +229,8 @@ TEST(StreamingSpeechClient, StopGetsTheLastResultsAndACleanClose) {
   session.client().stopListening();
   EXPECT_FALSE(session.client().isListening());
   ASSERT_TRUE(session.runUntil([&] { return !session.service().busy(0ms); }));
-  // After the stop, results no longer reach the callbacks; the close is not an error.
-  EXPECT_TRUE(session.finals().empty());
+  // The service's last results still reach the callbacks; the close is not an error.
+  EXPECT_THAT(session.finals(), testing::ElementsAre(transcriptOf("febre.wav")));
   EXPECT_TRUE(session.errors().empty());
 }
 
@@ -463,6 +463,35 @@ TEST(StreamingSpeechClient, SilenceAndTheQuietAfterAFinalAreNotLate) {
   session.runUntil([] { return false; }, kShortResultTime * 3);
   EXPECT_TRUE(session.errors().empty());
   EXPECT_TRUE(session.client().isListening());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StreamingSpeechClient, AClientThatGoesWhileConnectedSendsStop) {
+  Peer peer([](Peer& p) { p.send(text(kListening)); });
+  {
+    SpeechSession session(peer.url());
+    ASSERT_TRUE(session.runUntil([&] {
+      return std::count(session.log().begin(), session.log().end(), "speech: listening") > 0;
+    }));
+  }
+  EXPECT_TRUE(peer.waitForText(R"({"type":"stop"})", 30s));
+}
+
+// Results the service sends once it closed its session (after an error) reach nobody.
+TEST(StreamingSpeechClient, NothingAfterTheServiceReportedAnErrorReachesTheCallbacks) {
+  Peer peer([](Peer& p) {
+    p.send(text(kListening));
+    p.send(text(R"({"type":"error","message":"cota esgotada"})"));
+    p.send(text(finalResult("febre")));
+  });
+  SpeechSession session(peer.url());
+  ASSERT_TRUE(session.runUntil([&] { return !session.errors().empty(); }));
+  session.runUntil([] { return false; }, 300ms);
+  EXPECT_TRUE(session.finals().empty());
+  EXPECT_EQ(session.errors().size(), 1u);
 }
 
 }  // namespace
