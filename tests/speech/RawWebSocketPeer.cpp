@@ -63,25 +63,21 @@ std::string RawWebSocketPeer::url() const {
   return "http://127.0.0.1:" + std::to_string(port_) + "/fala";
 }
 
-std::string RawWebSocketPeer::frame(int opcode, std::string_view payload, bool masked) {
+std::string RawWebSocketPeer::frame(int opcode, std::string_view payload) {
   std::string out;
   out.push_back(static_cast<char>(0x80 | opcode));
-  const char maskBit = masked ? static_cast<char>(0x80) : 0;
   if (payload.size() < 126) {
-    out.push_back(static_cast<char>(maskBit | static_cast<char>(payload.size())));
+    out.push_back(static_cast<char>(payload.size()));
   } else if (payload.size() <= 0xFFFF) {
-    out.push_back(static_cast<char>(maskBit | 126));
+    out.push_back(126);
     out.push_back(static_cast<char>(payload.size() >> 8));
     out.push_back(static_cast<char>(payload.size() & 0xFF));
   } else {
-    out.push_back(static_cast<char>(maskBit | 127));
+    out.push_back(127);
     for (int shift = 56; shift >= 0; shift -= 8)
       out.push_back(static_cast<char>((payload.size() >> shift) & 0xFF));
   }
-  const char mask[4] = {0x12, 0x34, 0x56, 0x78};
-  if (masked) out.append(mask, 4);
-  for (std::size_t i = 0; i < payload.size(); ++i)
-    out.push_back(masked ? static_cast<char>(payload[i] ^ mask[i % 4]) : payload[i]);
+  out.append(payload);
   return out;
 }
 

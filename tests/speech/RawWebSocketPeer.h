@@ -38,8 +38,8 @@ class RawWebSocketPeer {
 
   std::string url() const;
 
-  // One whole frame, as a service sends it (unmasked unless asked).
-  static std::string frame(int opcode, std::string_view payload, bool masked = false);
+  // One whole frame, unmasked, as a service sends it.
+  static std::string frame(int opcode, std::string_view payload);
   // From the script: false once the client has gone.
   bool send(std::string_view bytes);
   // From the script: waits (at most `limit`) for a text frame from the client holding `part`.

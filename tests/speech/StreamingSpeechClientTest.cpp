@@ -393,8 +393,8 @@ namespace {
 
 using Peer = RawWebSocketPeer;
 
-std::string text(std::string_view json, bool masked = false) {
-  return Peer::frame(Peer::kText, json, masked);
+std::string text(std::string_view json) {
+  return Peer::frame(Peer::kText, json);
 }
 
 const std::string kListening = R"({"type":"listening"})";
