@@ -442,7 +442,9 @@ TEST(StreamingSpeechClient, AServiceThatListensAndThenGoesQuietOnSoundEndsTheSes
   Peer peer([](Peer& p) { p.send(text(kListening)); });
   SpeechSession session(peer.url());
   session.service().setResultTime(kShortResultTime);
-  ASSERT_TRUE(session.runUntil([&] { return !session.log().empty(); }));
+  ASSERT_TRUE(session.runUntil([&] {
+    return std::count(session.log().begin(), session.log().end(), "speech: listening") > 0;
+  }));
   session.speak(*steady(0.3f, 2));
   ASSERT_TRUE(session.runUntil([&] { return !session.errors().empty(); }));
   session.runUntil([] { return false; }, 200ms);
