@@ -47,6 +47,7 @@ void GerenciadorMedidas::start() {
   gameDataProjectFilePath = especie->arquivo;
   mostra(imagensMap, static_cast<std::size_t>(tipoParamscene));
   LoadGameData();
+  aberto_ = true;
 }
 
 void GerenciadorMedidas::update() {
@@ -67,7 +68,13 @@ void GerenciadorMedidas::mostraComposto() {
   if (tx_valor) tx_valor->setText(medida2 + "/" + medida + unidade);
 }
 
+// Opening moves the sliders to the kind's starting values; only later moves are the user's.
+void GerenciadorMedidas::escolhido() {
+  if (aberto_) valorEscolhido_ = true;
+}
+
 void GerenciadorMedidas::Slider_changed(float newValue) {
+  escolhido();
   medida = formata(newValue);
   if (valorComposto) {
     mostraComposto();
@@ -77,6 +84,7 @@ void GerenciadorMedidas::Slider_changed(float newValue) {
 }
 
 void GerenciadorMedidas::Slider2_changed(float newValue) {
+  escolhido();
   medida2 = formata(newValue);
   mostraComposto();
 }

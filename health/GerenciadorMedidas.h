@@ -44,8 +44,15 @@ class GerenciadorMedidas : public TelaDoDiario<GerenciadorMedidas> {
   void btVoltar();
 
   ListaHistorico::Linhas linhas() const;
+  // A slider has moved since the screen opened: the value is the user's, not the kind's
+  // starting one.
+  bool valorEscolhido() const { return valorEscolhido_; }
 
  private:
   std::string formata(float valor) const;
   void mostraComposto();
+  void escolhido();
+
+  bool aberto_ = false;
+  bool valorEscolhido_ = false;
 };

@@ -9,6 +9,7 @@ using Tipo = LeituraMedida::Tipo;
 using Escrita = LeituraMedida::Escrita;
 using Tela = TipoDeMedida::Tela;
 using Categoria = std::optional<ClassificacaoMedida::Categoria>;
+using Contexto = ClassificacaoMedida::Contexto;
 
 constexpr const char* kLoinc = "http://loinc.org";
 
@@ -28,7 +29,7 @@ constexpr TipoDeMedida kEspecies[] = {
                     .loinc = {kLoinc, "8867-4", "Heart rate"},
                     .ucum = "/min",
                     .categoria = "vital-signs"},
-     .classe = [](const LeituraMedida::Valor& v, int) -> Categoria {
+     .classe = [](const LeituraMedida::Valor& v, const Contexto&) -> Categoria {
        return ClassificacaoMedida::batimentosRepouso(v.primeiro);
      }},
     {.tipo = Tipo::Glicose,
@@ -46,9 +47,11 @@ constexpr TipoDeMedida kEspecies[] = {
                     .loinc = {kLoinc, "2339-0", "Glucose [Mass/volume] in Blood"},
                     .ucum = "mg/dL",
                     .categoria = "laboratory"},
-     .classe = [](const LeituraMedida::Valor& v, int) -> Categoria {
-       return ClassificacaoMedida::glicoseJejum(v.primeiro);
-     }},
+     .classe = [](const LeituraMedida::Valor& v, const Contexto& c) -> Categoria {
+       if (!c.momento) return std::nullopt;
+       return ClassificacaoMedida::glicose(*c.momento, v.primeiro);
+     },
+     .pedeMomento = true},
     {.tipo = Tipo::Peso,
      .arquivo = "/datapeso.json",
      .tela = Tela::Diario,
@@ -65,9 +68,9 @@ constexpr TipoDeMedida kEspecies[] = {
                     .loinc = {kLoinc, "29463-7", "Body weight"},
                     .ucum = "kg",
                     .categoria = "vital-signs"},
-     .classe = [](const LeituraMedida::Valor& v, int alturaCm) -> Categoria {
-       if (alturaCm <= 0) return std::nullopt;
-       const double metros = alturaCm / 100.0;
+     .classe = [](const LeituraMedida::Valor& v, const Contexto& c) -> Categoria {
+       if (c.alturaCm <= 0) return std::nullopt;
+       const double metros = c.alturaCm / 100.0;
        return ClassificacaoMedida::imc(v.primeiro / (metros * metros));
      },
      .pedeAltura = true},
@@ -94,9 +97,10 @@ constexpr TipoDeMedida kEspecies[] = {
                     .categoria = "vital-signs",
                     .componentes = {{{kLoinc, "8480-6", "Systolic blood pressure"},
                                      {kLoinc, "8462-4", "Diastolic blood pressure"}}}},
-     .classe = [](const LeituraMedida::Valor& v, int) -> Categoria {
+     // The diary's readings are taken at home.
+     .classe = [](const LeituraMedida::Valor& v, const Contexto&) -> Categoria {
        if (!v.segundo) return std::nullopt;
-       return ClassificacaoMedida::pressao(v.primeiro, *v.segundo);
+       return ClassificacaoMedida::pressaoEmCasa(v.primeiro, *v.segundo);
      }},
     {.tipo = Tipo::Agua,
      .arquivo = "/dataagua.json",

@@ -62,8 +62,8 @@ struct TipoDeMedida {
     std::array<Codigo, 2> componentes{};
   };
 
-  using Classe = std::optional<ClassificacaoMedida::Categoria> (*)(const LeituraMedida::Valor&,
-                                                                   int alturaCm);
+  using Classe = std::optional<ClassificacaoMedida::Categoria> (*)(
+      const LeituraMedida::Valor&, const ClassificacaoMedida::Contexto&);
 
   LeituraMedida::Tipo tipo;
   // In the data folder, with its leading slash.
@@ -88,6 +88,9 @@ struct TipoDeMedida {
   Classe classe = nullptr;
   // The guideline classes a body-mass index, so the kind has no class until a height is known.
   bool pedeAltura = false;
+  // The guideline's cut-offs depend on when the reading was taken, which the files do not keep:
+  // only a value set now, with its moment, has a class.
+  bool pedeMomento = false;
 
   // Every kind, in the order the settings screen erases their files.
   static std::span<const TipoDeMedida> todas();

@@ -34,6 +34,17 @@ void sliders(SceneObject& canvas, GerenciadorMedidas& diario) {
   diario._slider2Obj = &segundo;
 }
 
+// A dark red that reads on the page.
+constexpr engine::Color kCorDeAlerta{0.698f, 0.110f, 0.110f, 1};
+
+void momentoDaMedida(SceneObject& canvas, ClassificacaoLeitura& leitura) {
+  auto& cartao = scene_kit::card(canvas, "momentoObj", false);
+  scene_kit::label(cartao, "Legenda", "Momento da medida", 12);
+  leitura.momento =
+      &scene_kit::dropdown(cartao, "momento", ClassificacaoLeitura::opcoesDeMomento());
+  leitura.momentoObj = &cartao;
+}
+
 SceneObject& painelParametros(SceneObject& canvas, SceneObject& modelo, PainelParametros& abre) {
   auto& painel = scene_kit::sheet(canvas, "painelParametros");
   auto& tela = painel.addComponent<ManagerParans>();
@@ -71,7 +82,10 @@ void buildBatimentos(engine::Engine& engine) {
   auto& leitura = canvas.addComponent<ClassificacaoLeitura>();
   leitura.diario = &diario;
   leitura.classificacao = &scene_kit::label(canvas, "classificacao", "", 12);
+  leitura.alerta = &scene_kit::label(canvas, "alerta", "", 14);
+  leitura.alerta->color = kCorDeAlerta;
   sliders(canvas, diario);
+  momentoDaMedida(canvas, leitura);
   scene_kit::primary(scene_kit::button(canvas, "btGravar", "Gravar",
                                        "GerenciadorMedidas.btGravar()",
                                        [&diario] { diario.btGravar(); }));

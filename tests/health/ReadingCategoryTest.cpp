@@ -68,9 +68,73 @@ TEST(ReadingCategory, GlucoseHeartRateAndBodyMassIndexAtEveryBoundary) {
     EXPECT_EQ(c.classe(c.valor).nome, c.categoria) << c.valor;
 }
 
+TEST(ReadingCategory, GlucoseIsClassedByTheCutOffsOfTheMomentOfTheReading) {
+  using Momento = ClassificacaoMedida::MomentoGlicose;
+  struct Case {
+    Momento momento;
+    double mgdl;
+    const char* categoria;
+  };
+  const Case cases[] = {
+      {Momento::Jejum, 53, "muito abaixo do normal (hipoglicemia)"},
+      {Momento::Jejum, 54, "abaixo do normal (hipoglicemia)"},
+      {Momento::Jejum, 99, "normal"},
+      {Momento::Jejum, 100, "pré-diabetes"},
+      {Momento::Jejum, 125, "pré-diabetes"},
+      {Momento::Jejum, 126, "diabetes"},
+      {Momento::AntesDaRefeicao, 53, "muito abaixo do normal (hipoglicemia)"},
+      {Momento::AntesDaRefeicao, 69, "abaixo do normal (hipoglicemia)"},
+      {Momento::AntesDaRefeicao, 70, "dentro da meta antes da refeição"},
+      {Momento::AntesDaRefeicao, 129, "dentro da meta antes da refeição"},
+      {Momento::AntesDaRefeicao, 130, "acima da meta antes da refeição"},
+      {Momento::DepoisDaRefeicao, 69, "abaixo do normal (hipoglicemia)"},
+      {Momento::DepoisDaRefeicao, 139, "normal"},
+      {Momento::DepoisDaRefeicao, 140, "acima do normal"},
+      {Momento::DepoisDaRefeicao, 150, "acima do normal"},
+      {Momento::DepoisDaRefeicao, 199, "acima do normal"},
+      {Momento::DepoisDaRefeicao, 200, "alta"},
+      {Momento::Aleatoria, 53, "muito abaixo do normal (hipoglicemia)"},
+      {Momento::Aleatoria, 70, "abaixo de 200 mg/dL"},
+      {Momento::Aleatoria, 199, "abaixo de 200 mg/dL"},
+      {Momento::Aleatoria, 200, "alta"},
+  };
+  for (const Case& c : cases) {
+    auto categoria = ClassificacaoMedida::glicose(c.momento, c.mgdl);
+    EXPECT_EQ(categoria.nome, c.categoria) << static_cast<int>(c.momento) << " " << c.mgdl;
+    EXPECT_EQ(categoria.fonte, "Diretriz da Sociedade Brasileira de Diabetes 2023");
+    auto pelaEspecie =
+        ClassificacaoMedida::de(Tipo::Glicose, {c.mgdl, std::nullopt}, {0, c.momento});
+    ASSERT_TRUE(pelaEspecie);
+    EXPECT_EQ(pelaEspecie->nome, c.categoria);
+  }
+  EXPECT_FALSE(ClassificacaoMedida::de(Tipo::Glicose, {150, std::nullopt}));
+}
+
+TEST(ReadingCategory, HomeBloodPressureUsesTheHomeThresholdAndTheDiaryAppliesIt) {
+  struct Case {
+    double sistolica, diastolica;
+    const char* categoria;
+  };
+  const Case cases[] = {
+      {129, 79, "normal"},      {130, 70, "alta"},        {110, 80, "alta"},
+      {135, 82, "alta"},        {179, 109, "alta"},       {180, 70, "muito alta"},
+      {120, 110, "muito alta"}, {185, 115, "muito alta"},
+  };
+  for (const Case& c : cases) {
+    auto categoria = ClassificacaoMedida::pressaoEmCasa(c.sistolica, c.diastolica);
+    EXPECT_EQ(categoria.nome, c.categoria) << c.sistolica << "/" << c.diastolica;
+    EXPECT_NE(categoria.fonte.find("medidas em casa (130/80 mmHg)"), std::string::npos);
+    EXPECT_NE(categoria.fonte.find("Hipertensão Arterial 2020"), std::string::npos);
+    auto doDiario = ClassificacaoMedida::de(Tipo::Pressao, {c.sistolica, c.diastolica});
+    ASSERT_TRUE(doDiario);
+    EXPECT_EQ(doDiario->nome, c.categoria);
+  }
+}
+
 TEST(ReadingCategory, WeightIsClassedThroughTheIndexOnlyWithAHeight) {
-  EXPECT_FALSE(ClassificacaoMedida::de(Tipo::Peso, {72.5, std::nullopt}, 0));
-  auto categoria = ClassificacaoMedida::de(Tipo::Peso, {90, std::nullopt}, 175);  // 29.4
+  EXPECT_FALSE(ClassificacaoMedida::de(Tipo::Peso, {72.5, std::nullopt}, {0, std::nullopt}));
+  auto categoria =
+      ClassificacaoMedida::de(Tipo::Peso, {90, std::nullopt}, {175, std::nullopt});  // 29.4
   ASSERT_TRUE(categoria);
   EXPECT_EQ(categoria->nome, "excesso de peso");
   EXPECT_FALSE(ClassificacaoMedida::de(Tipo::Agua, {3, std::nullopt}));
@@ -116,6 +180,58 @@ std::string classificacao(ConsoleHarness& run) {
   return health_fixtures::text(run, "Canvas/classificacao");
 }
 
+bool mostrado(ConsoleHarness& run, const std::string& path) {
+  auto object = run.object(path);
+  return !object.is_null() && object["shown"] == true;
+}
+
+const std::string kEmCasa =
+    "o limite para medidas em casa (130/80 mmHg) das Diretrizes Brasileiras de Hipertensão "
+    "Arterial 2020 (SBC)";
+
+TEST(ReadingCategory, NoCategoryForTheValueTheScreenOpensWithOnlyForOneTheUserSets) {
+  ConsoleHarness run;
+  ASSERT_EQ(run.script("press ManagerLinks.btBatimentos(0)\nframes 2\n"), 0) << run.err();
+  EXPECT_EQ(classificacao(run), "");
+  ASSERT_EQ(run.script("slide _slider2 131\nframes 1\n"), 0) << run.err();
+  EXPECT_EQ(classificacao(run),
+            "Valor escolhido: alta\nSegundo " + kEmCasa + "; não é um diagnóstico.");
+}
+
+TEST(ReadingCategory, TheDiaryAsksTheMomentOfAGlucoseAndClassesByIt) {
+  ConsoleHarness run;
+  ASSERT_EQ(run.script("press ManagerLinks.btBatimentos(2)\nframes 2\n"), 0) << run.err();
+  EXPECT_TRUE(mostrado(run, "Canvas/momentoObj/momento"));
+  EXPECT_EQ(classificacao(run), "");
+  ASSERT_EQ(run.script("slide _slider 150\nframes 1\n"), 0) << run.err();
+  EXPECT_EQ(classificacao(run), "Escolha quando a glicose foi medida para ver a classe do valor.");
+  const std::pair<int, const char*> porMomento[] = {
+      {1, "(em jejum): diabetes"},
+      {2, "(antes da refeição): acima da meta antes da refeição"},
+      {3, "(2 h após a refeição): acima do normal"},
+      {4, "(aleatória): abaixo de 200 mg/dL"},
+  };
+  for (const auto& [opcao, linha] : porMomento) {
+    ASSERT_EQ(run.script("choose momento " + std::to_string(opcao) + "\nframes 1\n"), 0)
+        << run.err();
+    EXPECT_EQ(classificacao(run), std::string("Valor escolhido ") + linha +
+                                      "\nSegundo Diretriz da Sociedade Brasileira de Diabetes "
+                                      "2023; não é um diagnóstico.");
+  }
+  // A saved glucose has no moment of its own: it is not classed by the one chosen now.
+  ASSERT_EQ(run.script("press btGravar\nframes 1\n"), 0) << run.err();
+  EXPECT_EQ(classificacao(run).find("Último registro"), std::string::npos);
+  ASSERT_EQ(run.script("press btVoltar\npress ManagerLinks.btBatimentos(2)\nframes 2\n"), 0)
+      << run.err();
+  EXPECT_EQ(classificacao(run), "");
+}
+
+TEST(ReadingCategory, OnlyTheGlucoseAsksTheMoment) {
+  ConsoleHarness run;
+  ASSERT_EQ(run.script("press ManagerLinks.btBatimentos(0)\nframes 1\n"), 0) << run.err();
+  EXPECT_FALSE(mostrado(run, "Canvas/momentoObj/momento"));
+}
+
 TEST(ReadingCategory, TheDiaryShowsTheSlidersAndTheLastSavedCategoryWithItsGuideline) {
   ConsoleHarness run;
   ASSERT_EQ(run.script("press ManagerLinks.btBatimentos(0)\nframes 1\n"
@@ -123,13 +239,11 @@ TEST(ReadingCategory, TheDiaryShowsTheSlidersAndTheLastSavedCategoryWithItsGuide
                        "slide _slider2 118\nslide _slider 76\nframes 1\n"),
             0)
       << run.err();
-  EXPECT_EQ(classificacao(run),
-            "Valor escolhido: ótima · Último registro: pré-hipertensão\nSegundo Diretrizes "
-            "Brasileiras de Hipertensão Arterial 2020 (SBC); não é um diagnóstico.");
+  EXPECT_EQ(classificacao(run), "Valor escolhido: normal · Último registro: alta\nSegundo " +
+                                    kEmCasa + "; não é um diagnóstico.");
   ASSERT_EQ(run.script("press apagarXml\nframes 1\n"), 0) << run.err();
   EXPECT_EQ(classificacao(run),
-            "Valor escolhido: ótima\nSegundo Diretrizes Brasileiras de Hipertensão Arterial 2020 "
-            "(SBC); não é um diagnóstico.");
+            "Valor escolhido: normal\nSegundo " + kEmCasa + "; não é um diagnóstico.");
 }
 
 TEST(ReadingCategory, TheDiaryClassesAWeightOnceTheBmiScreenHasAHeight) {
