@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,6 +49,54 @@ TEST(MedicalContent, ASuddenWorstEverHeadacheIsAnEmergencyNow) {
     return;
   }
   FAIL() << "no headache quiz";
+}
+
+engine::Json quizzes() {
+  return engine::Json::parse(
+      read(std::filesystem::path(SAUDE_SOURCE_DIR) / "tools/book-content/quizzes.json"));
+}
+
+TEST(MedicalContent, TheBackPainAndBreastQuizzesAskTheirRedFlagsOnEveryPath) {
+  const std::pair<const char*, std::vector<const char*>> sinais[] = {
+      {"DorCostas", {"febre", "força nas pernas", "urinar"}},
+      {"Mamas", {"casca de laranja", "repuxad"}},
+  };
+  const auto todos = quizzes();
+  for (const auto& [pasta, palavras] : sinais) {
+    const engine::Json* nos = nullptr;
+    for (const auto& quiz : todos["quizzes"])
+      if (quiz["pasta"] == pasta) nos = &quiz["nos"];
+    ASSERT_TRUE(nos) << pasta;
+    int fins = 0;
+    for (const auto& [caminho, texto] : nos->items()) {
+      if (nos->contains(caminho + "1") || nos->contains(caminho + "0")) continue;
+      ++fins;
+      // A question on the way to this end names every red flag.
+      bool perguntou = false;
+      for (std::size_t n = 1; n < caminho.size() && !perguntou; ++n) {
+        const std::string pergunta = (*nos)[caminho.substr(0, n)];
+        perguntou = true;
+        for (const char* palavra : palavras)
+          perguntou = perguntou && has(pergunta, palavra);
+      }
+      EXPECT_TRUE(perguntou) << pasta << " " << caminho << ": " << texto;
+    }
+    EXPECT_GE(fins, 5) << pasta;
+  }
+}
+
+TEST(MedicalContent, EveryQuizNodeHasItsClipAndNoClipOutlivesItsNode) {
+  for (const auto& quiz : quizzes()["quizzes"]) {
+    const std::string pasta = quiz["pasta"];
+    std::set<std::string> nos{"Intro1", "Intro2"};
+    for (const auto& [caminho, texto] : quiz["nos"].items())
+      nos.insert(caminho);
+    std::set<std::string> clips;
+    for (const auto& arquivo :
+         std::filesystem::directory_iterator(ConsoleHarness::assets() / "Quiz" / pasta))
+      clips.insert(arquivo.path().stem().string());
+    EXPECT_EQ(clips, nos) << pasta;
+  }
 }
 
 TEST(MedicalContent, VaccinationCalendars) {
