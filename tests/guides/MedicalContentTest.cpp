@@ -99,6 +99,44 @@ TEST(MedicalContent, EveryQuizNodeHasItsClipAndNoClipOutlivesItsNode) {
   }
 }
 
+// The end steps of a triage tree, each with the questions asked on the way to it.
+void finsDaTriagem(const engine::Json& passo, std::vector<std::string> perguntas,
+                   std::vector<std::pair<std::string, std::vector<std::string>>>& fins) {
+  const std::string texto = passo["texto"];
+  if (!passo.contains("sim")) {
+    fins.emplace_back(texto, perguntas);
+    return;
+  }
+  perguntas.push_back(texto);
+  finsDaTriagem(passo["sim"], perguntas, fins);
+  finsDaTriagem(passo["nao"], perguntas, fins);
+}
+
+TEST(MedicalContent, TheFeverTriageAsksDengueWarningSignsAndWarnsAgainstAspirin) {
+  const auto febre = engine::Json::parse(
+      read(std::filesystem::path(SAUDE_SOURCE_DIR) / "tools/app-server/content/topics/1.json"));
+  std::vector<std::pair<std::string, std::vector<std::string>>> fins;
+  finsDaTriagem(febre["inicio"], {}, fins);
+  int alarmesDaDengue = 0;
+  int semUrgencia = 0;
+  for (const auto& [fim, perguntas] : fins) {
+    if (has(fim, "dengue") && has(fim, "imediatamente")) ++alarmesDaDengue;
+    if (has(fim, "imediatamente")) continue;
+    // An end without an emergency comes after the dengue warning signs and warns against
+    // aspirin and anti-inflammatories.
+    ++semUrgencia;
+    bool perguntou = false;
+    for (const std::string& p : perguntas)
+      perguntou = perguntou || (has(p, "barriga") && has(p, "vômitos") && has(p, "sangramento") &&
+                                has(p, "sonolência"));
+    EXPECT_TRUE(perguntou) << fim;
+    EXPECT_TRUE(has(fim, "não tome AAS")) << fim;
+    EXPECT_TRUE(has(fim, "anti-inflamatórios")) << fim;
+  }
+  EXPECT_EQ(alarmesDaDengue, 1);
+  EXPECT_GE(semUrgencia, 3);
+}
+
 TEST(MedicalContent, VaccinationCalendars) {
   const auto rsv = lineWith(asset("Vacinas/NavGestantes.txt"), "Vírus sincicial respiratório");
   ASSERT_FALSE(rsv.empty());
