@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "health/AlertaLeitura.h"
 #include "health/GerenciadorMedidas.h"
 #include "health/ManagerParans.h"
 #include "health/TipoDeMedida.h"
@@ -10,6 +11,16 @@
 void PainelParametros::start() {
   if (btParametros)
     btParametros->setActive(GerenciadorMedidas::tipoParamscene == ManagerParans::especie().posicao);
+}
+
+void PainelParametros::update() {
+  if (!tela || !alerta || tela->batimentos == alertado_) return;
+  alertado_ = tela->batimentos;
+  // 0 is the panel's "no rate set yet".
+  const auto aviso = alertado_ > 0
+                         ? AlertaLeitura::de(ManagerParans::especie().tipo, {static_cast<double>(alertado_), {}})
+                         : std::nullopt;
+  alerta->setText(AlertaLeitura::texto(aviso));
 }
 
 void PainelParametros::btAbrir() {
@@ -21,6 +32,9 @@ void PainelParametros::btFechar() {
   if (!painel_) return;
   engine().destroy(*painel_);
   painel_ = nullptr;
+  tela = nullptr;
+  alerta = nullptr;
+  alertado_ = -1;
   if (!diario) return;
   diario->destroyChildren();
   diario->LoadGameData();

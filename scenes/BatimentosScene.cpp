@@ -53,6 +53,9 @@ SceneObject& painelParametros(SceneObject& canvas, SceneObject& modelo, PainelPa
   tela.tx_valor->alignX = engine::Label::Align::Centre;
   auto& slider = scene_kit::slider(painel, "slider", 0, 220, 0, false);
   slider.addValueChangedHandler([&tela](float v) { tela.Slider_changed(v); });
+  abre.tela = &tela;
+  abre.alerta = &scene_kit::label(painel, "alerta", "", 14);
+  abre.alerta->color = kCorDeAlerta;
   scene_kit::primary(scene_kit::button(painel, "btGravar", "Gravar", "ManagerParans.btGravar()",
                                        [&tela] { tela.btGravar(); }));
   tela.msgGravacao = &scene_kit::label(painel, "msgGravacao", "", 12);

@@ -87,4 +87,27 @@ TEST(ReadingAlert, TheDiaryShowsTheActionForAnUrgentValueTheUserSets) {
   EXPECT_TRUE(has(alerta(run), "Batimentos muito fora da faixa de repouso")) << alerta(run);
 }
 
+TEST(ReadingAlert, TheHeartRatePanelShowsTheActionForARateFarOutsideTheRestingRange) {
+  ConsoleHarness run;
+  const std::string painel = "Canvas/painelParametros/alerta";
+  ASSERT_EQ(run.script("press ManagerLinks.btBatimentos(1)\nframes 1\npress btParametros\n"
+                       "frames 2\n"),
+            0)
+      << run.err();
+  EXPECT_EQ(health_fixtures::text(run, painel), "");
+  const std::pair<int, bool> casos[] = {{35, true}, {41, false}, {130, false}, {180, true}};
+  for (const auto& [bpm, urgente] : casos) {
+    ASSERT_EQ(
+        run.script("slide Canvas/painelParametros/slider " + std::to_string(bpm) + "\nframes 1\n"),
+        0)
+        << run.err();
+    const std::string texto = health_fixtures::text(run, painel);
+    EXPECT_EQ(has(texto, "O que fazer agora: Batimentos muito fora da faixa de repouso"), urgente)
+        << bpm << ": " << texto;
+    EXPECT_EQ(has(texto, "192 (SAMU)"), urgente) << bpm;
+  }
+  ASSERT_EQ(run.script("press btFechar\nframes 1\npress btParametros\nframes 1\n"), 0) << run.err();
+  EXPECT_EQ(health_fixtures::text(run, painel), "");
+}
+
 }  // namespace
