@@ -8,7 +8,8 @@ using Alerta = AlertaLeitura::Alerta;
 // systolic or 110 diastolic; with symptoms of organ damage it is an emergency.
 constexpr double kSistolicaMuitoAlta = 180;
 constexpr double kDiastolicaMuitoAlta = 110;
-constexpr const char* kFontePressao = "Diretrizes Brasileiras de Hipertensão Arterial 2020 (SBC)";
+constexpr const char* kFontePressao =
+    "as Diretrizes Brasileiras de Hipertensão Arterial 2020 (SBC)";
 
 // Diretriz da Sociedade Brasileira de Diabetes 2023: hypoglycaemia below 70 mg/dL, its level 2
 // below 54, treated with 15 g of fast sugar and a new reading after 15 minutes; from 250 mg/dL
@@ -16,14 +17,14 @@ constexpr const char* kFontePressao = "Diretrizes Brasileiras de Hipertensão Ar
 constexpr double kHipoglicemia = 70;
 constexpr double kHipoglicemiaNivel2 = 54;
 constexpr double kGlicoseMuitoAlta = 250;
-constexpr const char* kFonteGlicose = "Diretriz da Sociedade Brasileira de Diabetes 2023";
+constexpr const char* kFonteGlicose = "a Diretriz da Sociedade Brasileira de Diabetes 2023";
 
 // The National Early Warning Score 2 (Royal College of Physicians, 2017) gives its highest
 // score to a heart rate of 40 bpm or less, or of 131 bpm or more.
 constexpr double kBatimentosMuitoBaixos = 40;
 constexpr double kBatimentosMuitoAltos = 131;
 constexpr const char* kFonteBatimentos =
-    "escore de alerta NEWS2 (Royal College of Physicians, 2017)";
+    "o escore de alerta NEWS2 (Royal College of Physicians, 2017)";
 
 constexpr const char* kRegraDos15 =
     "Coma ou beba agora 15 g de açúcar rápido (1 colher de sopa de açúcar na água ou 150 mL de "

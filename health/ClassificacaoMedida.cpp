@@ -50,7 +50,7 @@ constexpr std::array<Faixa, 3> kDiastolicaEmCasa = {
 // below 100, pre-diabetes 100 to 125, diabetes from 126. Two hours after eating, the guideline's
 // 2-hour figures: normal below 140, raised 140 to 199, 200 and above high. Before a meal (not a
 // fast), the guideline's target before meals, below 130. At any time, 200 and above is high.
-constexpr const char* kFonteGlicose = "Diretriz da Sociedade Brasileira de Diabetes 2023";
+constexpr const char* kFonteGlicose = "a Diretriz da Sociedade Brasileira de Diabetes 2023";
 constexpr std::array<Faixa, 5> kGlicose = {{{54, "muito abaixo do normal (hipoglicemia)", 3},
                                             {70, "abaixo do normal (hipoglicemia)", 2},
                                             {100, "normal", 0},

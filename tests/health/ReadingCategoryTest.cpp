@@ -101,7 +101,7 @@ TEST(ReadingCategory, GlucoseIsClassedByTheCutOffsOfTheMomentOfTheReading) {
   for (const Case& c : cases) {
     auto categoria = ClassificacaoMedida::glicose(c.momento, c.mgdl);
     EXPECT_EQ(categoria.nome, c.categoria) << static_cast<int>(c.momento) << " " << c.mgdl;
-    EXPECT_EQ(categoria.fonte, "Diretriz da Sociedade Brasileira de Diabetes 2023");
+    EXPECT_EQ(categoria.fonte, "a Diretriz da Sociedade Brasileira de Diabetes 2023");
     auto pelaEspecie =
         ClassificacaoMedida::de(Tipo::Glicose, {c.mgdl, std::nullopt}, {0, c.momento});
     ASSERT_TRUE(pelaEspecie);
@@ -215,7 +215,7 @@ TEST(ReadingCategory, TheDiaryAsksTheMomentOfAGlucoseAndClassesByIt) {
     ASSERT_EQ(run.script("choose momento " + std::to_string(opcao) + "\nframes 1\n"), 0)
         << run.err();
     EXPECT_EQ(classificacao(run), std::string("Valor escolhido ") + linha +
-                                      "\nSegundo Diretriz da Sociedade Brasileira de Diabetes "
+                                      "\nSegundo a Diretriz da Sociedade Brasileira de Diabetes "
                                       "2023; não é um diagnóstico.");
   }
   // A saved glucose has no moment of its own: it is not classed by the one chosen now.
