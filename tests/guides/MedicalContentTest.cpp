@@ -86,7 +86,8 @@ TEST(MedicalContent, TheBackPainAndBreastQuizzesAskTheirRedFlagsOnEveryPath) {
 }
 
 TEST(MedicalContent, EveryQuizNodeHasItsClipAndNoClipOutlivesItsNode) {
-  for (const auto& quiz : quizzes()["quizzes"]) {
+  const auto todos = quizzes();
+  for (const auto& quiz : todos["quizzes"]) {
     const std::string pasta = quiz["pasta"];
     std::set<std::string> nos{"Intro1", "Intro2"};
     for (const auto& [caminho, texto] : quiz["nos"].items())
