@@ -128,9 +128,17 @@ void DesktopAndroid::openUrl(std::string_view url) {
   for (auto& entry : environment)
     envp.push_back(entry.data());
   envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  // The opener keeps the standard three and nothing else of the app's files: not the writable
+  // log, the script, nor a transfer's socket.
+  const bool closing = posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0;
   pid_t pid = 0;
   // An argument vector, never a shell, so the URL cannot become a command.
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, envp.data()) != 0) {
+  const bool started =
+      closing && posix_spawnp(&pid, "xdg-open", &actions, nullptr, argv, envp.data()) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  if (!started) {
     engine_.log().warning("xdg-open could not be started for " + target);
     return;
   }
