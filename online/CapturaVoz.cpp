@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "health/FormatoRegional.h"
+#include "platform/engine/ControlCharacters.h"
 #include "platform/engine/Engine.h"
 
 CapturaVoz::CapturaVoz(const CapturaVoz& other)
@@ -197,12 +198,14 @@ void CapturaVoz::OnRecognize(const speech::SpeechRecognitionEvent& event) {
         const engine::Vector3& s = Circulo->localScale();
         Circulo->setLocalScale({s.x + 0.2f, s.y + 0.2f, s.z + 0.2f});
       }
-      if (ResultsField) ResultsField->setText(alternativa.transcript);
+      // The service's text may carry terminal and direction controls: none reach the screen.
+      const std::string mostrado = engine::withoutControlCharacters(alternativa.transcript);
+      if (ResultsField) ResultsField->setText(mostrado);
       if (!result.final) continue;
       StopRecording_Alt2();
       engine().log().info("res.final");
-      if (ResultsField) ResultsField->setText(alternativa.transcript);
-      if (ifield) ifield->setText(alternativa.transcript);
+      if (ResultsField) ResultsField->setText(mostrado);
+      if (ifield) ifield->setText(mostrado);
       if (PainelVozGoogle) PainelVozGoogle->setActive(false);
     }
     if (!registra) continue;

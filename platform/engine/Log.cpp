@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/engine/ControlCharacters.h"
+
 namespace engine {
 
 void Log::write(LogLevel level, std::string_view text) {
@@ -32,13 +34,8 @@ char Log::letter(LogLevel level) {
 
 std::string Log::formatLine(LogLevel level, std::string_view text) {
   std::string line{letter(level), ' '};
-  for (char c : text) {
-    if (c == '\n') {
-      line += "\\n";
-    } else {
-      line += c;
-    }
-  }
+  // A peer's text must not move the cursor, rewrite the terminal or turn the line around.
+  line += escapeControlCharacters(text);
   return line;
 }
 

@@ -22,7 +22,8 @@ class Log {
   void write(LogLevel level, std::string_view text);
 
   static char letter(LogLevel level);
-  // One line per entry: line breaks become the two characters "\n".
+  // One line per entry: line breaks become the two characters "\n", and every other control
+  // or bidirectional character is escaped too (escapeControlCharacters).
   static std::string formatLine(LogLevel level, std::string_view text);
 
  private:

@@ -60,6 +60,21 @@ TEST_F(Voz, ThreeInterimsAndAFinalGrowTheCircleAndCloseThePanel) {
   EXPECT_EQ(run->dump().dump().find("chave-de-teste"), std::string::npos);
 }
 
+// A service's transcript with terminal and direction controls: the screen shows the words, the
+// log line shows every control written out.
+TEST_F(Voz, ControlsInATranscriptReachNeitherTheScreenNorTheLogAsTheyAre) {
+  abre();
+  ASSERT_EQ(script("press btAudioVoz\nframes 1\n"), 0) << run->err();
+  auto& servico = run->backend<speech::ScriptedSpeechService>();
+  const std::string hostil = "febre\x1B[2J\r\x07 alta\xE2\x80\xAE";
+  ASSERT_EQ(servico.deliver(false, hostil), 1);
+  EXPECT_EQ(resultado(), "febre[2J alta");
+  ASSERT_EQ(servico.deliver(true, hostil), 1);
+  EXPECT_EQ(resultado(), "febre[2J alta");
+  EXPECT_EQ(voz->ifield->text(), "febre[2J alta");
+  EXPECT_TRUE(run->logged(R"(I febre\x1B[2J\r\x07 alta\u202E (Final, 0,92)\n)"));
+}
+
 TEST_F(Voz, StartingShowsWaitAndDisablesTheButton) {
   abre();
   voz->MostraPainelGoogle();
