@@ -87,7 +87,8 @@ bool LwsWebSocket::open(const WebSocketRequest& request) {
   info.path = address_->path.c_str();
   info.host = address_->host.c_str();
   info.origin = address_->host.c_str();
-  info.ssl_connection = address_->secure ? LCCSCF_USE_SSL : 0;
+  // A redirect would carry the key's header to wherever the answer points.
+  info.ssl_connection = (address_->secure ? LCCSCF_USE_SSL : 0) | LCCSCF_HTTP_NO_FOLLOW_REDIRECT;
   info.local_protocol_name = kProtocolName;
   info.userdata = this;
   info.pwsi = &wsi_;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/engine/HostAddress.h"
 #include "platform/speech/StreamingSpeechService.h"
 
 namespace speech {
@@ -60,6 +61,12 @@ bool StreamingSpeechClient::startListening(ResultCallback onResult, SpeakerCallb
   auto address = parseServiceAddress(url_);
   if (!address) {
     fail(address.error().message);
+    return true;
+  }
+  // Over ws:// the key would cross the network in clear: only this machine may hear it so.
+  if (!address->secure && !engine::isLoopbackHost(address->host)) {
+    fail("the speech service at " + address->url() +
+         " is not on this machine: the API key goes to it only over wss:// (https://)");
     return true;
   }
   address_ = *address;

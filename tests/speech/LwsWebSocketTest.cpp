@@ -1,10 +1,12 @@
 // The libwebsockets transport through the interface the speech client uses, against the real
 // speech server on 127.0.0.1.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -145,6 +147,65 @@ TEST(LwsWebSocket, AClosedConnectionIsHeardNoMoreAndTheSocketOpensAgain) {
   ASSERT_TRUE(recorder.pollUntil([&] { return recorder.heard("text"); }));
   EXPECT_EQ(recorder.events(), (std::vector<std::string>{"open", "open", "text"}));
   EXPECT_EQ(recorder.messages(), std::vector<std::string>{R"({"type":"listening"})"});
+}
+
+// An HTTP server on 127.0.0.1 that keeps the Authorization header of every request and answers
+// each as the test says.
+class HeaderServer {
+ public:
+  using Answer = std::function<void(httplib::Response&)>;
+  explicit HeaderServer(Answer answer) : answer_(std::move(answer)) {
+    server_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+      {
+        std::lock_guard lock(mutex_);
+        authorizations_.push_back(req.get_header_value("Authorization"));
+      }
+      answer_(res);
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running())
+      std::this_thread::sleep_for(1ms);
+  }
+  ~HeaderServer() {
+    server_.stop();
+    thread_.join();
+  }
+  int port() const { return port_; }
+  std::vector<std::string> authorizations() const {
+    std::lock_guard lock(mutex_);
+    return authorizations_;
+  }
+
+ private:
+  Answer answer_;
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = 0;
+  mutable std::mutex mutex_;
+  std::vector<std::string> authorizations_;
+};
+
+// A service that answers the upgrade with a redirect: the key stays where it was sent.
+TEST(LwsWebSocket, ARedirectIsAFailureAndTheKeyGoesNowhereElse) {
+  HeaderServer elsewhere([](httplib::Response& res) { res.status = 404; });
+  const std::string target = "http://127.0.0.1:" + std::to_string(elsewhere.port()) + "/fala";
+  for (int status : {301, 302, 307, 308}) {
+    SCOPED_TRACE(status);
+    HeaderServer redirecting([&](httplib::Response& res) {
+      res.status = status;
+      res.set_header("Location", target);
+    });
+    Recorder recorder;
+    ASSERT_TRUE(recorder.socket().open(
+        {{false, "127.0.0.1", redirecting.port(), "/fala"}, std::string("Bearer ") + kKey, 65536}));
+    ASSERT_TRUE(recorder.pollUntil([&] { return recorder.ended(); }));
+    ASSERT_EQ(recorder.events().size(), 1u);
+    EXPECT_TRUE(recorder.events()[0].starts_with("failed")) << recorder.events()[0];
+    EXPECT_EQ(redirecting.authorizations(),
+              std::vector<std::string>{std::string("Bearer ") + kKey});
+  }
+  EXPECT_TRUE(elsewhere.authorizations().empty());
 }
 
 }  // namespace

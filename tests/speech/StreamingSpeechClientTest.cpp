@@ -342,6 +342,67 @@ TEST(StreamingSpeechClient, TheKeyIsInNoLogLine) {
     EXPECT_THAT(line, testing::Not(HasSubstr(kKey)));
 }
 
+// A WebSocket that only keeps what it was asked to open: nothing goes on the network.
+class OpenedSocket : public speech::WebSocket {
+ public:
+  explicit OpenedSocket(std::vector<speech::WebSocketRequest>& opened) : opened_(opened) {}
+  bool open(const speech::WebSocketRequest& request) override {
+    opened_.push_back(request);
+    return true;
+  }
+  void close() override {}
+  void wantToWrite() override {}
+  bool send(bool, std::string_view) override { return false; }
+  void poll() override {}
+
+ private:
+  std::vector<speech::WebSocketRequest>& opened_;
+};
+
+// The key crosses the network in clear only to this machine; elsewhere only over wss://.
+TEST(StreamingSpeechClient, SendsTheKeyInClearOnlyToThisMachine) {
+  struct Case {
+    std::string url;
+    bool opens;
+  };
+  const std::vector<Case> cases = {
+      {"http://127.0.0.1:8097/fala", true},    {"ws://localhost:8097/fala", true},
+      {"https://fala.example.org/fala", true}, {"wss://192.0.2.10/fala", true},
+      {"http://fala.example.org/fala", false}, {"ws://192.0.2.10:8097/fala", false},
+      {"http://10.0.0.5/fala", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    engine::Engine engine;
+    std::vector<std::string> lines;
+    engine.log().addSink(
+        [&lines](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
+    std::vector<speech::WebSocketRequest> opened;
+    speech::StreamingSpeechService service(engine, [&opened](speech::WebSocket::Listener&) {
+      return std::make_unique<OpenedSocket>(opened);
+    });
+    service.logTo(engine.log());
+    auto authenticator = service.createTokenAuthenticator(kKey);
+    auto client = service.createClient(*authenticator);
+    client->setServiceUrl(c.url);
+    ASSERT_TRUE(client->startListening([](const SpeechRecognitionEvent&) {},
+                                       [](const speech::SpeakerLabelsEvent&) {}));
+    engine.frame(1.0 / 60);
+    if (c.opens) {
+      ASSERT_EQ(opened.size(), 1u);
+      EXPECT_EQ(opened[0].authorization, std::string("Bearer ") + kKey);
+      EXPECT_TRUE(client->isListening());
+      continue;
+    }
+    EXPECT_TRUE(opened.empty());
+    EXPECT_FALSE(client->isListening());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_THAT(lines[0], HasSubstr("is not on this machine: the API key goes to it only over "
+                                    "wss:// (https://)"));
+    EXPECT_THAT(lines[0], testing::Not(HasSubstr(kKey)));
+  }
+}
+
 TEST(SpeechServerHealth, ReportsTheIdentityOfItsFixturesAndNothingElseOverHttp) {
   SpeechServerFixture server;
   httplib::Client http("127.0.0.1", server.server().boundPort());
