@@ -12,6 +12,10 @@ inline constexpr const char* kLinkCovid = "linkCovid";
 inline constexpr const char* kLinkTeleconsultaPortal = "linkTeleconsultaPortal";
 inline constexpr const char* kTeleconsultaPackage = "teleconsultaPackage";
 inline constexpr const char* kStoreHost = "storeHost";
+// The URI schemes of the app store and of the teleconsultation app, which notification links
+// may open besides web pages, mail and phone numbers.
+inline constexpr const char* kStoreScheme = "storeScheme";
+inline constexpr const char* kTeleconsultaScheme = "teleconsultaScheme";
 inline constexpr const char* kLinkDesenvolvedor = "linkDesenvolvedor";
 inline constexpr const char* kLinkTermos = "linkTermos";
 inline constexpr const char* kAppServerBaseUrl = "appServerBaseUrl";
@@ -23,11 +27,9 @@ inline constexpr const char* kSpeechResultTimeout = "speechResultTimeout";
 
 // Every key must be present, as a text, before anything starts.
 inline std::vector<std::string> required() {
-  return {kLinkLeiaMais,        kLinkLoja,
-          kLinkCovid,           kLinkTeleconsultaPortal,
-          kTeleconsultaPackage, kStoreHost,
-          kLinkDesenvolvedor,   kLinkTermos,
-          kAppServerBaseUrl,    kNotificationRelayUrl,
+  return {kLinkLeiaMais,        kLinkLoja,   kLinkCovid,        kLinkTeleconsultaPortal,
+          kTeleconsultaPackage, kStoreHost,  kStoreScheme,      kTeleconsultaScheme,
+          kLinkDesenvolvedor,   kLinkTermos, kAppServerBaseUrl, kNotificationRelayUrl,
           kSpeechServiceUrl,    kSpeechModel};
 }
 

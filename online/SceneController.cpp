@@ -3,11 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <array>
+#include <cctype>
 #include <string>
+#include <vector>
 
+#include "core/AppSettings.h"
 #include "platform/android/AndroidSystem.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/HostAddress.h"
 #include "platform/engine/Url.h"
 
 SceneController* SceneController::instance = nullptr;
@@ -15,22 +18,35 @@ SceneController* SceneController::_instance = nullptr;
 
 namespace {
 
-// Schemes whose links run code or reach what is on the device rather than a page or an app.
-constexpr std::array<std::string_view, 8> kEsquemasRecusados = {
-    "javascript", "vbscript", "file", "data", "content", "intent", "blob", "about"};
+std::string lowercase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+// The schemes of the apps that the settings name, which a notification may open too.
+std::vector<std::string> esquemasDeApps(const engine::Settings& settings) {
+  std::vector<std::string> esquemas;
+  for (const char* chave : {app_settings::kStoreScheme, app_settings::kTeleconsultaScheme}) {
+    if (auto esquema = lowercase(settings.get(chave)); !esquema.empty())
+      esquemas.push_back(std::move(esquema));
+  }
+  return esquemas;
+}
 
 }  // namespace
 
-bool SceneController::linkAceito(std::string_view link) {
+bool SceneController::linkAceito(std::string_view link, const std::vector<std::string>& apps) {
   if (link.empty()) return false;
   auto uri = engine::parseUrl(link);
   // user@host in a link is a known way of dressing one site up as another.
   if (!uri || uri->scheme.empty() || uri->userInfo) return false;
-  if (std::find(kEsquemasRecusados.begin(), kEsquemasRecusados.end(), uri->scheme) !=
-      kEsquemasRecusados.end())
-    return false;
-  // A web address without a host leads nowhere.
-  return !uri->host.empty() || (uri->scheme != "http" && uri->scheme != "https");
+  const std::string& esquema = uri->scheme;
+  if (esquema == "https") return !uri->host.empty();
+  // Plain http may reach this machine's or the local network's services: only the internet's.
+  if (esquema == "http") return engine::isPublicHost(uri->host);
+  if (esquema == "mailto" || esquema == "tel") return !uri->path.empty();
+  return std::find(apps.begin(), apps.end(), esquema) != apps.end();
 }
 
 void SceneController::awake() {
@@ -64,7 +80,7 @@ void SceneController::onApplicationPause(bool paused) {
 engine::Routine SceneController::LoadSceneFromFCM() {
   if (auto* android = engine().service<android::AndroidSystem>()) {
     auto link = android->intentStringExtra("link");
-    if (link && linkAceito(*link)) {
+    if (link && linkAceito(*link, esquemasDeApps(engine().settings()))) {
       android->openUrl(*link);
       android->quit();
     }
