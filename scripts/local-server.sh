@@ -29,7 +29,7 @@ health_identity() {
 # IDENTITY answers, starting one with "LAUNCH PORT" when none does. A port held by any other
 # program (another checkout's server included) is left alone and the next one is tried.
 start_local_server() {
-  local name=$1 build=$2 first=$3 identity=$4 launch=$5 port
+  local name=$1 build=$2 first=$3 identity=$4 launch=$5 port pid
   for ((port = first; port < first + 10; port++)); do
     if port_in_use "$port"; then
       if [ "$(health_identity "$port")" = "$identity" ]; then
@@ -41,22 +41,26 @@ start_local_server() {
     fi
     mkdir -p "$build"
     "$launch" "$port"
-    echo $! >"$build/$name.pid"
+    pid=$!
     # Generous: a loaded machine starts a program late; an answer ends the wait at once.
     for _ in $(seq 300); do
       if [ "$(health_identity "$port")" = "$identity" ]; then
-        echo "$name: started on 127.0.0.1:$port (process $(cat "$build/$name.pid"))" >&2
+        # Only a server that answered is recorded: a launch that lost its port to another
+        # program must not take the place of the one already running.
+        echo "$pid" >"$build/$name.pid"
+        echo "$name: started on 127.0.0.1:$port (process $pid)" >&2
         echo "$port"
         return 0
       fi
-      kill -0 "$(cat "$build/$name.pid")" 2>/dev/null || break
+      kill -0 "$pid" 2>/dev/null || break
       sleep 0.1
     done
     # Another program may have taken the port between the look and the start.
-    if ! kill -0 "$(cat "$build/$name.pid")" 2>/dev/null; then
+    if ! kill -0 "$pid" 2>/dev/null; then
       echo "$name: the server stopped at once on port $port; trying the next one" >&2
       continue
     fi
+    echo "$pid" >"$build/$name.pid"
     echo "$name: the server did not start on port $port; see $build/$name.log" >&2
     return 1
   done

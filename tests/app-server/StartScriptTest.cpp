@@ -53,9 +53,11 @@ class StartScript : public ::testing::Test {
     const std::string pid = readFile(build / "app-server.pid");
     if (!pid.empty()) ::kill(std::stoi(pid), SIGTERM);
   }
-  // The script's start of a server of this checkout, beginning at port first.
-  Outcome start(int first) {
-    return bash("source " SAUDE_SCRIPTS_DIR "/local-server.sh; launch() { nohup " +
+  // The script's start of a server of this checkout, beginning at port first. On port lost the
+  // launched program stops at once, as one does whose port another program took meanwhile.
+  Outcome start(int first, int lost = 0) {
+    return bash("source " SAUDE_SCRIPTS_DIR "/local-server.sh; launch() { if [ \"$1\" = " +
+                std::to_string(lost) + " ]; then (exit 1) & return; fi; nohup " +
                 std::string(SAUDE_APP_SERVER_PROGRAM) + " --content " + ownContent.string() +
                 " --port \"$1\" >>" + build.string() +
                 "/app-server.log 2>&1 </dev/null & }; start_local_server app-server " +
@@ -88,6 +90,24 @@ TEST_F(StartScript, StartsItsOwnServerBesideAForeignOneAndReusesItsOwn) {
 
   // Started again, it finds its own server and starts no second one.
   Outcome again = start(taken);
+  ASSERT_EQ(again.status, 0);
+  EXPECT_EQ(std::stoi(again.out), port);
+  EXPECT_EQ(readFile(build / "app-server.pid"), pid);
+}
+
+TEST_F(StartScript, ALaunchThatStopsAtOnceLeavesTheRunningServersProcessRecorded) {
+  AppServer foreign(foreignContent);
+  ASSERT_TRUE(foreign.listen("127.0.0.1", 0));
+  const int taken = foreign.boundPort();
+
+  Outcome first = start(taken, taken + 1);
+  ASSERT_EQ(first.status, 0);
+  const int port = std::stoi(first.out);
+  EXPECT_GT(port, taken + 1);
+  const std::string pid = readFile(build / "app-server.pid");
+  ASSERT_FALSE(pid.empty());
+
+  Outcome again = start(taken, taken + 1);
   ASSERT_EQ(again.status, 0);
   EXPECT_EQ(std::stoi(again.out), port);
   EXPECT_EQ(readFile(build / "app-server.pid"), pid);
