@@ -58,6 +58,12 @@ bool chooseCamera(const AppOptions& options, engine::Engine& engine, Backends& b
     engine.log().error(reader.error().message);
     return false;
   }
+  // Pictures are read on the camera's worker in real time: their notices reach the log through
+  // the main thread.
+  (*reader)->onSkip([&engine, poster = std::make_shared<engine::Poster>(engine.poster())](
+                        const std::string& line) {
+    poster->post([&engine, line] { engine.log().error(line); });
+  });
   auto captured = std::make_unique<camera::CapturedCamera>(std::move(*reader));
   auto recogniser = tracking::CameraTracking::create(engine, *captured, {});
   if (!recogniser) {

@@ -2,6 +2,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <functional>
 #include <string>
 
 namespace camera {
@@ -19,6 +20,20 @@ class FrameReader {
   virtual const std::string& name() const = 0;
   // One autofocus, where the camera can; recordings ignore it.
   virtual void focus() {}
+
+  // Where the reader says, in one line, that it skips pictures it cannot use (a file that is
+  // not a picture, a picture past FrameLimit); called on the thread that reads. Without it, the
+  // reader skips them silently.
+  using SkipNotice = std::function<void(const std::string& line)>;
+  void onSkip(SkipNotice notice) { skipNotice_ = std::move(notice); }
+
+ protected:
+  void skipped(const std::string& line) const {
+    if (skipNotice_) skipNotice_(line);
+  }
+
+ private:
+  SkipNotice skipNotice_;
 };
 
 }  // namespace camera

@@ -1,6 +1,7 @@
 #include "platform/camera/ImageFolderReader.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/camera/PictureFile.h"
 
@@ -31,8 +32,12 @@ engine::Result<std::unique_ptr<FrameReader>> ImageFolderReader::open(const std::
 
 cv::Mat ImageFolderReader::read() {
   while (next_ < files_.size()) {
-    cv::Mat picture = readPicture(files_[next_++], PictureColours::Bgr);
-    if (!picture.empty()) return picture;
+    auto picture = readPicture(files_[next_++], PictureColours::Bgr);
+    if (picture) return std::move(*picture);
+    // Once for the folder: a folder of broken files would otherwise fill the log.
+    if (!std::exchange(toldSkip_, true))
+      skipped("camera: " + picture.error().message +
+              "; pictures of the folder that cannot be used are skipped");
   }
   return {};
 }

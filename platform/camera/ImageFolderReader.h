@@ -16,7 +16,8 @@ class ImageFolderReader : public FrameReader {
 
   static engine::Result<std::unique_ptr<FrameReader>> open(const std::string& folder);
 
-  // An image that cannot be read is skipped.
+  // An image that cannot be read, or is past FrameLimit, is skipped; the first one skipped is
+  // told to the skip notice.
   cv::Mat read() override;
   double framesPerSecond() const override { return kFramesPerSecond; }
   const std::string& name() const override { return folder_; }
@@ -28,6 +29,7 @@ class ImageFolderReader : public FrameReader {
   std::string folder_;
   std::vector<std::filesystem::path> files_;
   std::size_t next_ = 0;
+  bool toldSkip_ = false;
 };
 
 }  // namespace camera

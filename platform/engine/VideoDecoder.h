@@ -27,6 +27,8 @@ class VideoStream {
   // The picture to show at that many seconds from the start (looping or holding the last
   // picture is the stream's choice); nullptr when it has none to show.
   virtual VideoFramePtr frameAt(double seconds) = 0;
+  // Why a stream failed, in a few words ("no such file"); empty when it cannot say.
+  virtual std::string failure() const { return {}; }
 };
 
 // Opens videos for the engine's video players, which find it as the engine's service of this

@@ -39,7 +39,7 @@ double VideoPlayer::time() const {
 Routine VideoPlayer::prepare(std::uint64_t attempt) {
   auto* decoder = engine().service<VideoDecoder>();
   if (!decoder) {
-    prepared(attempt, false);
+    prepared(attempt, false, {});
     co_return;
   }
   std::shared_ptr<VideoStream> stream = decoder->open(url_);
@@ -51,16 +51,17 @@ Routine VideoPlayer::prepare(std::uint64_t attempt) {
     co_await NextFrame{};
   }
   if (attempt == attempt_) stream_ = stream;
-  prepared(attempt, stream->state() == State::Prepared);
+  prepared(attempt, stream->state() == State::Prepared, stream->failure());
 }
 
-void VideoPlayer::prepared(std::uint64_t attempt, bool ok) {
+void VideoPlayer::prepared(std::uint64_t attempt, bool ok, const std::string& failure) {
   if (attempt != attempt_) return;
   preparing_ = false;
   prepared_ = ok;
   failed_ = !ok;
   if (!ok) {
-    engine().log().error("VideoPlayer: cannot prepare " + url_);
+    engine().log().error("VideoPlayer: cannot prepare " + url_ +
+                         (failure.empty() ? "" : ": " + failure));
     return;
   }
   if (wantsPlay_) {

@@ -35,7 +35,7 @@ class VideoPlayer : public ComponentOf<VideoPlayer> {
 
  private:
   Routine prepare(std::uint64_t attempt);
-  void prepared(std::uint64_t attempt, bool ok);
+  void prepared(std::uint64_t attempt, bool ok, const std::string& failure);
 
   std::string url_;
   std::shared_ptr<VideoStream> stream_;

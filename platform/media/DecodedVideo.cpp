@@ -7,6 +7,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/media/VideoFrameSize.h"
+
 namespace video {
 
 namespace {
@@ -47,7 +49,13 @@ engine::VideoFramePtr DecodedVideo::frameAt(double seconds) {
 void DecodedVideo::decode() {
   std::error_code error;
   cv::VideoCapture capture;
-  if (std::filesystem::is_regular_file(file_, error)) capture.open(file_, cv::CAP_FFMPEG);
+  if (!std::filesystem::is_regular_file(file_, error)) {
+    failure_ = "no such file";
+  } else if (auto size = checkVideoFrameSize(file_); !size) {
+    failure_ = size.error().message;
+  } else {
+    capture.open(file_, cv::CAP_FFMPEG);
+  }
   double fps = capture.isOpened() ? capture.get(cv::CAP_PROP_FPS) : 0;
   fps_ = fps > 0 && fps <= 240 ? fps : kDefaultFps;
   cv::Mat picture;

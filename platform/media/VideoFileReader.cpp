@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/media/VideoFrameSize.h"
+
 namespace camera {
 
 namespace {
@@ -19,6 +21,8 @@ engine::Result<std::unique_ptr<FrameReader>> VideoFileReader::open(const std::st
   std::error_code error;
   if (!std::filesystem::is_regular_file(file, error))
     return engine::Error{"camera: no such video file " + file};
+  if (auto size = video::checkVideoFrameSize(file); !size)
+    return engine::Error{"camera: video file " + file + ": " + size.error().message};
   cv::VideoCapture capture(file, cv::CAP_FFMPEG);
   cv::Mat first;
   // A file that opens but gives no picture is as unreadable as one that does not open.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace tracking {
 
@@ -69,23 +70,35 @@ void CameraTracking::stop() {
   worker_->stop();
 }
 
-// Runs on the worker or in the frame poller; everything it tells goes through the poster.
-void CameraTracking::process(const camera::CameraFrame& frame, double seconds) {
+bool CameraTracking::usable(const camera::CameraFrame& frame) {
   const cv::Size size(frame.width, frame.height);
+  auto complain = [this](bool& complained, const std::string& line) {
+    if (std::exchange(complained, true)) return;
+    poster_.post([this, line] { engine_.log().error(line); });
+  };
+  if (size.width < kMinFrameSide || size.height < kMinFrameSide) {
+    complain(smallComplained_, "camera: frame " + std::to_string(frame.index) + " is " +
+                                   sizeText(size) + ", less than " + std::to_string(kMinFrameSide) +
+                                   " pixels on a side; smaller frames are skipped");
+    return false;
+  }
   if (frameSize_.empty()) {
     frameSize_ = size;
     intrinsics_.emplace(size, options_.fieldOfViewDegrees);
   }
   if (size != frameSize_) {
-    if (!sizeComplained_) {
-      sizeComplained_ = true;
-      std::string line = "camera: frame " + std::to_string(frame.index) + " is " + sizeText(size) +
-                         ", not " + sizeText(frameSize_) +
-                         " as the first; frames of another size are skipped";
-      poster_.post([this, line] { engine_.log().error(line); });
-    }
-    return;
+    complain(sizeComplained_, "camera: frame " + std::to_string(frame.index) + " is " +
+                                  sizeText(size) + ", not " + sizeText(frameSize_) +
+                                  " as the first; frames of another size are skipped");
+    return false;
   }
+  return true;
+}
+
+// Runs on the worker or in the frame poller; everything it tells goes through the poster.
+void CameraTracking::process(const camera::CameraFrame& frame, double seconds) {
+  if (!usable(frame)) return;
+  const cv::Size size(frame.width, frame.height);
   cv::Mat rgb(size, CV_8UC3, const_cast<std::uint8_t*>(frame.rgb.data()));
   cv::Mat grey;
   cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);

@@ -33,6 +33,10 @@ namespace tracking {
 //   (*tracking)->start();
 class CameraTracking : public TrackingSource, public ScanAdvisor {
  public:
+  // Frames narrower or lower than this are skipped: the recogniser's features keep 31 pixels
+  // from every border, so a smaller frame has no room for one.
+  static constexpr int kMinFrameSide = 64;
+
   struct Options {
     double fieldOfViewDegrees = CameraIntrinsics::kDefaultFieldOfView;
     // No page found for this long: the pictures' problem becomes advice.
@@ -60,6 +64,8 @@ class CameraTracking : public TrackingSource, public ScanAdvisor {
   CameraTracking(engine::Engine& engine, camera::CameraSource& camera, TargetDatabase database,
                  Options options, std::unique_ptr<engine::Worker> worker);
   void process(const camera::CameraFrame& frame, double seconds);
+  // Whether the frame is one to recognise; says once of each kind of frame that is not.
+  bool usable(const camera::CameraFrame& frame);
   ScanProblem problemOf(const FrameQuality& quality) const;
 
   engine::Engine& engine_;
@@ -72,6 +78,7 @@ class CameraTracking : public TrackingSource, public ScanAdvisor {
   cv::Size frameSize_;
   std::uint64_t lastIndex_ = 0;
   bool sizeComplained_ = false;
+  bool smallComplained_ = false;
   ReportSink sink_;
   ScanProblem problem_ = ScanProblem::None;  // main thread
   std::unique_ptr<engine::Worker> worker_;

@@ -9,8 +9,10 @@ namespace tracking {
 FrameQuality FrameQuality::measure(const cv::Mat& grey) {
   FrameQuality quality;
   if (grey.empty()) return quality;
-  cv::Mat half, laplacian;
-  cv::resize(grey, half, cv::Size(), 0.5, 0.5, cv::INTER_AREA);
+  cv::Mat half = grey, laplacian;
+  // A picture under 2 pixels on a side has no half size: it is measured as it is.
+  if (grey.cols >= 2 && grey.rows >= 2)
+    cv::resize(grey, half, cv::Size(), 0.5, 0.5, cv::INTER_AREA);
   quality.brightness = cv::mean(half)[0];
   cv::Laplacian(half, laplacian, CV_16S);
   cv::Scalar mean, deviation;

@@ -24,12 +24,12 @@ engine::Result<TargetDatabase> TargetDatabase::load(const engine::Resources& res
                            " lacks a name, an image or a positive width"};
     const std::string image = entry["image"].get<std::string>();
     auto picture = resources.locate(image, {".png", ".jpg"});
-    cv::Mat grey;
-    if (picture) grey = camera::readPicture(*picture, camera::PictureColours::Grey);
-    if (grey.empty())
+    auto grey = picture ? camera::readPicture(*picture, camera::PictureColours::Grey)
+                        : engine::Result<cv::Mat>(engine::Error{});
+    if (!grey)
       return engine::Error{"image targets: missing or unreadable picture " + image + " for " +
                            entry["name"].get<std::string>()};
-    database.add({entry["name"].get<std::string>(), grey, entry["width"].get<double>()});
+    database.add({entry["name"].get<std::string>(), *grey, entry["width"].get<double>()});
   }
   return database;
 }
