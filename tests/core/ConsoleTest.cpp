@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/engine/ScrollView.h"
 #include "tests/support/ConsoleHarness.h"
@@ -232,6 +233,29 @@ TEST(Startup, RefusesUnknownScenesAndBadOptions) {
     ASSERT_FALSE(app.ok()) << c.message;
     EXPECT_EQ(app.error().message, c.message);
   }
+}
+
+// The console runs without drawing, so a damaged typeface is one warning and the run goes on.
+TEST(Startup, ATruncatedFontIsOneWarningLineAndTheConsoleRuns) {
+  const TempFolder folder("saude-startup-font-");
+  const auto assets = folder.path() / "assets";
+  std::filesystem::create_directories(assets / "fonts");
+  for (const auto& entry : std::filesystem::directory_iterator(ConsoleHarness::assets()))
+    if (entry.path().filename() != "fonts")
+      std::filesystem::create_directory_symlink(entry.path(), assets / entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(ConsoleHarness::assets() / "fonts"))
+    std::filesystem::copy_file(entry.path(), assets / "fonts" / entry.path().filename());
+  const auto font = assets / "fonts/NotoSans-Bold.ttf";
+  std::filesystem::resize_file(font, 40000);
+  AppOptions options = ConsoleHarness::defaults();
+  options.assets = assets;
+  ConsoleHarness run(options);
+  ASSERT_EQ(run.script("frames 2\n"), 0) << run.err();
+  std::vector<std::string> fontLines;
+  for (const auto& line : run.logLines())
+    if (line.find("font") != std::string::npos) fontLines.push_back(line);
+  EXPECT_EQ(fontLines, std::vector<std::string>{"W font broken or truncated: " + font.string() +
+                                                "; text sizes are estimated"});
 }
 
 TEST(Startup, LocaleComesFromTheOptionThenTheEnvironment) {

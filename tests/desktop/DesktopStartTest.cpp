@@ -52,6 +52,25 @@ TEST_F(DesktopStart, AMissingFontStopsTheStartWithOneLine) {
                           "/fonts/NotoSans-Regular.ttf");
 }
 
+TEST_F(DesktopStart, ATruncatedFontStopsTheStartWithOneLine) {
+  // The packaged resources with a copy of the fonts whose regular face is cut short.
+  const fs::path assets = dir / "assets";
+  fs::create_directories(assets / "fonts");
+  for (const auto& entry : fs::directory_iterator(SAUDE_SOURCE_DIR "/assets")) {
+    if (entry.path().filename() != "fonts")
+      fs::create_symlink(entry.path(), assets / entry.path().filename());
+  }
+  for (const auto& entry : fs::directory_iterator(SAUDE_SOURCE_DIR "/assets/fonts"))
+    fs::copy_file(entry.path(), assets / "fonts" / entry.path().filename());
+  const fs::path font = assets / "fonts/NotoSans-Regular.ttf";
+  fs::resize_file(font, fs::file_size(font) / 2);
+  // Bounded: a start that misses the damage opens the window and runs until it is closed.
+  EXPECT_EQ(run("SDL_AUDIODRIVER=dummy timeout 60", "--assets " + assets.string()), 2);
+  const auto lines = errLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "saude-desktop: font broken or truncated: " + font.string());
+}
+
 TEST_F(DesktopStart, NoDisplaySaysSoInOneLineAndLetsTheConsoleStart) {
   EXPECT_EQ(run("env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy",
                 "--assets " SAUDE_SOURCE_DIR "/assets"),

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "platform/engine/RichText.h"
@@ -213,6 +215,38 @@ TEST_F(PainterTest, PicturesSurviveAPngRoundTrip) {
   EXPECT_EQ(back->at(10, 10)[1], 0);
   EXPECT_EQ(back->at(200, 10)[1], 255);
   EXPECT_FALSE(Image::decode("not a picture"));
+}
+
+// A copy of the bundled fonts whose regular face is damaged: FreeType opens most of these and
+// then draws no glyph, so that every text would vanish.
+TEST(FontSetTest, ABrokenOrTruncatedFontIsRefusedNamingTheFile) {
+  const std::filesystem::path bundled = SAUDE_SOURCE_DIR "/assets/fonts";
+  std::ifstream in(bundled / "NotoSans-Regular.ttf", std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(whole.size(), 100000u);
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  std::string zeroedGlyphs = whole;
+  std::fill(zeroedGlyphs.begin() + 34000, zeroedGlyphs.begin() + 390000, '\0');
+  for (const Case& c : {
+           Case{"cut inside the glyph outlines", whole.substr(0, 34000)},
+           Case{"cut to half", whole.substr(0, whole.size() / 2)},
+           Case{"cut in the last table", whole.substr(0, whole.size() - 1000)},
+           Case{"glyph outlines zeroed", zeroedGlyphs},
+       }) {
+    const TempFolder folder("saude-broken-font-");
+    for (const auto& entry : std::filesystem::directory_iterator(bundled))
+      std::filesystem::copy_file(entry.path(), folder / entry.path().filename());
+    std::ofstream(folder / "NotoSans-Regular.ttf", std::ios::binary | std::ios::trunc) << c.bytes;
+    auto fonts = render::FontSet::open(folder.path(), "NotoSans");
+    ASSERT_FALSE(fonts) << c.what;
+    EXPECT_EQ(fonts.error().message,
+              "font broken or truncated: " + (folder / "NotoSans-Regular.ttf").string())
+        << c.what;
+  }
+  EXPECT_TRUE(render::FontSet::open(bundled, "NotoSans")) << "the bundled fonts are whole";
 }
 
 TEST(FontSetTest, AMissingFontFolderSaysWhichFile) {
