@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 #include <array>
+#include <charconv>
+#include <limits>
 #include <regex>
 #include <vector>
 
@@ -13,6 +15,17 @@ bool parseScreen(const std::string& text, AppOptions& options) {
   if (!std::regex_match(text, match, pattern)) return false;
   options.screenWidth = std::stoi(match[1]);
   options.screenHeight = std::stoi(match[2]);
+  return true;
+}
+
+// Decimal digits only: a sign, a base prefix or a number past 64 bits is refused, not wrapped
+// or clamped.
+bool parseSeed(const std::string& text, AppOptions& options) {
+  const char* end = text.data() + text.size();
+  std::uint64_t seed = 0;
+  auto [stop, error] = std::from_chars(text.data(), end, seed);
+  if (error != std::errc() || stop != end) return false;
+  options.seed = seed;
   return true;
 }
 
@@ -69,7 +82,16 @@ void addAppOptions(CLI::App& cli, AppOptions& options) {
   addChoice(cli, "--platform", options.platform, kPlatforms, "android or desktop");
   cli.add_option("--locale", options.locale, "regional format, e.g. pt-BR");
   cli.add_option("--now", options.now, "start of the local clock, \"YYYY-MM-DD HH:MM\"");
-  cli.add_option("--seed", options.seed, "seed of the random generator");
+  cli.add_option_function<std::string>(
+      "--seed",
+      [&options](const std::string& text) {
+        if (!parseSeed(text, options))
+          throw CLI::ValidationError(
+              "--seed", "expected a whole number from 0 to " +
+                            std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", got " +
+                            text);
+      },
+      "seed of the random generator");
   cli.add_option_function<std::string>(
       "--screen",
       [&options](const std::string& text) {

@@ -206,6 +206,26 @@ TEST(AppOptions, EveryFrontEndReadsTheSameOptions) {
   }
 }
 
+TEST(AppOptions, TheSeedIsAnyWholeNumberOf64BitsAndNothingElse) {
+  EXPECT_EQ(parsed({}, {"--seed", "0"}).seed, 0u);
+  EXPECT_EQ(parsed({}, {"--seed", "42"}).seed, 42u);
+  EXPECT_EQ(parsed({}, {"--seed", "18446744073709551615"}).seed, 18446744073709551615u);
+  for (const char* seed : {"999999999999999999999", "18446744073709551616", "-1", "0x10", "1e3",
+                           " 5", "5 ", "+5", "", "sete"}) {
+    AppOptions options;
+    try {
+      parse(options, {"--seed", seed});
+      ADD_FAILURE() << "accepted --seed \"" << seed << "\"";
+    } catch (const CLI::ValidationError& error) {
+      EXPECT_EQ(std::string(error.what()),
+                std::string("--seed: expected a whole number from 0 to 18446744073709551615, "
+                            "got ") +
+                    seed);
+    }
+    EXPECT_EQ(options.seed, AppOptions{}.seed) << seed;
+  }
+}
+
 TEST(AppOptions, AChoiceSetsItsValueWhateverTheFrontEndStartedFrom) {
   AppOptions window;  // as the desktop starts: every choice the other way
   window.platform = engine::RuntimePlatform::Desktop;
