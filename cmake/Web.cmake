@@ -1,0 +1,98 @@
+# The browser build's part of the top-level CMakeLists (configured through WebToolchain.cmake):
+# the wasm libraries of third_party/web, unpacked into the build folder, as the targets that the
+# Linux build's find calls give, and GoogleTest built to wasm from Debian's sources.
+
+set(saude_web_libs ${CMAKE_SOURCE_DIR}/third_party/web)
+set(saude_web_manifest ${saude_web_libs}/web-libs.manifest)
+set(saude_web_archive ${saude_web_libs}/web-libs.tar.xz)
+
+# The manifest's value for a key ("icu 72.1-3" gives 72.1-3).
+function(saude_web_manifest_value key out)
+  file(STRINGS ${saude_web_manifest} line REGEX "^${key} ")
+  if(NOT line)
+    message(FATAL_ERROR "${saude_web_manifest}: no \"${key}\" line")
+  endif()
+  string(REGEX REPLACE "^${key} " "" value "${line}")
+  set(${out} "${value}" PARENT_SCOPE)
+endfunction()
+
+# Objects of another emscripten need not link with this one's system libraries. (The errors'
+# leading space keeps CMake from wrapping them, so each stays on one line.)
+saude_web_manifest_value(emscripten built_with)
+if(NOT built_with STREQUAL EMSCRIPTEN_VERSION)
+  message(FATAL_ERROR " third_party/web holds libraries built with emscripten ${built_with}, "
+                      "but emscripten ${EMSCRIPTEN_VERSION} is installed: run "
+                      "tools/make-web-libs.sh")
+endif()
+
+# Unpacked again only when the archive changes; the checkout stays as it is.
+saude_web_manifest_value(sha256 archive_sha256)
+set(SAUDE_WEB_LIBS ${CMAKE_BINARY_DIR}/web-libs)
+set(stamp ${SAUDE_WEB_LIBS}/.sha256)
+if(EXISTS ${stamp})
+  file(READ ${stamp} unpacked_sha256)
+endif()
+if(NOT unpacked_sha256 STREQUAL archive_sha256)
+  file(SHA256 ${saude_web_archive} sha256)
+  if(NOT sha256 STREQUAL archive_sha256)
+    message(FATAL_ERROR " ${saude_web_archive} is not the archive that its manifest names: run "
+                        "tools/make-web-libs.sh")
+  endif()
+  file(REMOVE_RECURSE ${SAUDE_WEB_LIBS})
+  file(ARCHIVE_EXTRACT INPUT ${saude_web_archive} DESTINATION ${SAUDE_WEB_LIBS})
+  file(WRITE ${stamp} ${archive_sha256})
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${saude_web_manifest})
+
+# One imported static library; its headers are system headers, as the Linux build's are.
+function(saude_web_library target file)
+  add_library(${target} STATIC IMPORTED GLOBAL)
+  set_target_properties(${target} PROPERTIES IMPORTED_LOCATION ${SAUDE_WEB_LIBS}/lib/${file})
+  target_include_directories(${target} SYSTEM INTERFACE ${SAUDE_WEB_LIBS}/include ${ARGN})
+endfunction()
+saude_web_library(ZLIB::ZLIB libz.a)
+saude_web_library(saude_web_freetype libfreetype.a ${SAUDE_WEB_LIBS}/include/freetype2)
+target_link_libraries(saude_web_freetype INTERFACE ZLIB::ZLIB)
+add_library(PkgConfig::FREETYPE ALIAS saude_web_freetype)
+saude_web_library(saude_web_harfbuzz libharfbuzz.a ${SAUDE_WEB_LIBS}/include/harfbuzz)
+target_link_libraries(saude_web_harfbuzz INTERFACE saude_web_freetype)
+add_library(PkgConfig::HARFBUZZ ALIAS saude_web_harfbuzz)
+# ICU's data is a file of its own, not in libicudata (a stub): the program embeds or fetches
+# SAUDE_WEB_ICU_DATA and points u_setDataDirectory at its folder.
+saude_web_library(ICU::data libicudata.a)
+saude_web_library(ICU::uc libicuuc.a)
+target_link_libraries(ICU::uc INTERFACE ICU::data)
+saude_web_library(ICU::i18n libicui18n.a)
+target_link_libraries(ICU::i18n INTERFACE ICU::uc)
+file(GLOB SAUDE_WEB_ICU_DATA ${SAUDE_WEB_LIBS}/share/icu/icudt*l.dat)
+# The recogniser's modules, each linking those it uses, so that a static link orders them.
+add_library(opencv INTERFACE IMPORTED GLOBAL)
+function(saude_web_opencv module)
+  saude_web_library(saude_web_opencv_${module} libopencv_${module}.a
+                    ${SAUDE_WEB_LIBS}/include/opencv4)
+  list(TRANSFORM ARGN PREPEND saude_web_opencv_)
+  target_link_libraries(saude_web_opencv_${module} INTERFACE ${ARGN})
+  target_link_libraries(opencv INTERFACE saude_web_opencv_${module})
+endfunction()
+saude_web_opencv(core)
+target_link_libraries(saude_web_opencv_core INTERFACE ZLIB::ZLIB)
+saude_web_opencv(imgproc core)
+saude_web_opencv(flann core)
+saude_web_opencv(features2d flann imgproc core)
+saude_web_opencv(calib3d features2d flann imgproc core)
+saude_web_opencv(video calib3d imgproc core)
+
+# Emscripten's default memory (16 MB) is less than a few camera frames.
+add_link_options(-sALLOW_MEMORY_GROWTH=1)
+
+# GoogleTest from Debian's sources (as GTest::gtest and GTest::gmock): no threads in this build,
+# headers as system headers.
+if(NOT EXISTS /usr/src/googletest/CMakeLists.txt)
+  message(FATAL_ERROR "No GoogleTest sources in /usr/src/googletest: scripts/setup installs them")
+endif()
+set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+
+enable_testing()
+add_subdirectory(tests/web-libs)
