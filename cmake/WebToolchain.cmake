@@ -23,9 +23,8 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${SAUDE_NODE} --no-experimental-fetch
 include(${SAUDE_EMSCRIPTEN_ROOT}/cmake/Modules/Platform/Emscripten.cmake)
 
 # libc++ 13 has coroutines only as <experimental/coroutine>; cmake/web/include gives them their
-# C++20 name (clang 14 warns that the experimental names will go, which -Werror would stop).
-set(CMAKE_CXX_FLAGS_INIT
-    "-isystem ${CMAKE_CURRENT_LIST_DIR}/web/include -Wno-deprecated-experimental-coroutine")
+# C++20 name, on every compile whatever flags the configure is given.
+set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES ${CMAKE_CURRENT_LIST_DIR}/web/include)
 
 # Without debug information unless asked: wasm's (DWARF) slows every link down and the tests
 # do not read it.
