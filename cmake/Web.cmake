@@ -1,6 +1,7 @@
 # The browser build's part of the top-level CMakeLists (configured through WebToolchain.cmake):
 # the wasm libraries of third_party/web, unpacked into the build folder, as the targets that the
-# Linux build's find calls give, and GoogleTest built to wasm from Debian's sources.
+# Linux build's find calls give, the header-only libraries, and GoogleTest built to wasm from
+# Debian's sources.
 
 set(saude_web_libs ${CMAKE_SOURCE_DIR}/third_party/web)
 set(saude_web_manifest ${saude_web_libs}/web-libs.manifest)
@@ -81,6 +82,23 @@ saude_web_opencv(flann core)
 saude_web_opencv(features2d flann imgproc core)
 saude_web_opencv(calib3d features2d flann imgproc core)
 saude_web_opencv(video calib3d imgproc core)
+
+# The header-only libraries are the Linux build's, from Debian's -dev packages; they sit in
+# /usr/include among the host's C headers, so the build sees them through links of their own.
+set(SAUDE_WEB_HEADERS ${CMAKE_BINARY_DIR}/web-headers)
+file(MAKE_DIRECTORY ${SAUDE_WEB_HEADERS})
+foreach(header nlohmann/json.hpp stb/stb_image.h tiny_gltf.h)
+  if(NOT EXISTS /usr/include/${header})
+    message(FATAL_ERROR "No /usr/include/${header}: scripts/setup installs it")
+  endif()
+endforeach()
+foreach(entry nlohmann stb tiny_gltf.h)
+  file(CREATE_LINK /usr/include/${entry} ${SAUDE_WEB_HEADERS}/${entry} SYMBOLIC)
+endforeach()
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
+target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${SAUDE_WEB_HEADERS})
+set(STB_INCLUDE_DIR ${SAUDE_WEB_HEADERS}/stb)
+set(TINYGLTF_INCLUDE_DIR ${SAUDE_WEB_HEADERS})
 
 # Emscripten's default memory (16 MB) is less than a few camera frames.
 add_link_options(-sALLOW_MEMORY_GROWTH=1)
