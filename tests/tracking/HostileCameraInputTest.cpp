@@ -104,6 +104,22 @@ TEST(CameraFolderTest, PicturesThatCannotBeUsedAreSkippedWithOneLine) {
     std::string line;              // of the first bad one
   };
   const std::string skipped = "; pictures of the folder that cannot be used are skipped";
+  auto writeCovers = [](const fs::path& dir) {
+    fs::create_directories(dir);
+    for (int i = 0; i < 30; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "%02d.jpg", i);
+      fs::copy_file(kData / "frames/p00001.jpg", dir / name);
+    }
+  };
+  // A run over the covers alone first: the peak it leaves is the app's own (far higher under the
+  // sanitizers), so what the bad pictures add is measured apart from it.
+  writeCovers(folder / "covers");
+  {
+    ConsoleHarness control(withCamera(folder / "covers"));
+    ASSERT_EQ(control.script("wait 1.2\n"), 0) << control.err();
+    EXPECT_TRUE(shown(control, "CapaTLV2021/drsaudeGuia2021"));
+  }
   for (const Case& c : std::vector<Case>{
            {"bomb",
             {"05.png", "09.png"},
@@ -112,12 +128,7 @@ TEST(CameraFolderTest, PicturesThatCannotBeUsedAreSkippedWithOneLine) {
            {"junk", {"05.png", "09.png"}, "E camera: cannot read picture {}"},
        }) {
     const fs::path dir = folder / c.name;
-    fs::create_directories(dir);
-    for (int i = 0; i < 30; ++i) {
-      char name[16];
-      std::snprintf(name, sizeof name, "%02d.jpg", i);
-      fs::copy_file(kData / "frames/p00001.jpg", dir / name);
-    }
+    writeCovers(dir);
     for (const auto& bad : c.bad) {
       if (c.name == "bomb")
         writeBlackPng(dir / bad, 16000, 16000);
