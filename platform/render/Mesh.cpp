@@ -70,37 +70,58 @@ Matrix nodeMatrix(const tinygltf::Node& node) {
           1};
 }
 
+template <class T>
+const T* item(const std::vector<T>& items, int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= items.size()) return nullptr;
+  return &items[static_cast<std::size_t>(index)];
+}
+
+// The bytes of an accessor's buffer view and where the accessor starts in them: none when the
+// file names a view or a buffer that it does not have. An accessor without a view (zeros, or
+// sparse values that this reader does not apply) reads as none too, so that a count alone never
+// sizes anything.
+struct AccessorBytes {
+  const std::vector<unsigned char>* data = nullptr;
+  std::size_t start = 0;
+  std::size_t stride = 0;  // 0: tightly packed
+};
+
+AccessorBytes accessorBytes(const tinygltf::Model& model, const tinygltf::Accessor& accessor) {
+  const auto* view = item(model.bufferViews, accessor.bufferView);
+  if (!view) return {};
+  const auto* buffer = item(model.buffers, view->buffer);
+  if (!buffer) return {};
+  return {&buffer->data, view->byteOffset + accessor.byteOffset, view->byteStride};
+}
+
+// Whether `count` elements of `bytes` each, `stride` apart from `start`, lie within `size`.
+bool fits(std::size_t start, std::size_t count, std::size_t stride, std::size_t bytes,
+          std::size_t size) {
+  if (count == 0 || stride == 0 || start > size || bytes > size - start) return false;
+  return count - 1 <= (size - start - bytes) / stride;
+}
+
 // Reads an accessor as floats, `components` per element (normalised integers become 0..1).
 std::vector<float> readFloats(const tinygltf::Model& model, int index, int components) {
   std::vector<float> out;
-  if (index < 0 || index >= static_cast<int>(model.accessors.size())) return out;
-  const auto& accessor = model.accessors[static_cast<std::size_t>(index)];
-  if (accessor.bufferView < 0) {
-    out.assign(accessor.count * static_cast<std::size_t>(components), 0.0f);
-    return out;
-  }
-  const auto& view = model.bufferViews[static_cast<std::size_t>(accessor.bufferView)];
-  const auto& buffer = model.buffers[static_cast<std::size_t>(view.buffer)];
-  const int have = tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(accessor.type));
+  const auto* accessor = item(model.accessors, index);
+  if (!accessor) return out;
+  const AccessorBytes bytes = accessorBytes(model, *accessor);
+  const int have = tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(accessor->type));
   const int size =
-      tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(accessor.componentType));
-  if (have <= 0 || size <= 0) return out;
-  const std::size_t stride =
-      view.byteStride ? view.byteStride : static_cast<std::size_t>(have * size);
-  const std::size_t start = view.byteOffset + accessor.byteOffset;
-  if (accessor.count == 0 ||
-      start + stride * (accessor.count - 1) + static_cast<std::size_t>(have * size) >
-          buffer.data.size()) {
-    return out;
-  }
-  out.reserve(accessor.count * static_cast<std::size_t>(components));
-  for (std::size_t i = 0; i < accessor.count; ++i) {
-    const unsigned char* element = buffer.data.data() + start + i * stride;
+      tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(accessor->componentType));
+  if (!bytes.data || have <= 0 || size <= 0) return out;
+  const auto element = static_cast<std::size_t>(have * size);
+  const std::size_t stride = bytes.stride ? bytes.stride : element;
+  if (!fits(bytes.start, accessor->count, stride, element, bytes.data->size())) return out;
+  out.reserve(accessor->count * static_cast<std::size_t>(components));
+  for (std::size_t i = 0; i < accessor->count; ++i) {
+    const unsigned char* first = bytes.data->data() + bytes.start + i * stride;
     for (int c = 0; c < components; ++c) {
       float value = c == 3 ? 1.0f : 0.0f;
       if (c < have) {
-        const unsigned char* p = element + c * size;
-        switch (accessor.componentType) {
+        const unsigned char* p = first + c * size;
+        switch (accessor->componentType) {
           case TINYGLTF_COMPONENT_TYPE_FLOAT:
             std::memcpy(&value, p, 4);
             break;
@@ -123,6 +144,7 @@ std::vector<float> readFloats(const tinygltf::Model& model, int index, int compo
   return out;
 }
 
+// Indices are unsigned integers of 1, 2 or 4 bytes, packed; none when any is not a vertex.
 std::vector<std::uint32_t> readIndices(const tinygltf::Model& model, int index,
                                        std::size_t vertices) {
   std::vector<std::uint32_t> out;
@@ -131,24 +153,50 @@ std::vector<std::uint32_t> readIndices(const tinygltf::Model& model, int index,
       out.push_back(i);
     return out;
   }
-  const auto& accessor = model.accessors[static_cast<std::size_t>(index)];
-  if (accessor.bufferView < 0) return out;
-  const auto& view = model.bufferViews[static_cast<std::size_t>(accessor.bufferView)];
-  const auto& buffer = model.buffers[static_cast<std::size_t>(view.buffer)];
-  const int size =
-      tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(accessor.componentType));
-  const std::size_t start = view.byteOffset + accessor.byteOffset;
-  if (size <= 0 || start + accessor.count * static_cast<std::size_t>(size) > buffer.data.size()) {
-    return out;
+  const auto* accessor = item(model.accessors, index);
+  if (!accessor) return out;
+  const AccessorBytes bytes = accessorBytes(model, *accessor);
+  if (!bytes.data) return out;
+  std::size_t size = 0;
+  switch (accessor->componentType) {
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+      size = 1;
+      break;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+      size = 2;
+      break;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+      size = 4;
+      break;
+    default:
+      return out;
   }
-  for (std::size_t i = 0; i < accessor.count; ++i) {
-    const unsigned char* p = buffer.data.data() + start + i * static_cast<std::size_t>(size);
+  if (!fits(bytes.start, accessor->count, size, size, bytes.data->size())) return out;
+  for (std::size_t i = 0; i < accessor->count; ++i) {
+    const unsigned char* p = bytes.data->data() + bytes.start + i * size;
     std::uint32_t value = 0;
-    std::memcpy(&value, p, static_cast<std::size_t>(size));
+    std::memcpy(&value, p, size);
     if (value >= vertices) return {};
     out.push_back(value);
   }
   return out;
+}
+
+// tinygltf 2.7 hands the picture decoder a buffer view's bytes without checking that the view
+// lies within its buffer; this decoder does so first. `model` is the one being read.
+bool loadPicture(tinygltf::Image* picture, int index, std::string* error, std::string* warning,
+                 int width, int height, const unsigned char* bytes, int size, void* model) {
+  const auto& read = *static_cast<const tinygltf::Model*>(model);
+  if (const auto* view = item(read.bufferViews, picture->bufferView)) {
+    const auto* buffer = item(read.buffers, view->buffer);
+    if (!buffer || view->byteOffset > buffer->data.size() ||
+        view->byteLength > buffer->data.size() - view->byteOffset) {
+      *error += "image " + std::to_string(index) + " lies past the end of its buffer";
+      return false;
+    }
+  }
+  return tinygltf::LoadImageData(picture, index, error, warning, width, height, bytes, size,
+                                 nullptr);
 }
 
 // The triangles with a corner that some morph target moves.
@@ -172,8 +220,19 @@ std::vector<std::uint32_t> movingTriangles(const Mesh::Primitive& primitive,
 }  // namespace
 
 engine::Result<std::unique_ptr<Mesh>> Mesh::load(const std::filesystem::path& file) {
+  ENGINE_TRY_ASSIGN(std::vector<Part> parts, read(file));
+  std::unique_ptr<Mesh> mesh(new Mesh());
+  for (Part& part : parts) {
+    mesh->upload(part.primitive, part.attributes, part.indices);
+    mesh->primitives_.push_back(std::move(part.primitive));
+  }
+  return mesh;
+}
+
+engine::Result<std::vector<Mesh::Part>> Mesh::read(const std::filesystem::path& file) {
   tinygltf::TinyGLTF loader;
   tinygltf::Model model;
+  loader.SetImageLoader(loadPicture, &model);
   std::string error;
   std::string warning;
   const bool binary = file.extension() == ".glb";
@@ -185,9 +244,14 @@ engine::Result<std::unique_ptr<Mesh>> Mesh::load(const std::filesystem::path& fi
     }
     return engine::Error{"mesh cannot be read: " + file.string() + ": " + error};
   }
-  std::unique_ptr<Mesh> mesh(new Mesh());
+  std::vector<Part> parts;
+  // Each node once: glTF's nodes form trees, and a file whose children lead back to a node
+  // would otherwise be walked for ever.
+  std::vector<bool> visited(model.nodes.size(), false);
   std::function<void(int, const Matrix&)> visit = [&](int nodeIndex, const Matrix& parent) {
     if (nodeIndex < 0 || nodeIndex >= static_cast<int>(model.nodes.size())) return;
+    if (visited[static_cast<std::size_t>(nodeIndex)]) return;
+    visited[static_cast<std::size_t>(nodeIndex)] = true;
     const auto& node = model.nodes[static_cast<std::size_t>(nodeIndex)];
     const Matrix world = multiply(parent, nodeMatrix(node));
     if (node.mesh >= 0 && node.mesh < static_cast<int>(model.meshes.size())) {
@@ -275,8 +339,7 @@ engine::Result<std::unique_ptr<Mesh>> Mesh::load(const std::filesystem::path& fi
           }
         }
         primitive.positions = std::move(positions);
-        mesh->upload(primitive, attributes, indices);
-        mesh->primitives_.push_back(std::move(primitive));
+        parts.push_back({std::move(primitive), std::move(attributes), std::move(indices)});
       }
     }
     for (int child : node.children)
@@ -284,15 +347,23 @@ engine::Result<std::unique_ptr<Mesh>> Mesh::load(const std::filesystem::path& fi
   };
   const Matrix identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   if (!model.scenes.empty()) {
-    const auto& scene = model.scenes[static_cast<std::size_t>(std::max(0, model.defaultScene))];
-    for (int node : scene.nodes)
+    const auto* scene = item(model.scenes, model.defaultScene);
+    for (int node : (scene ? *scene : model.scenes.front()).nodes)
       visit(node, identity);
   } else {
-    for (std::size_t i = 0; i < model.nodes.size(); ++i)
-      visit(static_cast<int>(i), identity);
+    // Without a scene, every tree from its root, so that a child keeps its parent's place.
+    std::vector<bool> child(model.nodes.size(), false);
+    for (const auto& node : model.nodes) {
+      for (int c : node.children) {
+        if (item(model.nodes, c)) child[static_cast<std::size_t>(c)] = true;
+      }
+    }
+    for (std::size_t i = 0; i < model.nodes.size(); ++i) {
+      if (!child[i]) visit(static_cast<int>(i), identity);
+    }
   }
-  if (mesh->primitives_.empty()) return engine::Error{"mesh has no triangles: " + file.string()};
-  return mesh;
+  if (parts.empty()) return engine::Error{"mesh has no triangles: " + file.string()};
+  return parts;
 }
 
 std::unique_ptr<Mesh> Mesh::box() {

@@ -42,7 +42,16 @@ class Mesh {
     GLsizei movingIndexCount = 0;
   };
 
+  // A primitive as read from the file, with what goes to the GL beside its positions.
+  struct Part {
+    Primitive primitive;
+    std::vector<float> attributes;  // normal 3, colour 4, uv 2 per vertex
+    std::vector<std::uint32_t> indices;
+  };
+
   static engine::Result<std::unique_ptr<Mesh>> load(const std::filesystem::path& file);
+  // What load reads, without a GL context (the fuzz target reads files through it).
+  static engine::Result<std::vector<Part>> read(const std::filesystem::path& file);
   // A cube of side 1 about its centre, its front face (towards the camera) mapped with the
   // whole texture: panels, buttons and placeholders.
   static std::unique_ptr<Mesh> box();

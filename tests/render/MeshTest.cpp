@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/render/Mesh.h"
 #include "platform/render/WorldPass.h"
@@ -167,6 +172,79 @@ TEST_F(MeshTest, BrokenFilesAreRefusedWithTheirName) {
   ASSERT_FALSE(mesh);
   EXPECT_NE(mesh.error().message.find("saude-broken.glb"), std::string::npos);
   EXPECT_FALSE(Mesh::load("/nonexistent/Avatar.glb"));
+}
+
+// A binary glTF file of the given document over one buffer: a triangle's three positions, then
+// its three 16-bit indices.
+std::string glb(const std::string& json) {
+  std::string document = json;
+  document.resize((document.size() + 3) / 4 * 4, ' ');
+  std::string buffer(44, '\0');
+  const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  const std::uint16_t indices[3] = {0, 1, 2};
+  std::memcpy(buffer.data(), positions, sizeof positions);
+  std::memcpy(buffer.data() + 36, indices, sizeof indices);
+  auto word = [](std::uint32_t value) { return std::string(reinterpret_cast<char*>(&value), 4); };
+  const auto length = static_cast<std::uint32_t>(12 + 8 + document.size() + 8 + buffer.size());
+  return word(0x46546C67) + word(2) + word(length) +
+         word(static_cast<std::uint32_t>(document.size())) + word(0x4E4F534A) + document +
+         word(static_cast<std::uint32_t>(buffer.size())) + word(0x004E4942) + buffer;
+}
+
+TEST(MeshRead, FilesThatNameWhatTheyLackAreRefusedAndLoopsEnd) {
+  const std::string triangle =
+      R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0}],)"
+      R"("meshes":[{"primitives":[{"attributes":{"POSITION":0},"indices":1}]}],"accessors":[)"
+      R"({"bufferView":0,"componentType":5126,"count":3,"type":"VEC3"},)"
+      R"({"bufferView":1,"componentType":5123,"count":3,"type":"SCALAR"}],"bufferViews":[)"
+      R"({"buffer":0,"byteOffset":0,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":6}],)"
+      R"("buffers":[{"byteLength":44}]})";
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> edits;
+    bool readable;
+  };
+  const Case cases[] = {
+      {"the triangle as it is", {}, true},
+      {"indices from an accessor the file lacks", {{R"("indices":1)", R"("indices":7)"}}, false},
+      {"an accessor over a view the file lacks",
+       {{R"({"bufferView":0,)", R"({"bufferView":4,)"}},
+       false},
+      {"a view over a buffer the file lacks",
+       {{R"({"buffer":0,"byteOffset":0,)", R"({"buffer":3,"byteOffset":0,)"}},
+       false},
+      {"indices of 8-byte numbers",
+       {{R"("componentType":5123,"count":3)", R"("componentType":5130,"count":1)"}},
+       false},
+      {"a count whose byte length wraps around",
+       {{R"("count":3,"type":"VEC3")", R"("count":4611686018427387905,"type":"VEC3")"}},
+       false},
+      {"a picture whose view runs past its buffer",
+       {{R"("buffers":)", R"("images":[{"bufferView":2,"mimeType":"image/png"}],"buffers":)"},
+        {R"("byteLength":6})",
+         R"("byteLength":6},{"buffer":0,"byteOffset":40,"byteLength":1000})"}},
+       false},
+      {"children that lead back to their parent",
+       {{R"("nodes":[{"mesh":0}])", R"("nodes":[{"mesh":0,"children":[1]},{"children":[0]}])"}},
+       true},
+      {"a default scene the file lacks", {{R"("scene":0)", R"("scene":5)"}}, true},
+  };
+  TempFolder temp("saude-mesh-");
+  for (const Case& c : cases) {
+    std::string json = triangle;
+    for (const auto& [from, to] : c.edits) {
+      const auto at = json.find(from);
+      ASSERT_NE(at, std::string::npos) << c.what;
+      json.replace(at, from.size(), to);
+    }
+    const auto file = temp.path() / "mesh.glb";
+    std::ofstream(file, std::ios::binary) << glb(json);
+    auto parts = Mesh::read(file);
+    ASSERT_EQ(parts.ok(), c.readable) << c.what;
+    if (!c.readable) continue;
+    ASSERT_EQ(parts->size(), 1u) << c.what;
+    EXPECT_EQ((*parts)[0].indices, (std::vector<std::uint32_t>{0, 1, 2})) << c.what;
+  }
 }
 
 }  // namespace
