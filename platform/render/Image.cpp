@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/engine/JpegTables.h"
 #include "platform/engine/Resources.h"
 
 namespace render {
@@ -17,6 +18,8 @@ engine::Result<Image> Image::load(const std::filesystem::path& file) {
 }
 
 engine::Result<Image> Image::decode(std::string_view bytes) {
+  if (!engine::jpegTablesFit(bytes))
+    return engine::Error{"cannot decode picture: a JPEG Huffman table holds too many codes"};
   int width = 0;
   int height = 0;
   int channels = 0;

@@ -10,6 +10,7 @@
 #define TINYGLTF_NO_STB_IMAGE_WRITE
 #include <tiny_gltf.h>
 
+#include "platform/engine/JpegTables.h"
 #include "platform/render/TextureCache.h"
 
 namespace render {
@@ -183,7 +184,8 @@ std::vector<std::uint32_t> readIndices(const tinygltf::Model& model, int index,
 }
 
 // tinygltf 2.7 hands the picture decoder a buffer view's bytes without checking that the view
-// lies within its buffer; this decoder does so first. `model` is the one being read.
+// lies within its buffer, and stb cannot decode every JPEG safely; this decoder checks both
+// first. `model` is the one being read.
 bool loadPicture(tinygltf::Image* picture, int index, std::string* error, std::string* warning,
                  int width, int height, const unsigned char* bytes, int size, void* model) {
   const auto& read = *static_cast<const tinygltf::Model*>(model);
@@ -194,6 +196,11 @@ bool loadPicture(tinygltf::Image* picture, int index, std::string* error, std::s
       *error += "image " + std::to_string(index) + " lies past the end of its buffer";
       return false;
     }
+  }
+  if (size < 0 || !engine::jpegTablesFit(
+                      {reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)})) {
+    *error += "image " + std::to_string(index) + " is a JPEG with a broken Huffman table";
+    return false;
   }
   return tinygltf::LoadImageData(picture, index, error, warning, width, height, bytes, size,
                                  nullptr);
