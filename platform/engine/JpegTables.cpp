@@ -55,8 +55,12 @@ std::size_t afterScan(const Reader& in, std::size_t at) {
 
 bool jpegTablesFit(std::string_view bytes) {
   const Reader in(bytes);
-  if (in.at(0) != 0xFF || in.at(1) != 0xD8) return true;
-  std::size_t at = 2;
+  // stb takes fill bytes of 0xFF before the start marker too.
+  std::size_t at = 0;
+  while (at < in.size() && in.at(at) == 0xFF)
+    ++at;
+  if (at == 0 || in.at(at) != 0xD8) return true;
+  ++at;
   while (at < in.size()) {
     // Bytes between segments are skipped up to the next 0xFF; fill bytes of 0xFF too.
     if (in.at(at) != 0xFF) {

@@ -48,6 +48,8 @@ TEST(Image, JpegsWithHuffmanTablesTooLargeAreRefusedBeforeDecoding) {
       {"a baseline JPEG's first table too large", oversizedTable(baseline, 0), false},
       {"a table too large between a progressive JPEG's scans", oversizedTable(progressive, 9),
        false},
+      {"a table too large after fill bytes before the start",
+       std::string(4, '\xFF') + oversizedTable(baseline, 0), false},
   };
   for (const Case& c : cases) {
     auto image = Image::decode(c.bytes);
