@@ -13,9 +13,15 @@ namespace {
 
 // In a folder of its own, so that a file the mesh names beside it is never found.
 const std::filesystem::path& meshFile() {
+  // The folder's name outlives the path, which is gone before the exit handler runs.
+  static char folder[] = "/tmp/FuzzMeshes-XXXXXX";
   static const std::filesystem::path file = [] {
-    char folder[] = "/tmp/FuzzMeshes-XXXXXX";
     if (!mkdtemp(folder)) std::abort();
+    // Gone when the run ends, as libFuzzer ends it with exit.
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    });
     return std::filesystem::path(folder) / "mesh.glb";
   }();
   return file;

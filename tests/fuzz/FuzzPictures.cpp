@@ -13,9 +13,15 @@
 namespace {
 
 const std::filesystem::path& pictureFile() {
+  // The folder's name outlives the path, which is gone before the exit handler runs.
+  static char folder[] = "/tmp/FuzzPictures-XXXXXX";
   static const std::filesystem::path file = [] {
-    char folder[] = "/tmp/FuzzPictures-XXXXXX";
     if (!mkdtemp(folder)) std::abort();
+    // Gone when the run ends, as libFuzzer ends it with exit.
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    });
     return std::filesystem::path(folder) / "picture";
   }();
   return file;
