@@ -8,7 +8,6 @@
 #include <fstream>
 
 #include "platform/camera/PictureFile.h"
-#include "platform/engine/JpegTables.h"
 
 namespace {
 
@@ -28,7 +27,6 @@ const std::filesystem::path& pictureFile() {
 }
 
 void check(const cv::Mat& picture, int width, int height, int type) {
-  if (picture.empty()) return;
   if (picture.cols != width || picture.rows != height || picture.type() != type) std::abort();
 }
 
@@ -40,18 +38,17 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     if (!out) std::abort();
   }
-  // The JPEG check that the renderer's pictures and glTF pictures pass before stb decodes them;
-  // picture files do not pass it yet, so it stands in for that here.
-  if (!engine::jpegTablesFit({reinterpret_cast<const char*>(data), size})) return 0;
+  const auto grey = camera::readPicture(pictureFile(), camera::PictureColours::Grey);
+  const auto bgr = camera::readPicture(pictureFile(), camera::PictureColours::Bgr);
+  if (grey.ok() != bgr.ok()) std::abort();
+  if (!grey) return 0;
+  // Only bytes the reader took get here: stb's header reading trips on the JPEGs it refuses.
   int width = 0;
   int height = 0;
   int channels = 0;
-  const bool header =
-      stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels) == 1;
-  const cv::Mat grey = camera::readPicture(pictureFile(), camera::PictureColours::Grey);
-  const cv::Mat bgr = camera::readPicture(pictureFile(), camera::PictureColours::Bgr);
-  if (!header && (!grey.empty() || !bgr.empty())) std::abort();
-  check(grey, width, height, CV_8UC1);
-  check(bgr, width, height, CV_8UC3);
+  if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels))
+    std::abort();
+  check(*grey, width, height, CV_8UC1);
+  check(*bgr, width, height, CV_8UC3);
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,25 @@ TEST(PictureFileTest, APictureOfMorePixelsThanTheLimitIsRefusedFromItsHeader) {
     EXPECT_EQ(picture->cols, int(size.width));
     EXPECT_EQ(picture->rows, int(size.height));
   }
+}
+
+// stb writes a Huffman table of more than 256 codes past its arrays: such a JPEG is refused
+// before it decodes, the same JPEG with its table intact is read.
+TEST(PictureFileTest, AJpegWhoseHuffmanTableHoldsTooManyCodesIsRefused) {
+  const TempFolder folder("saude-picture-jpeg-test-");
+  std::ifstream in(fs::path(SAUDE_SOURCE_DIR) / "tests/fuzz/corpus/FuzzPictures/baseline.jpg",
+                   std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::ofstream(folder / "intact.jpg", std::ios::binary) << bytes;
+  const std::size_t table = bytes.find("\xFF\xC4");
+  ASSERT_NE(table, std::string::npos);
+  bytes.replace(table + 5, 16, std::string(16, '\xFF'));  // 16 counts of 255 codes each
+  std::ofstream(folder / "broken.jpg", std::ios::binary) << bytes;
+
+  EXPECT_TRUE(camera::readPicture(folder / "intact.jpg", camera::PictureColours::Grey));
+  auto picture = camera::readPicture(folder / "broken.jpg", camera::PictureColours::Grey);
+  ASSERT_FALSE(picture);
+  EXPECT_EQ(picture.error().message, "cannot read picture " + (folder / "broken.jpg").string());
 }
 
 TEST(PictureFileTest, AFileThatIsNoPictureSaysSo) {
