@@ -10,7 +10,7 @@
 #include "platform/camera/ScriptedCamera.h"
 #include "platform/engine/CurlHttpClient.h"
 #include "platform/engine/NumberText.h"
-#include "platform/speech/LwsWebSocket.h"
+#include "platform/speech/AsioWebSocket.h"
 #include "platform/speech/ScriptedMicrophone.h"
 #include "platform/speech/ScriptedSpeechService.h"
 #include "platform/speech/StreamingSpeechService.h"
@@ -41,7 +41,7 @@ std::unique_ptr<speech::SpeechService> chooseSpeech(const AppOptions& options,
   if (options.speech == AppOptions::Speech::Scripted)
     return std::make_unique<speech::ScriptedSpeechService>();
   auto streaming =
-      std::make_unique<speech::StreamingSpeechService>(engine, &speech::LwsWebSocket::make);
+      std::make_unique<speech::StreamingSpeechService>(engine, &speech::AsioWebSocket::make);
   streaming->setDefaultUrl(engine.settings().get(app_settings::kSpeechServiceUrl));
   if (engine.settings().has(app_settings::kSpeechResultTimeout))
     setResultTime(*streaming, engine.settings().get(app_settings::kSpeechResultTimeout), engine);

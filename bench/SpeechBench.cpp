@@ -8,7 +8,7 @@
 
 #include "SpeechServer.h"
 #include "platform/engine/Engine.h"
-#include "platform/speech/LwsWebSocket.h"
+#include "platform/speech/AsioWebSocket.h"
 #include "platform/speech/StreamingSpeechService.h"
 
 namespace {
@@ -42,7 +42,7 @@ engine::AudioClipPtr halfSecondBlock() {
 // 16 kHz PCM and sent). CPU time is the main thread's: the client side alone.
 void BM_StreamOneMinute(benchmark::State& state) {
   engine::Engine engine;
-  speech::StreamingSpeechService service(engine, &speech::LwsWebSocket::make);
+  speech::StreamingSpeechService service(engine, &speech::AsioWebSocket::make);
   auto authenticator = service.createTokenAuthenticator(kKey);
   auto client = service.createClient(*authenticator);
   client->setServiceUrl("http://127.0.0.1:" + std::to_string(speechServer().boundPort()) + "/fala");
@@ -67,7 +67,7 @@ BENCHMARK(BM_StreamOneMinute)->Unit(benchmark::kMillisecond);
 // Only the frames' polls with the connection open and nothing to send or receive.
 void BM_IdlePollOneMinute(benchmark::State& state) {
   engine::Engine engine;
-  speech::StreamingSpeechService service(engine, &speech::LwsWebSocket::make);
+  speech::StreamingSpeechService service(engine, &speech::AsioWebSocket::make);
   auto authenticator = service.createTokenAuthenticator(kKey);
   auto client = service.createClient(*authenticator);
   client->setServiceUrl("http://127.0.0.1:" + std::to_string(speechServer().boundPort()) + "/fala");

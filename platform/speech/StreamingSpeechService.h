@@ -21,7 +21,7 @@ class StreamingSpeechClient;
 // clients, each with a WebSocket of the factory, and drives their connections once per frame
 // on the main thread, so that every callback arrives there.
 //
-//   StreamingSpeechService speech(engine, &LwsWebSocket::make);
+//   StreamingSpeechService speech(engine, &AsioWebSocket::make);
 //   engine.provide<SpeechService>(speech);
 class StreamingSpeechService : public SpeechService {
  public:

@@ -37,7 +37,8 @@ class WebSocket {
     virtual void onMessage(bool binary, std::string bytes) = 0;
     virtual void onMessageTooLarge() = 0;
     // The peer or the network ended the connection: the close frame's code and reason, when a
-    // close frame came.
+    // close frame came. When the peer broke the protocol (a masked frame, say), this side
+    // failed the connection: the code its close frame sent (1002, 1009) and what was wrong.
     virtual void onClosed(std::optional<int> code, std::string reason) = 0;
 
    protected:

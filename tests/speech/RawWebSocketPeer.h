@@ -37,6 +37,7 @@ class RawWebSocketPeer {
   RawWebSocketPeer& operator=(const RawWebSocketPeer&) = delete;
 
   std::string url() const;
+  int port() const { return port_; }
 
   // One whole frame, unmasked, as a service sends it.
   static std::string frame(int opcode, std::string_view payload);

@@ -18,7 +18,7 @@
 #include "Catalogue.h"
 #include "Listener.h"
 #include "SpeechServer.h"
-#include "platform/speech/LwsWebSocket.h"
+#include "platform/speech/AsioWebSocket.h"
 #include "platform/speech/WebSocket.h"
 
 namespace {
@@ -36,7 +36,7 @@ constexpr const char* kStart =
 class Client : public speech::WebSocket::Listener {
  public:
   explicit Client(int port, std::vector<std::string> texts = {})
-      : socket_(speech::LwsWebSocket::make(*this)), outgoing_(texts.begin(), texts.end()) {
+      : socket_(speech::AsioWebSocket::make(*this)), outgoing_(texts.begin(), texts.end()) {
     EXPECT_TRUE(
         socket_->open({{false, "127.0.0.1", port, "/fala"}, std::string("Bearer ") + kKey, 65536}));
   }

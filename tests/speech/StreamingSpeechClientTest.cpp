@@ -17,7 +17,7 @@
 #include "SpeechServer.h"
 #include "platform/engine/AudioClip.h"
 #include "platform/engine/Engine.h"
-#include "platform/speech/LwsWebSocket.h"
+#include "platform/speech/AsioWebSocket.h"
 #include "platform/speech/StreamingSpeechClient.h"
 #include "platform/speech/StreamingSpeechService.h"
 #include "tests/support/FramesUntil.h"
@@ -77,7 +77,7 @@ class SpeechSession {
   explicit SpeechSession(std::string url, std::string key = kKey,
                          speech::RecognitionOptions options = defaults(),
                          std::optional<std::chrono::milliseconds> answerTime = std::nullopt)
-      : service_(engine_, &speech::LwsWebSocket::make) {
+      : service_(engine_, &speech::AsioWebSocket::make) {
     engine_.log().addSink(
         [this](engine::LogLevel, std::string_view line) { log_.emplace_back(line); });
     service_.logTo(engine_.log());
@@ -555,6 +555,33 @@ TEST(StreamingSpeechClient, NothingAfterTheServiceReportedAnErrorReachesTheCallb
   session.runUntil([] { return false; }, 300ms);
   EXPECT_TRUE(session.finals().empty());
   EXPECT_EQ(session.errors().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A service's masked frame fails the connection (RFC 6455 section 5.1): one error says so, and
+// nothing the service sends after it is heard.
+TEST(StreamingSpeechClient, AMaskedFrameFromTheServiceEndsTheSessionAsOneError) {
+  const std::string listening = R"({"type":"listening"})";
+  std::string maskedListening{static_cast<char>(0x80 | Peer::kText),
+                              static_cast<char>(0x80 | listening.size()),
+                              9,
+                              9,
+                              9,
+                              9};
+  for (char c : listening)
+    maskedListening.push_back(static_cast<char>(c ^ 9));
+  Peer peer([&](Peer& p) { p.send(maskedListening + text(finalResult("febre"))); });
+  SpeechSession session(peer.url());
+  ASSERT_TRUE(session.runUntil([&] { return !session.errors().empty(); }));
+  session.runUntil([] { return false; }, 200ms);
+  ASSERT_EQ(session.errors().size(), 1u);
+  EXPECT_THAT(session.errors()[0], HasSubstr("(code 1002: the service sent a masked frame)"));
+  EXPECT_TRUE(session.finals().empty());
+  EXPECT_EQ(std::count(session.log().begin(), session.log().end(), "speech: listening"), 0);
+  EXPECT_FALSE(session.client().isListening());
 }
 
 }  // namespace

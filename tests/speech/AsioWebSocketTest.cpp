@@ -1,5 +1,6 @@
-// The libwebsockets transport through the interface the speech client uses, against the real
+// The WebSocket transport through the interface the speech client uses, against the real
 // speech server on 127.0.0.1.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -13,8 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "RawWebSocketPeer.h"
 #include "SpeechServer.h"
-#include "platform/speech/LwsWebSocket.h"
+#include "platform/speech/AsioWebSocket.h"
 #include "platform/speech/WebSocket.h"
 
 namespace {
@@ -29,7 +31,7 @@ constexpr const char* kStart =
 // Everything the connection reports, in order, and the messages it is to send once open.
 class Recorder : public speech::WebSocket::Listener {
  public:
-  Recorder() : socket_(speech::LwsWebSocket::make(*this)) {}
+  Recorder() : socket_(speech::AsioWebSocket::make(*this)) {}
 
   speech::WebSocket& socket() { return *socket_; }
   const std::vector<std::string>& events() const { return events_; }
@@ -38,8 +40,8 @@ class Recorder : public speech::WebSocket::Listener {
     outgoing_.assign(texts.begin(), texts.end());
   }
 
-  bool pollUntil(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + 30s;
+  bool pollUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 30s) {
+    const auto until = std::chrono::steady_clock::now() + limit;
     while (!done()) {
       if (std::chrono::steady_clock::now() > until) return false;
       socket_->poll();
@@ -97,7 +99,7 @@ struct Served {
   }
 };
 
-TEST(LwsWebSocket, CarriesMessagesBothWaysUntilThePeerCloses) {
+TEST(AsioWebSocket, CarriesMessagesBothWaysUntilThePeerCloses) {
   Served served;
   Recorder recorder;
   recorder.sendOnceOpen({kStart, R"({"type":"stop"})"});
@@ -110,7 +112,7 @@ TEST(LwsWebSocket, CarriesMessagesBothWaysUntilThePeerCloses) {
   EXPECT_EQ(recorder.messages().front(), R"({"type":"listening"})");
 }
 
-TEST(LwsWebSocket, ARefusedUpgradeGivesItsStatusAndNoConnectionItsReason) {
+TEST(AsioWebSocket, ARefusedUpgradeGivesItsStatusAndNoConnectionItsReason) {
   Served served;
   Recorder refused;
   ASSERT_TRUE(refused.socket().open(served.request("outra-chave")));
@@ -126,7 +128,7 @@ TEST(LwsWebSocket, ARefusedUpgradeGivesItsStatusAndNoConnectionItsReason) {
   EXPECT_FALSE(nobody.why.empty());
 }
 
-TEST(LwsWebSocket, AMessageOverTheLimitIsReportedNotKept) {
+TEST(AsioWebSocket, AMessageOverTheLimitIsReportedNotKept) {
   Served served;
   Recorder recorder;
   recorder.sendOnceOpen({kStart});
@@ -136,7 +138,7 @@ TEST(LwsWebSocket, AMessageOverTheLimitIsReportedNotKept) {
   EXPECT_TRUE(recorder.messages().empty());
 }
 
-TEST(LwsWebSocket, AClosedConnectionIsHeardNoMoreAndTheSocketOpensAgain) {
+TEST(AsioWebSocket, AClosedConnectionIsHeardNoMoreAndTheSocketOpensAgain) {
   Served served;
   Recorder recorder;
   ASSERT_TRUE(recorder.socket().open(served.request(kKey)));
@@ -187,7 +189,7 @@ class HeaderServer {
 };
 
 // A service that answers the upgrade with a redirect: the key stays where it was sent.
-TEST(LwsWebSocket, ARedirectIsAFailureAndTheKeyGoesNowhereElse) {
+TEST(AsioWebSocket, ARedirectIsAFailureAndTheKeyGoesNowhereElse) {
   HeaderServer elsewhere([](httplib::Response& res) { res.status = 404; });
   const std::string target = "http://127.0.0.1:" + std::to_string(elsewhere.port()) + "/fala";
   for (int status : {301, 302, 307, 308}) {
@@ -206,6 +208,64 @@ TEST(LwsWebSocket, ARedirectIsAFailureAndTheKeyGoesNowhereElse) {
               std::vector<std::string>{std::string("Bearer ") + kKey});
   }
   EXPECT_TRUE(elsewhere.authorizations().empty());
+}
+
+using Peer = RawWebSocketPeer;
+
+// A frame as only a client may send it: masked, here with a key of 1, 2, 3, 4.
+std::string masked(int opcode, std::string_view payload) {
+  const char key[4] = {1, 2, 3, 4};
+  std::string out{static_cast<char>(0x80 | opcode),
+                  static_cast<char>(0x80 | payload.size()),
+                  key[0],
+                  key[1],
+                  key[2],
+                  key[3]};
+  for (std::size_t i = 0; i < payload.size(); ++i)
+    out.push_back(static_cast<char>(payload[i] ^ key[i % 4]));
+  return out;
+}
+
+// RFC 6455 sections 5.1, 5.2 and 5.5: a frame a service may not send fails the connection with
+// 1002, heard once, and no message of it or after it reaches the listener.
+TEST(AsioWebSocket, AFrameAServiceMayNotSendFailsTheConnectionWithAProtocolError) {
+  const std::string listening = Peer::frame(Peer::kText, R"({"type":"listening"})");
+  std::string unfinishedPing = Peer::frame(Peer::kPing, "p");
+  unfinishedPing[0] = static_cast<char>(Peer::kPing);
+  std::string reserved = listening;
+  reserved[0] = static_cast<char>(reserved[0] | 0x40);
+  std::string unknownOpcode = listening;
+  unknownOpcode[0] = static_cast<char>(0x83);
+  std::string continuation = listening;
+  continuation[0] = static_cast<char>(0x80);
+  const struct {
+    const char* name;
+    std::string frame;
+    const char* why;
+  } cases[] = {
+      {"masked", masked(Peer::kText, R"({"type":"listening"})"), "a masked frame"},
+      {"masked ping", masked(Peer::kPing, "p"), "a masked frame"},
+      {"reserved bit", reserved, "reserved bits"},
+      {"unknown opcode", unknownOpcode, "unknown opcode 3"},
+      {"fragmented ping", unfinishedPing, "control frame"},
+      {"continuation of nothing", continuation, "a continuation of no message"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Peer peer([&](Peer& p) { p.send(listening + c.frame + listening); });
+    Recorder recorder;
+    ASSERT_TRUE(recorder.socket().open(
+        {{false, "127.0.0.1", peer.port(), "/fala"}, std::string("Bearer ") + kKey, 65536}));
+    ASSERT_TRUE(recorder.pollUntil([&] { return recorder.ended() && peer.count(Peer::kClose); }));
+    recorder.pollUntil([] { return false; }, 100ms);
+    EXPECT_EQ(recorder.events(), (std::vector<std::string>{"open", "text", "closed 1002"}));
+    EXPECT_THAT(recorder.why, testing::HasSubstr(c.why));
+    const auto frames = peer.frames();
+    ASSERT_EQ(peer.count(Peer::kClose), 1);
+    EXPECT_EQ(frames.back().opcode, Peer::kClose);
+    EXPECT_EQ(frames.back().payload, std::string("\x03\xEA"));
+    EXPECT_EQ(peer.count(Peer::kPong), 0);
+  }
 }
 
 }  // namespace
