@@ -18,6 +18,7 @@
 #include "SpeechServer.h"
 #include "platform/speech/AsioWebSocket.h"
 #include "platform/speech/WebSocket.h"
+#include "tests/support/LoopbackListener.h"
 
 namespace {
 
@@ -265,6 +266,90 @@ TEST(AsioWebSocket, AFrameAServiceMayNotSendFailsTheConnectionWithAProtocolError
     EXPECT_EQ(frames.back().opcode, Peer::kClose);
     EXPECT_EQ(frames.back().payload, std::string("\x03\xEA"));
     EXPECT_EQ(peer.count(Peer::kPong), 0);
+  }
+}
+
+// A message in fragments with pings between them is one message, and the pings of a read get
+// one pong, for the latest (RFC 6455 sections 5.4 and 5.5.3).
+TEST(AsioWebSocket, FragmentsMakeOneMessageAndPingsBetweenThemOnePongForTheLatest) {
+  std::string first = Peer::frame(Peer::kText, R"({"type":)");
+  first[0] = static_cast<char>(Peer::kText);
+  const std::string last = Peer::frame(0, R"("listening"})");
+  Peer peer([&](Peer& p) {
+    p.send(first + Peer::frame(Peer::kPing, "a") + Peer::frame(Peer::kPing, "b") + last);
+  });
+  Recorder recorder;
+  ASSERT_TRUE(recorder.socket().open(
+      {{false, "127.0.0.1", peer.port(), "/fala"}, std::string("Bearer ") + kKey, 65536}));
+  ASSERT_TRUE(recorder.pollUntil([&] {
+    const auto frames = peer.frames();
+    return recorder.heard("text") && !frames.empty() && frames.back().payload == "b";
+  }));
+  EXPECT_EQ(recorder.events(), (std::vector<std::string>{"open", "text"}));
+  EXPECT_EQ(recorder.messages(), std::vector<std::string>{R"({"type":"listening"})"});
+  // One read holds the four frames, or a few reads do.
+  EXPECT_GE(peer.count(Peer::kPong), 1);
+  EXPECT_LE(peer.count(Peer::kPong), 2);
+}
+
+// A service on 127.0.0.1 that reads one opening request and writes `answer`.
+class CannedAnswer {
+ public:
+  explicit CannedAnswer(std::string answer)
+      : answer_(std::move(answer)), thread_([this] { serve(); }) {}
+  ~CannedAnswer() {
+    shutdown(listener_.fd(), SHUT_RDWR);
+    thread_.join();
+  }
+  int port() const { return listener_.port(); }
+
+ private:
+  void serve() {
+    const int fd = accept(listener_.fd(), nullptr, nullptr);
+    if (fd < 0) return;
+    std::string request;
+    char c = 0;
+    while (request.find("\r\n\r\n") == std::string::npos && recv(fd, &c, 1, 0) == 1)
+      request.push_back(c);
+    send(fd, answer_.data(), answer_.size(), MSG_NOSIGNAL);
+    char rest[256];
+    while (recv(fd, rest, sizeof rest, 0) > 0) {
+    }
+    ::close(fd);
+  }
+
+  LoopbackListener listener_{1};
+  std::string answer_;
+  std::thread thread_;
+};
+
+// RFC 6455 section 4.1: an answer that does not complete the handshake is a failed connection.
+TEST(AsioWebSocket, AnAnswerThatIsNoUpgradeOfThisRequestIsAFailedConnection) {
+  const struct {
+    const char* name;
+    const char* answer;
+    const char* event;
+    const char* why;
+  } cases[] = {
+      {"accept of another key",
+       "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+       "Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\n\r\n",
+       "failed 101", "Sec-WebSocket-Accept"},
+      {"no upgrade",
+       "HTTP/1.1 101 Switching Protocols\r\nConnection: Upgrade\r\n"
+       "Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\n\r\n",
+       "failed 101", "Upgrade: websocket"},
+      {"not HTTP", "SSH-2.0-OpenSSH_9.2\r\n\r\n", "failed 0", "not HTTP"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CannedAnswer service(c.answer);
+    Recorder recorder;
+    ASSERT_TRUE(recorder.socket().open(
+        {{false, "127.0.0.1", service.port(), "/fala"}, std::string("Bearer ") + kKey, 65536}));
+    ASSERT_TRUE(recorder.pollUntil([&] { return recorder.ended(); }));
+    EXPECT_EQ(recorder.events(), std::vector<std::string>{c.event});
+    EXPECT_THAT(recorder.why, testing::HasSubstr(c.why));
   }
 }
 
