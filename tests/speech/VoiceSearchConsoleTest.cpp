@@ -21,7 +21,8 @@ using testing::HasSubstr;
 
 constexpr const char* kKey = "chave-do-console-51d2";
 const std::filesystem::path kFixtures = SAUDE_SPEECH_FIXTURES;
-const std::string kSpeak = "press btInteligenciaArtificial\npress btAudioVoz\nframes 2\nmic on " +
+constexpr const char* kOpenScene = "press btInteligenciaArtificial\n";
+const std::string kSpeak = "press btAudioVoz\nframes 2\nmic on " +
                            (kFixtures / "dor-de-cabeca.wav").string() + "\nwait 3\n";
 
 // The console with --speech service against a reference speech server and the app server, both
@@ -63,14 +64,17 @@ class VoiceSearch : public testing::Test {
       count += line.starts_with("E Error! ");
     return count;
   }
-  // Speaks the complaint and runs frames until the service has given its final transcript or
-  // an error. settle alone takes a quiet spell of the service for its answer, and a loaded
-  // machine can be quiet for longer than that in the middle of one.
+  // Opens the voice scene, whose session starts at once, speaks the complaint and runs frames
+  // until the service has given its final transcript or an error. settle alone takes a quiet
+  // spell of the service for its answer, and a loaded machine can be quiet for longer than that
+  // in the middle of one.
   void speak() {
+    ASSERT_EQ(run_->script(kOpenScene), 0) << run_->err();
+    errorsBeforeSpeaking = errorLines();
     ASSERT_EQ(run_->script(kSpeak), 0) << run_->err();
     auto* voz = run_->engine().find("Canvas/CapturaVoz")->getComponent<CapturaVoz>();
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (voz->ifield->text().empty() && errorLines() == 0) {
+    while (voz->ifield->text().empty() && errorLines() == errorsBeforeSpeaking) {
       ASSERT_LT(std::chrono::steady_clock::now(), until) << "the service never answered";
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
       ASSERT_EQ(run_->script("frames 1\n"), 0) << run_->err();
@@ -78,6 +82,9 @@ class VoiceSearch : public testing::Test {
     ASSERT_EQ(run_->script("settle\n"), 0) << run_->err();
   }
 
+  // A session refused at once may have failed before the voice button was pressed, which then
+  // opened a new one: how early the refusal comes is up to the machine.
+  int errorsBeforeSpeaking = 0;
   TempFolder folder{"saude-voz-"};
   AppServer app_{std::filesystem::path(SAUDE_SOURCE_DIR) / "tools/app-server/content"};
   std::unique_ptr<SpeechServer> speech_;
@@ -127,7 +134,7 @@ TEST_F(VoiceSearch, AFailingServiceIsOneLineAndLeavesTheButtonAndPanelUsable) {
     app_.stop();
     open(f.key, f.faults);
     ASSERT_NO_FATAL_FAILURE(speak());
-    EXPECT_EQ(errorLines(), 1);
+    EXPECT_EQ(errorLines(), errorsBeforeSpeaking + 1);
     bool said = false;
     for (const auto& line : run_->logLines())
       said |= line.find(f.line) != std::string::npos;
@@ -145,7 +152,7 @@ TEST_F(VoiceSearch, AFailingServiceIsOneLineAndLeavesTheButtonAndPanelUsable) {
                             [](const std::string& line) {
                               return line.starts_with("I speech: connecting to ");
                             }),
-              2);
+              errorsBeforeSpeaking + 2);
   }
 }
 
