@@ -73,6 +73,7 @@ void GerenciadorPreAtendimento::montaLista(const PreAtendimento& topicos) {
   ObjRootPosic->setLocalPosition({p.x, -1000, p.z});
   for (const auto& topico : topicos.preAtendimentos) {
     auto& copia = engine().instantiate(*ObjListaBt, ObjParent);
+    copia.setActive(true);
     if (auto* titulo = copia.getComponentInChildren<engine::Label>())
       titulo->setText(topico.titulo);
     auto* botao = copia.getComponentInChildren<engine::Button>();

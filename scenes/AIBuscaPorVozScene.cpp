@@ -22,9 +22,10 @@ engine::AudioClipPtr clique(engine::Engine& engine) {
 }
 
 // One entry of the topic list: the title, then the button whose label holds the topic id. The
-// template stays in the list at scale 0; its copies get scale 1.
+// template stays in the list at scale 0, hidden, so that it is neither a blank row nor a button
+// that asks for an empty topic; its copies are shown at scale 1.
 engine::SceneObject& modeloDaLista(engine::SceneObject& parent, ManagerLinks& hub) {
-  auto& modelo = scene_kit::panel(parent, "ObjListaBt");
+  auto& modelo = scene_kit::panel(parent, "ObjListaBt", false);
   modelo.setLocalScale({0, 0, 0});
   scene_kit::label(modelo, "Titulo", "");
   scene_kit::button(modelo, "Bt", "", "ManagerLinks.btPreAtendimento(0)",

@@ -403,12 +403,15 @@ TEST_F(Busca, BuildsTheListAndReplacesTheOldOne) {
   EXPECT_EQ(lista[2]->getComponentInChildren<engine::Label>()->text(), "Tosse");
   EXPECT_EQ(lista[2]->find("Bt/Text")->getComponent<engine::Label>()->text(), "30");
   EXPECT_EQ(lista[2]->localScale(), (engine::Vector3{1, 1, 1}));
+  EXPECT_TRUE(lista[2]->activeSelf());
   falaEFecha("nada");
   settle();
   EXPECT_TRUE(entradas().empty());
   EXPECT_EQ(rect->size().y, 459.87f);
-  EXPECT_NE(pre->ObjParent->find("ObjListaBt"), nullptr);
-  ASSERT_EQ(run->script("press ManagerLinks.btPreAtendimento(0)\n"), 0);
+  // The template stays, hidden: no blank row, and no button that asks for an empty topic.
+  ASSERT_NE(pre->ObjParent->find("ObjListaBt"), nullptr);
+  EXPECT_FALSE(pre->ObjParent->find("ObjListaBt")->activeSelf());
+  EXPECT_NE(run->script("press ManagerLinks.btPreAtendimento(0)\n"), 0);
 }
 
 TEST_F(Busca, AFailedSearchLeavesTheList) {
