@@ -37,6 +37,11 @@ void buildIMC(engine::Engine& engine) {
   scene_kit::title(canvas, "Titulo", "Calculadora de IMC");
   calculo.peso = &campo(canvas, "CampoPeso", "peso", "Peso (kg)");
   calculo.altura = &campo(canvas, "CampoAltura", "altura", "Altura (cm)");
+  // Said before the user types: "72,5" or "1,70" is refused, as the calculation takes whole
+  // numbers only.
+  scene_kit::label(canvas, "DicaCampos",
+                   "Use números inteiros: o peso em quilos (ex.: 72) e a altura em centímetros "
+                   "(ex.: 170).");
   calculo.Gender =
       &scene_kit::dropdown(canvas, "Gender", {"Feminino", "Masculino", "Prefiro não informar"});
   scene_kit::primary(scene_kit::button(canvas, "btCalcular", "Calcular", "CalculoIMC.CalculaIMC()",

@@ -131,6 +131,16 @@ TEST(BmiScreen, RefusesWhatIsNotAWholePositiveWeightAndHeight) {
   }
 }
 
+TEST(BmiScreen, SaysUnderTheFieldsThatTheyTakeWholeKilosAndCentimetresBeforeAnythingIsTyped) {
+  ConsoleHarness run;
+  ASSERT_EQ(run.script(kOpen), 0) << run.err();
+  EXPECT_EQ(text(run, "Canvas/DicaCampos"),
+            "Use números inteiros: o peso em quilos (ex.: 72) e a altura em centímetros "
+            "(ex.: 170).");
+  EXPECT_TRUE(run.object("Canvas/DicaCampos")["shown"].get<bool>());
+  EXPECT_EQ(text(run, "Canvas/resultado"), "");
+}
+
 TEST(BmiScreen, AnotherGenderChoiceShowsTheIndexAlone) {
   ConsoleHarness run;
   ASSERT_EQ(run.script(kOpen + calculate("70", "175", 2)), 0) << run.err();
