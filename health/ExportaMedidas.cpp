@@ -22,8 +22,10 @@ void ExportaMedidas::btExportar() {
   }
   ultimaPasta_ = feito->csv.parent_path().string();
   engine().log().info("ExportaMedidas: " + feito->csv.string() + " " + feito->fhir.string());
+  // In words, not the path: on a phone the private data folder is no place a person can open.
   std::string texto = contagem(feito->exportados, "medida exportada", "medidas exportadas") +
-                      " para a pasta " + ultimaPasta_ + ": " + feito->csv.filename().string() +
+                      " para a pasta \"" + feito->csv.parent_path().filename().string() +
+                      "\" dos dados do aplicativo: " + feito->csv.filename().string() +
                       " (planilha) e " + feito->fhir.filename().string() +
                       " (registro clínico FHIR).";
   if (feito->ignorados > 0)

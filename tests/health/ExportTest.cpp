@@ -132,9 +132,9 @@ TEST(Export, TheDiarysButtonWritesBothFilesAndSaysWhereAndWhatWasSkipped) {
   EXPECT_EQ(csv.filename(), "medidas-2026-03-05-1407.csv");
   EXPECT_EQ(fhir.filename(), "medidas-2026-03-05-1407.fhir.json");
   EXPECT_EQ(health_fixtures::text(run, "Canvas/Exportacao/msgExportacao"),
-            "5 medidas exportadas para a pasta " + pastaExportacoes(run).string() +
-                ": medidas-2026-03-05-1407.csv (planilha) e medidas-2026-03-05-1407.fhir.json "
-                "(registro clínico FHIR). 1 registro ilegível foi ignorado.");
+            "5 medidas exportadas para a pasta \"exportacoes\" dos dados do aplicativo: "
+            "medidas-2026-03-05-1407.csv (planilha) e medidas-2026-03-05-1407.fhir.json "
+            "(registro clínico FHIR). 1 registro ilegível foi ignorado.");
   const std::string texto = readFile(csv);
   EXPECT_EQ(texto.find("/80"), std::string::npos);
   EXPECT_TRUE(std::regex_search(texto, std::regex("\r\n2026-03-05T08:30:00[+-][0-9]{2}:[0-9]{2},")))
