@@ -263,16 +263,21 @@ TEST_F(BundledContent, OtherErrorsKeepTheirStatusWithATextBody) {
   EXPECT_EQ(res->body, "Pedido recusado\n");
 }
 
+// Opens `socket` and connects it to 127.0.0.1:port; whether the connection was made.
+bool connectToLoopback(int& socket, int port) {
+  socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+}
+
 // A client that sends its request a byte at a time and never finishes it.
 class TricklingClient {
  public:
   explicit TricklingClient(int port) {
-    socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = ::connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    connected_ = connectToLoopback(socket_, port);
     trickle('G');
   }
   ~TricklingClient() { ::close(socket_); }
@@ -325,14 +330,7 @@ TEST_F(BundledContent, SlowClientsDoNotHoldUpOthers) {
 // server has closed it.
 class RawConnection {
  public:
-  explicit RawConnection(int port) {
-    socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = ::connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  }
+  explicit RawConnection(int port) { connected_ = connectToLoopback(socket_, port); }
   ~RawConnection() { ::close(socket_); }
   RawConnection(const RawConnection&) = delete;
   RawConnection& operator=(const RawConnection&) = delete;
