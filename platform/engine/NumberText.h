@@ -8,8 +8,9 @@ namespace engine {
 
 // Floating-point numbers to and from text, always with a dot and in the shortest form that
 // reads back as the same value, plain or with an exponent, whichever is shorter ("0.1",
-// "1e+22", "-0", "inf"). Every such conversion goes through these two, so that a standard
-// library without floating-point to_chars/from_chars needs another body for them alone.
+// "1e+22", "-0", "inf"), whatever the process's locale. Every such conversion goes through these
+// two, on the C library's printf and strtod, so that the same text comes out of every build,
+// also of one whose standard library has no floating-point to_chars/from_chars.
 //
 //   formatNumber(72.45f);               // "72.45"
 //   parseNumber<double>("72.45");       // 72.45

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
+#include <string>
 
 #include "platform/engine/NumberText.h"
 
@@ -36,6 +40,10 @@ TEST(NumberText, DoublesWriteTheirShortestFormAndReadBackBitForBit) {
       {std::numeric_limits<double>::min(), "2.2250738585072014e-308"},
       {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
       {0.1 + 0.2, "0.30000000000000004"},
+      // A power of two reads back from decimals twice as far above it as below.
+      {std::ldexp(1.0, -1017), "7.120236347223045e-307"},
+      // A whole number written plain has all its digits, not zeros after the shortest ones.
+      {std::ldexp(1.0, 60), "1152921504606846976"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -53,8 +61,32 @@ TEST(NumberText, FloatsWriteTheShortestFormOfTheFloatNotOfItsDouble) {
   EXPECT_EQ(formatNumber(-0.0f), "-0");
   EXPECT_EQ(formatNumber(3.4028235e38f), "3.4028235e+38");
   EXPECT_EQ(formatNumber(static_cast<double>(72.45f)), "72.44999694824219");
+  EXPECT_EQ(formatNumber(std::ldexp(1.0f, 87)), "1.5474251e+26");
+  EXPECT_EQ(formatNumber(std::ldexp(1.0f, 32)), "4294967296");
   EXPECT_EQ(parseNumber<float>("72.45"), 72.45f);
   EXPECT_EQ(parseNumber<float>("1e-45"), std::numeric_limits<float>::denorm_min());
+}
+
+// Any bit pattern, read back from its text, is the same number (a fixed sample).
+TEST(NumberText, EveryFiniteValueReadsBackBitForBit) {
+  std::mt19937_64 random(22);
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint64_t bits = random();
+    const auto asDouble = std::bit_cast<double>(bits);
+    const auto asFloat = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+    if (std::isfinite(asDouble)) {
+      const std::string text = formatNumber(asDouble);
+      ASSERT_EQ(bits,
+                std::bit_cast<std::uint64_t>(parseNumber<double>(text).value_or(std::nan(""))))
+          << text;
+    }
+    if (std::isfinite(asFloat)) {
+      const std::string text = formatNumber(asFloat);
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(asFloat),
+                std::bit_cast<std::uint32_t>(parseNumber<float>(text).value_or(std::nanf(""))))
+          << text;
+    }
+  }
 }
 
 TEST(NumberText, InfinityAndNotANumberKeepTheirNames) {
