@@ -112,5 +112,50 @@ set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 
+# The app's code throws and catches (JSON parse errors among them); emscripten's default is to
+# abort at a throw.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+# The app's folders and the parts of platform/ that need nothing of Linux, from the same sources
+# as the Linux build's. Left out are the sources bound to libraries or system calls that a
+# browser does not have; platform/web gives the engine's seams their browser forms in their
+# place.
+set(SAUDE_LEFT_OUT "")
+foreach(source
+        platform/engine/CurlHttpClient.cpp       # libcurl
+        platform/engine/SndfileAudioDecoder.cpp  # libsndfile: platform/web/WavAudioDecoder
+        platform/engine/UriparserUrl.cpp         # uriparser: platform/web/WebUrl
+        platform/engine/ThreadWorker.cpp         # threads: InlineWorker
+        platform/android/DesktopAndroid.cpp      # posix_spawn of xdg-open
+        platform/audio/SdlAudioOutput.cpp        # SDL2
+        platform/audio/SdlMicrophone.cpp         # SDL2
+        platform/speech/LwsWebSocket.cpp         # libwebsockets
+        platform/speech/StreamingSpeechClient.cpp)  # libwebsockets, SDL2
+  list(APPEND SAUDE_LEFT_OUT ${CMAKE_SOURCE_DIR}/${source})
+endforeach()
+saude_library(saude_engine platform/engine nlohmann_json::nlohmann_json ICU::uc ICU::i18n)
+file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/*.cpp)
+target_sources(saude_engine PRIVATE ${web_sources})
+target_include_directories(saude_engine SYSTEM PUBLIC ${STB_INCLUDE_DIR})
+saude_library(saude_android platform/android saude_engine)
+saude_library(saude_camera platform/camera saude_engine opencv)
+saude_library(saude_tracking platform/tracking saude_engine saude_camera opencv)
+saude_library(saude_speech platform/speech saude_engine)
+saude_library(saude_audio platform/audio saude_engine saude_speech)
+saude_library(saude_characters characters saude_engine)
+saude_library(saude_health health saude_engine)
+saude_library(saude_core core saude_characters saude_health saude_android saude_tracking)
+saude_library(saude_online online saude_core saude_health saude_android saude_speech)
+saude_library(saude_ar ar saude_characters saude_core saude_health saude_online saude_tracking)
+saude_library(saude_scenes scenes saude_ar saude_characters saude_core saude_health saude_online
+              saude_tracking)
+
+# Tests that read and write files (the data folder, the assets) see the real file system
+# through node.
+set(SAUDE_WEB_TEST_LINK_OPTIONS -sNODERAWFS=1)
+
 enable_testing()
+include(GoogleTest)
 add_subdirectory(tests/web-libs)
+add_subdirectory(tests/engine)

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -67,23 +67,31 @@ TEST(NumberText, FloatsWriteTheShortestFormOfTheFloatNotOfItsDouble) {
   EXPECT_EQ(parseNumber<float>("1e-45"), std::numeric_limits<float>::denorm_min());
 }
 
+// libc++ 13, the browser build's, has no std::bit_cast.
+template <typename To, typename From>
+To bitCast(From from) {
+  static_assert(sizeof(To) == sizeof(From));
+  To to;
+  std::memcpy(&to, &from, sizeof to);
+  return to;
+}
+
 // Any bit pattern, read back from its text, is the same number (a fixed sample).
 TEST(NumberText, EveryFiniteValueReadsBackBitForBit) {
   std::mt19937_64 random(22);
   for (int i = 0; i < 20000; ++i) {
     const std::uint64_t bits = random();
-    const auto asDouble = std::bit_cast<double>(bits);
-    const auto asFloat = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+    const auto asDouble = bitCast<double>(bits);
+    const auto asFloat = bitCast<float>(static_cast<std::uint32_t>(bits));
     if (std::isfinite(asDouble)) {
       const std::string text = formatNumber(asDouble);
-      ASSERT_EQ(bits,
-                std::bit_cast<std::uint64_t>(parseNumber<double>(text).value_or(std::nan(""))))
+      ASSERT_EQ(bits, bitCast<std::uint64_t>(parseNumber<double>(text).value_or(std::nan(""))))
           << text;
     }
     if (std::isfinite(asFloat)) {
       const std::string text = formatNumber(asFloat);
-      ASSERT_EQ(std::bit_cast<std::uint32_t>(asFloat),
-                std::bit_cast<std::uint32_t>(parseNumber<float>(text).value_or(std::nanf(""))))
+      ASSERT_EQ(bitCast<std::uint32_t>(asFloat),
+                bitCast<std::uint32_t>(parseNumber<float>(text).value_or(std::nanf(""))))
           << text;
     }
   }
