@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <regex>
@@ -49,26 +50,28 @@ engine::Result<double> parseLocalTime(const std::string& text) {
   if (!std::regex_match(text, match, pattern)) {
     return engine::Error{"--now: expected \"YYYY-MM-DD HH:MM\", got \"" + text + "\""};
   }
-  std::tm tm{};
-  tm.tm_year = std::stoi(match[1]) - 1900;
-  tm.tm_mon = std::stoi(match[2]) - 1;
-  tm.tm_mday = std::stoi(match[3]);
-  tm.tm_hour = std::stoi(match[4]);
-  tm.tm_min = std::stoi(match[5]);
-  std::tm check = tm;
-  std::time_t seconds = timegm(&check);
-  if (check.tm_mday != tm.tm_mday || check.tm_mon != tm.tm_mon || tm.tm_hour > 23 ||
-      tm.tm_min > 59) {
+  // Counted in 64 bits by the calendar of <chrono>: a 32-bit time_t ends in 2038.
+  using namespace std::chrono;
+  const year_month_day date{year{std::stoi(match[1])},
+                            month{static_cast<unsigned>(std::stoi(match[2]))},
+                            day{static_cast<unsigned>(std::stoi(match[3]))}};
+  const int hour = std::stoi(match[4]);
+  const int minute = std::stoi(match[5]);
+  if (!date.ok() || hour > 23 || minute > 59) {
     return engine::Error{"--now: not a valid date and time: \"" + text + "\""};
   }
-  return static_cast<double>(seconds);
+  const auto at = sys_days(date) + hours(hour) + minutes(minute);
+  return static_cast<double>(duration_cast<seconds>(at.time_since_epoch()).count());
 }
 
 double currentLocalTime() {
-  std::time_t now = std::time(nullptr);
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t asTimeT = std::chrono::system_clock::to_time_t(now);
   std::tm local{};
-  localtime_r(&now, &local);
-  return static_cast<double>(now + local.tm_gmtoff);
+  localtime_r(&asTimeT, &local);
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+  return static_cast<double>(seconds + local.tm_gmtoff);
 }
 
 App::App(AppOptions options) : options_(std::move(options)) {}

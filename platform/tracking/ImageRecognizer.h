@@ -4,6 +4,7 @@
 #include <opencv2/features2d.hpp>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -86,7 +87,7 @@ class ImageRecognizer {
   std::vector<Track> tracks_;
   std::vector<cv::Mat> previous_, pyramid_;  // optical-flow pyramids of the last and this frame
   cv::Size previousSize_;
-  long frameIndex_ = 0;
+  std::int64_t frameIndex_ = 0;
   int lastFeatures_ = 0;
   int bestMatches_ = 0;
   double bestArea_ = 0;

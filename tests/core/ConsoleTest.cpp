@@ -278,4 +278,15 @@ TEST(Startup, NowSetsTheLocalClock) {
   EXPECT_EQ(*seconds, 1614953220.0);
 }
 
+// Past 2038 the seconds no longer fit 32 bits, the width of the browser build's time_t.
+TEST(Startup, NowTakesDatesPast2038AndRefusesDaysThatDoNotExist) {
+  auto later = parseLocalTime("2040-02-29 23:59");
+  ASSERT_TRUE(later.ok());
+  EXPECT_EQ(*later, 2214172740.0);
+  for (const char* text : {"2041-02-29 10:00", "2026-04-31 10:00", "2026-13-01 10:00",
+                           "2026-01-01 24:00", "2026-01-01 10:60"}) {
+    EXPECT_FALSE(parseLocalTime(text).ok()) << text;
+  }
+}
+
 }  // namespace
