@@ -78,4 +78,17 @@ TEST(WavDecoding, ADataChunkCutShortIsRefusedWithItsName) {
             "audio cortado: truncated: its data chunk runs past the end of the file");
 }
 
+// A chunk that claims nearly 4 GB: counted in 32 bits (the browser build's size_t), the position
+// after it would wrap around to the chunk itself, over and over.
+TEST(WavDecoding, AChunkSizedPastTheEndIsRefusedNotWrappedAround) {
+  std::string bytes = "RIFF";
+  put(bytes, 0xfffffff8u, 4);
+  bytes += "WAVELIST";
+  put(bytes, 0xfffffff8u, 4);
+  bytes += "RIFF";
+  auto clip = engine::decodeAudioMemory(bytes, "enorme");
+  ASSERT_FALSE(clip.ok());
+  EXPECT_EQ(clip.error().message.rfind("audio enorme: ", 0), 0u) << clip.error().message;
+}
+
 }  // namespace
