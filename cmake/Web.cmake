@@ -127,7 +127,7 @@ foreach(source
         platform/engine/SndfileAudioDecoder.cpp  # libsndfile: platform/web/WavAudioDecoder
         platform/engine/UriparserUrl.cpp         # uriparser: platform/web/WebUrl
         platform/engine/ThreadWorker.cpp         # threads: InlineWorker
-        platform/android/DesktopAndroid.cpp      # posix_spawn of xdg-open
+        platform/android/XdgUrlOpener.cpp        # posix_spawn of xdg-open: WebUrlOpener
         platform/audio/SdlAudioOutput.cpp        # SDL2
         platform/audio/SdlMicrophone.cpp         # SDL2
         platform/speech/LwsWebSocket.cpp         # libwebsockets
@@ -135,10 +135,11 @@ foreach(source
   list(APPEND SAUDE_LEFT_OUT ${CMAKE_SOURCE_DIR}/${source})
 endforeach()
 saude_library(saude_engine platform/engine nlohmann_json::nlohmann_json ICU::uc ICU::i18n)
-file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/*.cpp)
-target_sources(saude_engine PRIVATE ${web_sources})
+target_sources(saude_engine PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/WebUrl.cpp
+                                    ${CMAKE_SOURCE_DIR}/platform/web/WavAudioDecoder.cpp)
 target_include_directories(saude_engine SYSTEM PUBLIC ${STB_INCLUDE_DIR})
 saude_library(saude_android platform/android saude_engine)
+target_sources(saude_android PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/WebUrlOpener.cpp)
 saude_library(saude_camera platform/camera saude_engine opencv)
 saude_library(saude_tracking platform/tracking saude_engine saude_camera opencv)
 saude_library(saude_speech platform/speech saude_engine)
