@@ -131,7 +131,9 @@ foreach(source
         platform/audio/SdlAudioOutput.cpp        # SDL2
         platform/audio/SdlMicrophone.cpp         # SDL2
         platform/speech/LwsWebSocket.cpp         # libwebsockets
-        platform/speech/StreamingSpeechClient.cpp)  # libwebsockets, SDL2
+        platform/speech/StreamingSpeechClient.cpp  # libwebsockets, SDL2
+        platform/render/WindowSurface.cpp        # SDL2 (the desktop's window)
+        platform/video/DlopenMediaPlugin.cpp)    # dlopen, videoio: WebMediaPlugin
   list(APPEND SAUDE_LEFT_OUT ${CMAKE_SOURCE_DIR}/${source})
 endforeach()
 saude_library(saude_engine platform/engine nlohmann_json::nlohmann_json ICU::uc ICU::i18n)
@@ -143,6 +145,13 @@ target_sources(saude_android PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/WebUrlOpen
 saude_library(saude_camera platform/camera saude_engine opencv)
 saude_library(saude_tracking platform/tracking saude_engine saude_camera opencv)
 saude_library(saude_speech platform/speech saude_engine)
+# GLES 3.0 is WebGL2 here: emscripten's EGL and GL, linked by default.
+saude_library(saude_render platform/render saude_engine saude_camera PkgConfig::FREETYPE
+              PkgConfig::HARFBUZZ)
+target_include_directories(saude_render SYSTEM PUBLIC ${TINYGLTF_INCLUDE_DIR})
+target_link_options(saude_render INTERFACE -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2)
+saude_library(saude_video platform/video saude_engine saude_camera opencv)
+target_sources(saude_video PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/WebMediaPlugin.cpp)
 saude_library(saude_audio platform/audio saude_engine saude_speech)
 saude_library(saude_characters characters saude_engine)
 saude_library(saude_health health saude_engine)

@@ -26,7 +26,8 @@ class MediaPlugin {
   static constexpr const char* kOpenReader = "saude_media_open_reader";
   static constexpr const char* kOpenVideo = "saude_media_open_video";
 
-  // The first call loads the plug-in; every later call gives the same answer.
+  // The first call loads the plug-in; every later call gives the same answer. How it is
+  // loaded is the platform's (DlopenMediaPlugin.cpp on Linux), as is file().
   static engine::Result<const MediaPlugin*> load();
   // Beside the executable when it is there (an installed app), else where the build put it.
   static std::filesystem::path file();
