@@ -87,16 +87,18 @@ saude_web_opencv(video calib3d imgproc core)
 # /usr/include among the host's C headers, so the build sees them through links of their own.
 set(SAUDE_WEB_HEADERS ${CMAKE_BINARY_DIR}/web-headers)
 file(MAKE_DIRECTORY ${SAUDE_WEB_HEADERS})
-foreach(header nlohmann/json.hpp stb/stb_image.h tiny_gltf.h)
+foreach(header nlohmann/json.hpp stb/stb_image.h tiny_gltf.h CLI/CLI.hpp)
   if(NOT EXISTS /usr/include/${header})
     message(FATAL_ERROR "No /usr/include/${header}: scripts/setup installs it")
   endif()
 endforeach()
-foreach(entry nlohmann stb tiny_gltf.h)
+foreach(entry nlohmann stb tiny_gltf.h CLI)
   file(CREATE_LINK /usr/include/${entry} ${SAUDE_WEB_HEADERS}/${entry} SYMBOLIC)
 endforeach()
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${SAUDE_WEB_HEADERS})
+add_library(CLI11::CLI11 INTERFACE IMPORTED GLOBAL)
+target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${SAUDE_WEB_HEADERS})
 set(STB_INCLUDE_DIR ${SAUDE_WEB_HEADERS}/stb)
 set(TINYGLTF_INCLUDE_DIR ${SAUDE_WEB_HEADERS})
 
@@ -132,13 +134,17 @@ foreach(source
         platform/audio/SdlMicrophone.cpp         # SDL2
         platform/speech/LwsWebSocket.cpp         # libwebsockets
         platform/speech/StreamingSpeechClient.cpp  # libwebsockets, SDL2
+        platform/speech/StreamingSpeechService.cpp  # the streaming client's
         platform/render/WindowSurface.cpp        # SDL2 (the desktop's window)
-        platform/video/DlopenMediaPlugin.cpp)    # dlopen, videoio: WebMediaPlugin
+        platform/video/DlopenMediaPlugin.cpp     # dlopen, videoio: WebMediaPlugin
+        app/Backends.cpp)                        # the Linux backends: BrowserBackends
   list(APPEND SAUDE_LEFT_OUT ${CMAKE_SOURCE_DIR}/${source})
 endforeach()
 saude_library(saude_engine platform/engine nlohmann_json::nlohmann_json ICU::uc ICU::i18n)
 target_sources(saude_engine PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/WebUrl.cpp
-                                    ${CMAKE_SOURCE_DIR}/platform/web/WavAudioDecoder.cpp)
+                                    ${CMAKE_SOURCE_DIR}/platform/web/WavAudioDecoder.cpp
+                                    ${CMAKE_SOURCE_DIR}/platform/web/FetchHttpClient.cpp)
+target_link_options(saude_engine INTERFACE -sFETCH=1)
 target_include_directories(saude_engine SYSTEM PUBLIC ${STB_INCLUDE_DIR})
 saude_library(saude_android platform/android saude_engine)
 target_sources(saude_android PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/WebUrlOpener.cpp)
@@ -160,6 +166,14 @@ saude_library(saude_online online saude_core saude_health saude_android saude_sp
 saude_library(saude_ar ar saude_characters saude_core saude_health saude_online saude_tracking)
 saude_library(saude_scenes scenes saude_ar saude_characters saude_core saude_health saude_online
               saude_tracking)
+
+saude_library(saude_root app saude_scenes saude_camera saude_audio saude_video saude_render
+              CLI11::CLI11)
+file(GLOB console_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/frontends/console/*.cpp)
+list(FILTER console_sources EXCLUDE REGEX ".*/main\\.cpp$")
+add_library(saude_console STATIC ${console_sources})
+target_include_directories(saude_console PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(saude_console PUBLIC saude_root saude_render)
 
 # Tests that read and write files (the data folder, the assets) see the real file system
 # through node.

@@ -1,0 +1,55 @@
+// chooseBackends of the browser build (cmake/Web.cmake builds it in place of Backends.cpp): the
+// browser's forms where the build has them; a backend it has none of yet is one error line and
+// the scripted form in its place.
+#include "app/BackendControls.h"
+#include "app/Backends.h"
+#include "platform/android/DesktopAndroid.h"
+#include "platform/audio/SilentAudioOutput.h"
+#include "platform/camera/ScriptedCamera.h"
+#include "platform/speech/ScriptedMicrophone.h"
+#include "platform/speech/ScriptedSpeechService.h"
+#include "platform/tracking/ScriptedTracking.h"
+#include "platform/tracking/TargetReport.h"
+#include "platform/video/OpenCvVideoDecoder.h"
+#include "platform/video/ProbeVideoDecoder.h"
+#include "platform/web/FetchHttpClient.h"
+
+namespace {
+
+void notInThisBuild(engine::Engine& engine, const std::string& what) {
+  engine.log().error(what + ": not in the browser build yet; using the scripted form");
+}
+
+}  // namespace
+
+Backends chooseBackends(const AppOptions& options, engine::Engine& engine,
+                        std::function<void(const std::string&)> systemEvents) {
+  Backends b;
+  b.android = std::make_unique<android::DesktopAndroid>(engine, std::move(systemEvents));
+  b.http = std::make_unique<engine::FetchHttpClient>(engine);
+  if (options.speech == AppOptions::Speech::Service) notInThisBuild(engine, "--speech service");
+  b.speech = std::make_unique<speech::ScriptedSpeechService>();
+  if (options.microphone == AppOptions::Microphone::Device)
+    notInThisBuild(engine, "--microphone device");
+  b.microphone = std::make_unique<speech::ScriptedMicrophone>(engine);
+  if (!options.camera.empty()) notInThisBuild(engine, "--camera");
+  b.camera = std::make_unique<camera::ScriptedCamera>();
+  b.tracking = std::make_unique<tracking::ScriptedTracking>();
+  if (options.audio == AppOptions::Audio::Device) notInThisBuild(engine, "--audio device");
+  b.audio = std::make_unique<audio::SilentAudioOutput>();
+  b.video = std::make_unique<video::OpenCvVideoDecoder>(
+      std::make_unique<video::ProbeVideoDecoder>(b.http.get()),
+      video::OpenCvVideoDecoder::Mode::InStep, engine.log());
+  b.tracking->connect([&engine](const tracking::TargetReport& report) {
+    return tracking::deliver(engine, report);
+  });
+  engine.provide<android::AndroidSystem>(*b.android);
+  engine.provide<engine::HttpClient>(*b.http);
+  engine.provide<speech::SpeechService>(*b.speech);
+  engine.provide<speech::Microphone>(*b.microphone);
+  engine.provide<camera::CameraSource>(*b.camera);
+  engine.provide<engine::AudioOutput>(*b.audio);
+  engine.provide<engine::VideoDecoder>(*b.video);
+  b.controls = std::make_unique<BackendControls>(engine, b);
+  return b;
+}
