@@ -5,16 +5,16 @@
 #include "platform/engine/ApplicationPause.h"
 #include "platform/speech/ScriptedMicrophone.h"
 #include "platform/speech/ScriptedSpeechService.h"
-#include "platform/speech/StreamingSpeechService.h"
 #include "platform/tracking/ScriptedTracking.h"
 
-BackendControls::BackendControls(engine::Engine& engine, const Backends& backends)
+BackendControls::BackendControls(engine::Engine& engine, const Backends& backends,
+                                 SpeechBusy speechBusy)
     : engine_(engine),
       system_(backends.as<android::DesktopAndroid>()),
       tracking_(backends.as<tracking::ScriptedTracking>()),
       speech_(backends.as<speech::ScriptedSpeechService>()),
       microphone_(backends.as<speech::ScriptedMicrophone>()),
-      streaming_(backends.as<speech::StreamingSpeechService>()) {}
+      streamingBusy_(std::move(speechBusy)) {}
 
 bool BackendControls::scripts(Backend backend) const {
   switch (backend) {
@@ -72,5 +72,5 @@ void BackendControls::microphoneLost() {
 }
 
 bool BackendControls::speechBusy(std::chrono::steady_clock::duration quiet) const {
-  return streaming_ && streaming_->busy(quiet);
+  return streamingBusy_ && streamingBusy_(quiet);
 }

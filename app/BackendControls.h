@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "app/ConsoleControls.h"
 
 struct Backends;
@@ -16,15 +18,18 @@ class ScriptedTracking;
 namespace speech {
 class ScriptedSpeechService;
 class ScriptedMicrophone;
-class StreamingSpeechService;
 }  // namespace speech
 
 // The console's controls over the backends of one run: the scripted forms among them, found by
 // their types, are the ones it drives. A new real backend needs nothing here.
 class BackendControls : public ConsoleControls {
  public:
+  // Whether the streaming speech service has spoken within the last `quiet`: given by a build
+  // that has one (its client is libwebsockets').
+  using SpeechBusy = std::function<bool(std::chrono::steady_clock::duration quiet)>;
+
   // Keeps pointers to the backends, which must outlive it.
-  BackendControls(engine::Engine& engine, const Backends& backends);
+  BackendControls(engine::Engine& engine, const Backends& backends, SpeechBusy speechBusy = {});
 
   bool scripts(Backend backend) const override;
   void install(const std::string& package) override;
@@ -45,5 +50,5 @@ class BackendControls : public ConsoleControls {
   tracking::ScriptedTracking* tracking_;
   speech::ScriptedSpeechService* speech_;
   speech::ScriptedMicrophone* microphone_;
-  speech::StreamingSpeechService* streaming_;
+  SpeechBusy streamingBusy_;
 };

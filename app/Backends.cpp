@@ -129,6 +129,10 @@ Backends chooseBackends(const AppOptions& options, engine::Engine& engine,
   engine.provide<camera::CameraSource>(*b.camera);
   engine.provide<engine::AudioOutput>(*b.audio);
   engine.provide<engine::VideoDecoder>(*b.video);
-  b.controls = std::make_unique<BackendControls>(engine, b);
+  BackendControls::SpeechBusy speechBusy;
+  if (auto* streaming = b.as<speech::StreamingSpeechService>()) {
+    speechBusy = [streaming](auto quiet) { return streaming->busy(quiet); };
+  }
+  b.controls = std::make_unique<BackendControls>(engine, b, std::move(speechBusy));
   return b;
 }
