@@ -132,8 +132,8 @@ foreach(source
         platform/android/XdgUrlOpener.cpp        # posix_spawn of xdg-open: WebUrlOpener
         platform/audio/SdlAudioOutput.cpp        # SDL2
         platform/audio/SdlMicrophone.cpp         # SDL2
-        platform/speech/LwsWebSocket.cpp         # libwebsockets
-        platform/speech/StreamingSpeechClient.cpp  # libwebsockets, SDL2
+        platform/speech/AsioWebSocket.cpp        # Boost.Asio, OpenSSL
+        platform/speech/StreamingSpeechClient.cpp  # SDL2
         platform/speech/StreamingSpeechService.cpp  # the streaming client's
         platform/render/WindowSurface.cpp        # SDL2 (the desktop's window)
         platform/video/DlopenMediaPlugin.cpp     # dlopen, videoio: WebMediaPlugin
