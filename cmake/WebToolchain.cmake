@@ -29,3 +29,7 @@ set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES ${CMAKE_CURRENT_LIST_DIR}/web/include
 # Without debug information unless asked: wasm's (DWARF) slows every link down and the tests
 # do not read it.
 set(CMAKE_BUILD_TYPE Release CACHE STRING "The build type")
+# The code is made fast by the compile (-O3); the link's own -O3 passes over a whole test
+# program cost twenty times the link's work, on CI's two cores too, and the tests take about
+# as long without them.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE "-O1" CACHE STRING "Linker flags of a Release program")
