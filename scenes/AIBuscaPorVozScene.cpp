@@ -83,6 +83,8 @@ void buildAIBuscaPorVoz(engine::Engine& engine) {
   auto& resultado = scene_kit::label(painel, "ResultsField", "");
   auto& circulo = scene_kit::panel(painel, "Circulo");
   auto& campo = scene_kit::inputField(painel, "ifield", "O que você disse");
+  scene_kit::button(painel, "btBuscar", "Buscar", "CapturaVoz.EnviaTexto()",
+                    [&voz] { voz.EnviaTexto(); });
   scene_kit::button(painel, "btFechar", "Fechar", "CapturaVoz.ClosePainelGoogle()",
                     [&voz] { voz.ClosePainelGoogle(); });
 
