@@ -140,6 +140,14 @@ bool DesktopWindow::handle(const SDL_Event& event) {
         case SDLK_BACKSPACE:
           input.queue(Event(Kind::Backspace));
           break;
+        case SDLK_LEFT:
+        case SDLK_DOWN:
+          input.queue(Event(Kind::StepDown));
+          break;
+        case SDLK_RIGHT:
+        case SDLK_UP:
+          input.queue(Event(Kind::StepUp));
+          break;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
           input.queue(Event(Kind::Enter));

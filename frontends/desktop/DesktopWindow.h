@@ -11,10 +11,10 @@
 #include "platform/render/WindowSurface.h"
 
 // The app in a window: SDL events become the engine's input (the mouse and touch are the
-// pointer, Escape and the mouse's back button are the back key, typed text with its accents goes to
-// the focused field, F11 toggles full screen), each frame gets the real time that passed, and a
-// frame is drawn only when it would show something new. While nothing changes the loop slows down,
-// so an idle window costs little.
+// pointer, Escape and the mouse's back button are the back key, the arrow keys step a slider, typed
+// text with its accents goes to the focused field, F11 toggles full screen), each frame gets the
+// real time that passed, and a frame is drawn only when it would show something new. While nothing
+// changes the loop slows down, so an idle window costs little.
 //
 //   DesktopWindow window(engine, std::move(surface), std::move(renderer));
 //   window.run();

@@ -5,6 +5,10 @@
 #include "app/App.h"
 #include "core/SharedState.h"
 #include "frontends/desktop/DesktopWindow.h"
+#include "platform/engine/InputField.h"
+#include "platform/engine/Label.h"
+#include "platform/engine/RectTransform.h"
+#include "platform/engine/Slider.h"
 #include "tests/support/TempFolder.h"
 
 // The app itself in a real window, set up as the window program sets it up, driven by the
@@ -97,6 +101,35 @@ TEST_F(AppWindowTest, TheMousesBackButtonIsTheBackKeyAndItsOtherButtonsAreNot) {
   EXPECT_EQ(scene(), "principal");
   push(mouseButton(SDL_BUTTON_X1));
   EXPECT_EQ(scene(), "principal_2");
+}
+
+// The diary's systolic slider, pressed in the window, then stepped by the arrow keys: the
+// field beside it and the value label follow.
+TEST_F(AppWindowTest, TheArrowKeysStepTheDiarysSliderByOne) {
+  ASSERT_TRUE(app->engine().loadSceneNow("Batimentos").ok());
+  turns(3);
+  auto& engine = app->engine();
+  auto* slider = engine.find("Canvas/_slider2Obj/_slider2")->getComponent<engine::Slider>();
+  auto* campo = engine.find("Canvas/_slider2Obj/ajuste/valor")->getComponent<engine::InputField>();
+  EXPECT_EQ(campo->text(), "120");
+  engine.layout().update();
+  const engine::Vector2 centre =
+      slider->object().getComponent<engine::RectTransform>()->screenRect().centre();
+  SDL_Event down = mouseButton(SDL_BUTTON_LEFT);
+  down.button.x = static_cast<Sint32>(centre.x);
+  down.button.y = static_cast<Sint32>(centre.y);
+  SDL_Event up = down;
+  up.button.type = SDL_MOUSEBUTTONUP;
+  up.button.state = SDL_RELEASED;
+  push(down);
+  push(up);
+  const int pressed = static_cast<int>(slider->value());
+  push(keyDown(SDLK_RIGHT));
+  push(keyDown(SDLK_RIGHT));
+  push(keyDown(SDLK_LEFT));
+  EXPECT_EQ(campo->text(), std::to_string(pressed + 1));
+  EXPECT_EQ(engine.find("Canvas/tx_valor")->getComponent<engine::Label>()->text(),
+            std::to_string(pressed + 1) + "/80 mmHg");
 }
 
 }  // namespace
