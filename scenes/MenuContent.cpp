@@ -111,6 +111,7 @@ void paineis(engine::SceneObject& menu, ManagerLinks& hub) {
   button(lembrete, "btNotificacao", "Lembrar-me mais tarde por notificação",
          "FirebaseNotificationController.OnButtonSendDelayedMessage()",
          [&relay] { relay.OnButtonSendDelayedMessage(); });
+  relay.aviso = &label(lembrete, "avisoNotificacao", "");
   button(lembrete, "btFecharLembrete", "Fechar", "ManagerLinks.FechaPainelLembrete()",
          [&hub] { hub.FechaPainelLembrete(); });
   hub.painelLembrete = &lembrete;
