@@ -1,6 +1,7 @@
 // Lines given to saude.command without waiting for the one before run one at a time, in the
 // order given; `settle` lets the event loop run while a transfer is out, so that its answer
-// arrives meanwhile, and the lines after it wait for it. A failing line does not stop the next.
+// arrives meanwhile, and the lines after it wait for it. A failing line does not stop the next;
+// after quit, every line fails.
 //   node order-test.js SAUDE_JS ASSETS_DIR
 'use strict';
 const assert = require('node:assert');
@@ -64,7 +65,8 @@ async function main() {
     await saude.start(['--assets', assets, '--data-dir', path.join(data, 'data'), '--log',
                        path.join(data, 'log'), '--now', '2026-03-05 14:07']);
     const lines = ['press btInteligenciaArtificial', 'press btAudioVoz', 'frames 2',
-                   'transcript final dor de cabeça', 'settle', 'show', 'press btNenhum', 'show'];
+                   'transcript final dor de cabeça', 'settle', 'show', 'press btNenhum', 'show', 'quit',
+                   'show'];
     const outcomes = lines.map((line, i) => noted(`${i + 1} ${line}`, saude.command(line)));
     const settled = await Promise.allSettled(outcomes);
 
@@ -77,6 +79,8 @@ async function main() {
     assert.strictEqual(settled[6].status, 'rejected');
     assert.strictEqual(settled[6].reason.message, 'error: line 7: no shown button: btNenhum');
     assert.strictEqual(settled[7].value, settled[5].value, 'the session goes on after an error');
+    assert.strictEqual(settled[8].value, '');
+    assert.strictEqual(settled[9].reason.message, 'error: line 10: the run has ended');
   } finally {
     fs.rmSync(data, {recursive: true, force: true});
   }
