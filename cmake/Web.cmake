@@ -190,8 +190,6 @@ target_link_libraries(saude_console PUBLIC saude_root saude_render)
 add_executable(saude ${CMAKE_SOURCE_DIR}/frontends/web/main.cpp
                      ${CMAKE_SOURCE_DIR}/frontends/web/WebConsole.cpp)
 target_link_libraries(saude PRIVATE saude_console)
-get_filename_component(icu_data_dir ${SAUDE_WEB_ICU_DATA} DIRECTORY)
-target_compile_definitions(saude PRIVATE SAUDE_ICU_DATA_DIR="${icu_data_dir}")
 set(saude_web ${CMAKE_SOURCE_DIR}/frontends/web)
 target_link_options(saude PRIVATE -sNODERAWFS=1 -sASYNCIFY=1
                     -sASYNCIFY_ONLY=@${saude_web}/asyncify-only.txt

@@ -1,7 +1,6 @@
 // The console program of the browser build: no main loop of its own; saude-driver.js calls
 // these, one at a time, for saude.start and saude.command.
 #include <emscripten/emscripten.h>
-#include <unicode/putil.h>
 
 #include <cstdlib>
 #include <memory>
@@ -36,8 +35,6 @@ EMSCRIPTEN_KEEPALIVE void saude_set_environment(const char* name, const char* va
 // start; 0 when it started (what it printed in saude_output()), else 2 with the reason in
 // saude_error().
 EMSCRIPTEN_KEEPALIVE int saude_start() {
-  // The regional formats' data is a file beside the program's libraries, not inside them.
-  u_setDataDirectory(SAUDE_ICU_DATA_DIR);
   console.reset();
   output.clear();
   auto started = WebConsole::start(arguments);
