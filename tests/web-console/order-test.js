@@ -65,8 +65,8 @@ async function main() {
     await saude.start(['--assets', assets, '--data-dir', path.join(data, 'data'), '--log',
                        path.join(data, 'log'), '--now', '2026-03-05 14:07']);
     const lines = ['press btInteligenciaArtificial', 'press btAudioVoz', 'frames 2',
-                   'transcript final dor de cabeça', 'settle', 'show', 'press btNenhum', 'show', 'quit',
-                   'show'];
+                   'transcript final dor de cabeça', 'settle', 'show', 'press btNenhum', 'show',
+                   'quit', 'show'];
     const outcomes = lines.map((line, i) => noted(`${i + 1} ${line}`, saude.command(line)));
     const settled = await Promise.allSettled(outcomes);
 
