@@ -146,8 +146,10 @@ endforeach()
 saude_library(saude_engine platform/engine nlohmann_json::nlohmann_json ICU::uc ICU::i18n)
 target_sources(saude_engine PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/WebUrl.cpp
                                     ${CMAKE_SOURCE_DIR}/platform/web/WavAudioDecoder.cpp
-                                    ${CMAKE_SOURCE_DIR}/platform/web/FetchHttpClient.cpp)
-target_link_options(saude_engine INTERFACE -sFETCH=1)
+                                    ${CMAKE_SOURCE_DIR}/platform/web/FetchHttpClient.cpp
+                                    ${CMAKE_SOURCE_DIR}/platform/web/IndexedDbFolder.cpp)
+target_link_options(saude_engine INTERFACE -sFETCH=1
+                    "SHELL:--post-js ${CMAKE_SOURCE_DIR}/platform/web/IndexedDbFolder.js")
 target_include_directories(saude_engine SYSTEM PUBLIC ${STB_INCLUDE_DIR})
 saude_library(saude_android platform/android saude_engine)
 target_sources(saude_android PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/WebUrlOpener.cpp)
@@ -213,3 +215,4 @@ add_subdirectory(tests/health)
 add_subdirectory(tests/characters)
 add_subdirectory(tests/guides)
 add_subdirectory(tests/web-console)
+add_subdirectory(tests/web)
