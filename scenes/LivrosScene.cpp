@@ -22,6 +22,7 @@
 #include "platform/engine/Renderer.h"
 #include "platform/engine/SkinnedMesh.h"
 #include "platform/engine/VideoPlayer.h"
+#include "platform/tracking/CameraFeed.h"
 #include "platform/tracking/CameraFocus.h"
 #include "platform/tracking/ImageTarget.h"
 #include "platform/tracking/VideoController.h"
@@ -118,6 +119,7 @@ SceneObject& conteudo(engine::Engine& engine) {
   // Every tap on the camera view focuses the camera once.
   camera.addComponent<TapHandler>();
   camera.addComponent<tracking::CameraFocus>();
+  camera.addComponent<tracking::CameraFeed>();
   return engine.createObject("Conteudo");
 }
 
