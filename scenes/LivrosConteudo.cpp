@@ -163,7 +163,8 @@ Quiz buildQuiz(SceneObject& alvo, const std::string& pasta) {
 }
 
 SceneObject& buildVozQuiz(SceneObject& parent) {
-  SceneObject& voz = oculto(parent, "voz", {1.6f, 2.8f, kZQuiz});
+  // Beside the avatar's head, below the panel that writes the question.
+  SceneObject& voz = oculto(parent, "voz", {1.6f, 1.9f, kZQuiz});
   ondasDeVoz(voz);
   escondeComoPagina(voz);
   return voz;
