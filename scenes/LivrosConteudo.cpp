@@ -254,7 +254,8 @@ ModeloHpv buildModeloHpv(SceneObject& alvo, SceneObject& sliderParent, int numer
   viewer.mtSintomas = pagina("Sintomas");
   viewer.mtTratamento = pagina("Tratamento");
   viewer.mtRA = pagina("RA");
-  viewer.painel = &peca(modelo, "painel", {0, 1.9f, 0}, {2.4f, 1.8f, 0.05f}, viewer.mtSobre);
+  // Wide enough over the page that its text reads at the size of the screen's own.
+  viewer.painel = &peca(modelo, "painel", {0, 2.45f, 0}, {4.2f, 3.15f, 0.05f}, viewer.mtSobre);
   botao3d(modelo, "btSobre", "Sobre", {-1.2f, 0.5f, 0});
   botao3d(modelo, "btSintomas", "Sintomas", {0, 0.5f, 0});
   botao3d(modelo, "btTratamentos", "Tratamentos", {1.2f, 0.5f, 0});

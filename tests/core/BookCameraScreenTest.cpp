@@ -99,4 +99,30 @@ TEST(BookCamera, ThePanelsLeaveTheHeadAndTheVoiceMarkerOfAFoundPageInView) {
   }
 }
 
+// A disease page's texture is 512 pixels wide with its body text at 26
+// (tools/make-book-pictures.sh): drawn across the panel, that text must reach 16 pixels on a small
+// phone's screen.
+TEST(BookCamera, TheDiseasePanelsTextIsDrawnLargeEnoughToRead) {
+  constexpr double kLarguraDaTextura = 512;
+  constexpr double kCorpoNaTextura = 26;
+  AppOptions options = livros();
+  options.screenWidth = 540;
+  options.screenHeight = 960;
+  ConsoleHarness run(options);
+  ASSERT_EQ(run.script("track HPV1 TRACKED\nwait 2\n"), 0) << run.err();
+  engine::SceneObject* painel = run.engine().find("HPV1/HPV1/painel");
+  ASSERT_NE(painel, nullptr);
+  ASSERT_TRUE(painel->activeInHierarchy());
+  engine::Camera* camera = engine::mainCamera(run.engine());
+  ASSERT_NE(camera, nullptr);
+  const engine::Vector3 meio = engine::worldPosition(*painel);
+  const float metade = engine::worldScale(*painel).x / 2;
+  auto esquerda = camera->worldToScreen({meio.x - metade, meio.y, meio.z});
+  auto direita = camera->worldToScreen({meio.x + metade, meio.y, meio.z});
+  ASSERT_TRUE(esquerda && direita);
+  const double largura = direita->x - esquerda->x;
+  EXPECT_GE(kCorpoNaTextura * largura / kLarguraDaTextura, 16) << "panel " << largura << " px wide";
+  EXPECT_LE(largura, 540) << "the panel fits the screen";
+}
+
 }  // namespace
