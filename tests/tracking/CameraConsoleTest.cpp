@@ -12,6 +12,7 @@
 #include "platform/camera/CapturedCamera.h"
 #include "platform/tracking/CameraTracking.h"
 #include "tests/support/ConsoleHarness.h"
+#include "tests/support/FramesUntil.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -117,6 +118,49 @@ TEST(CameraConsoleTest, TheCameraReadsOnlyWhileItsScreenIsOpenAndAVideoStartsOve
     ASSERT_EQ(console.script("wait 2.5\n"), 0) << console.err();
   }
   EXPECT_TRUE(errorLines(console).empty());
+}
+
+// A page in view from the first picture: the screen opened again was built anew and is told of
+// the find again, though the recogniser saw the page all along.
+TEST(CameraConsoleTest, APageInViewWhenTheScreenOpensAgainIsFoundAgain) {
+  const TempFolder folder("saude-camera-reopen-test-");
+  for (const char* name : {"p00000.jpg", "p00001.jpg", "p00002.jpg", "p00003.jpg"})
+    std::filesystem::copy_file(kData / "frames" / name, folder.path() / name);
+  AppOptions options = withCamera(folder.path().string());
+  options.scene = "principal_2";
+  ConsoleHarness console(options);
+  for (int visit = 1; visit <= 2; ++visit) {
+    SCOPED_TRACE("visit " + std::to_string(visit));
+    ASSERT_EQ(console.script("press btRealidadeAumentada\npress btAbrirCamera\nwait 0.5\n"), 0)
+        << console.err();
+    EXPECT_TRUE(shown(console, "Capalivro/drsaude"));
+    ASSERT_EQ(console.script("back\nframes 2\n"), 0) << console.err();
+  }
+}
+
+// The desktop's way: the camera and the recogniser on threads of their own, in real time.
+TEST(CameraConsoleTest, OnItsOwnThreadTheCameraAlsoStartsWithItsScreenAndFindsThePageAgain) {
+  AppOptions options = withCamera((kData / "videos/v0.mp4").string());
+  options.scene = "principal_2";
+  options.realTime = true;
+  ConsoleHarness console(options);
+  auto& camera = console.backend<camera::CapturedCamera>();
+  ASSERT_EQ(console.script("frames 10\n"), 0) << console.err();
+  EXPECT_FALSE(camera.isOpen());
+  EXPECT_EQ(camera.latestFrame(), nullptr);
+  auto found = [&] { return shown(console, "Capalivro/drsaude"); };
+  for (int visit = 1; visit <= 2; ++visit) {
+    SCOPED_TRACE("visit " + std::to_string(visit));
+    ASSERT_EQ(console.script("press btRealidadeAumentada\npress btAbrirCamera\nframes 2\n"), 0)
+        << console.err();
+    EXPECT_TRUE(camera.isOpen());
+    ASSERT_TRUE(framesUntil(console.engine(), found, std::chrono::milliseconds(5)));
+    ASSERT_NE(camera.latestFrame(), nullptr);
+    EXPECT_EQ(camera.latestFrame()->opening, std::uint64_t(visit));
+    ASSERT_EQ(console.script("back\nframes 2\n"), 0) << console.err();
+    EXPECT_FALSE(camera.isOpen());
+    EXPECT_EQ(camera.latestFrame(), nullptr);
+  }
 }
 
 TEST(CameraConsoleTest, BadCameraInputIsOneLogLineAndNoReports) {
