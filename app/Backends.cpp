@@ -50,8 +50,9 @@ std::unique_ptr<speech::SpeechService> chooseSpeech(const AppOptions& options,
 
 // With --camera, the recogniser over the camera's frames: in step with the clock from a frame
 // poller (the same frames give the same reports on every run), or on threads of their own in
-// real time. Frames that cannot be read, or targets without their pictures, are one error line;
-// the run goes on with the scripted forms and no reports.
+// real time. The camera reads only while a camera screen has it open, and a recording loops,
+// as a page held in view stays in view. Frames that cannot be read, or targets without their
+// pictures, are one error line; the run goes on with the scripted forms and no reports.
 bool chooseCamera(const AppOptions& options, engine::Engine& engine, Backends& b) {
   auto reader = video::openFrameReader(options.camera);
   if (!reader) {
@@ -64,7 +65,9 @@ bool chooseCamera(const AppOptions& options, engine::Engine& engine, Backends& b
                         const std::string& line) {
     poster->post([&engine, line] { engine.log().error(line); });
   });
-  auto captured = std::make_unique<camera::CapturedCamera>(std::move(*reader));
+  auto captured = std::make_unique<camera::CapturedCamera>(
+      std::move(*reader), std::make_unique<engine::ThreadWorker>(),
+      camera::CapturedCamera::Options{.onWorker = options.realTime, .loop = true});
   auto recogniser = tracking::CameraTracking::create(engine, *captured, {});
   if (!recogniser) {
     engine.log().error(recogniser.error().message);
@@ -73,7 +76,6 @@ bool chooseCamera(const AppOptions& options, engine::Engine& engine, Backends& b
   tracking::CameraTracking& tracking = **recogniser;
   engine.provide<tracking::ScanAdvisor>(tracking);
   if (options.realTime) {
-    captured->start();
     tracking.start();
   } else {
     b.cameraStep = engine.addFramePoller([&engine, &camera = *captured, &tracking] {
