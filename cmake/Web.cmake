@@ -179,6 +179,14 @@ target_link_libraries(saude_console PUBLIC saude_root saude_render)
 # through node.
 set(SAUDE_WEB_TEST_LINK_OPTIONS -sNODERAWFS=1)
 
+# A program that hands control back to JavaScript's event loop in the middle of its C++
+# (emscripten_sleep, EM_ASYNC_JS): the browser's callbacks and node's peers run there. ASYNCIFY
+# rewrites the program's calls for it, so only the programs that wait so have it.
+function(saude_web_yielding target)
+  target_link_options(${target} PRIVATE -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536)
+  target_compile_definitions(${target} PRIVATE SAUDE_TEST_YIELDS)
+endfunction()
+
 enable_testing()
 include(GoogleTest)
 add_subdirectory(tests/web-libs)
@@ -186,3 +194,4 @@ add_subdirectory(tests/engine)
 add_subdirectory(tests/health)
 add_subdirectory(tests/characters)
 add_subdirectory(tests/guides)
+add_subdirectory(tests/web)
