@@ -132,9 +132,8 @@ foreach(source
         platform/android/XdgUrlOpener.cpp        # posix_spawn of xdg-open: WebUrlOpener
         platform/audio/SdlAudioOutput.cpp        # SDL2
         platform/audio/SdlMicrophone.cpp         # SDL2
-        platform/speech/AsioWebSocket.cpp        # Boost.Asio, OpenSSL
-        platform/speech/StreamingSpeechClient.cpp  # SDL2
-        platform/speech/StreamingSpeechService.cpp  # the streaming client's
+        platform/speech/AsioWebSocket.cpp        # Boost.Asio, OpenSSL: BrowserWebSocket
+        platform/speech/PcmResampler.cpp         # SDL2: platform/web/PcmResampler
         platform/render/WindowSurface.cpp        # SDL2 (the desktop's window)
         platform/video/DlopenMediaPlugin.cpp     # dlopen, videoio: WebMediaPlugin
         app/Backends.cpp)                        # the Linux backends: BrowserBackends
@@ -151,6 +150,8 @@ target_sources(saude_android PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/WebUrlOpen
 saude_library(saude_camera platform/camera saude_engine opencv)
 saude_library(saude_tracking platform/tracking saude_engine saude_camera opencv)
 saude_library(saude_speech platform/speech saude_engine)
+target_sources(saude_speech PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/PcmResampler.cpp
+                                    ${CMAKE_SOURCE_DIR}/platform/web/BrowserWebSocket.cpp)
 # GLES 3.0 is WebGL2 here: emscripten's EGL and GL, linked by default.
 saude_library(saude_render platform/render saude_engine saude_camera PkgConfig::FREETYPE
               PkgConfig::HARFBUZZ)

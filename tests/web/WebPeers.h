@@ -1,6 +1,6 @@
 #pragma once
 
-#include <emscripten/em_js.h>
+#include <emscripten.h>
 
 #include <string>
 
