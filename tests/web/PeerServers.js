@@ -3,11 +3,14 @@
 'use strict';
 const http = require('http');
 const net = require('net');
+const {WebSocketServer} = require(__dirname + '/node_modules/ws');
 
 const servers = [];
 const held = new Set();
 const bodies = [];
 const types = [];
+// What the WebSocket peer heard: the subprotocols asked for, the messages, how each ended.
+const heard = [];
 
 function listen(server) {
   servers.push(server);
@@ -69,6 +72,29 @@ module.exports = {
       });
     }));
   },
+  // A WebSocket server that answers a connection as `mode` says: "echo" sends each message back
+  // and closes with 1011 "fim" after "fecha"; "flood" sends a text of 70,000 bytes; "cut" ends
+  // the connection without a close frame after its first message.
+  websocket(mode) {
+    const server = http.createServer();
+    const sockets = new WebSocketServer({
+      server: server,
+      handleProtocols: (protocols) => (protocols.has('saude-speech') ? 'saude-speech' : false),
+    });
+    sockets.on('connection', (socket, request) => {
+      heard.push('protocols ' + request.headers['sec-websocket-protocol']);
+      if (mode === 'flood') socket.send('x'.repeat(70000));
+      socket.on('message', (data, binary) => {
+        heard.push((binary ? 'binary ' : 'text ') + data.toString('latin1'));
+        if (mode === 'cut') return socket.terminate();
+        if (data.toString() === 'fecha') return socket.close(1011, 'fim');
+        socket.send(data, {binary: binary});
+      });
+      socket.on('close', (code) => heard.push('closed ' + code));
+    });
+    return listen(server);
+  },
+  heard() { return heard.join('\n'); },
   // A port on which nothing listens any more.
   async closedPort() {
     const server = net.createServer();
@@ -89,5 +115,6 @@ module.exports = {
     for (const server of servers.splice(0)) server.close();
     bodies.length = 0;
     types.length = 0;
+    heard.length = 0;
   },
 };
