@@ -15,6 +15,7 @@
 #include "platform/video/ProbeVideoDecoder.h"
 #include "platform/web/BrowserWebSocket.h"
 #include "platform/web/FetchHttpClient.h"
+#include "platform/web/IndexedDbFolder.h"
 
 namespace {
 
@@ -41,6 +42,10 @@ Backends chooseBackends(const AppOptions& options, engine::Engine& engine,
   b.video = std::make_unique<video::OpenCvVideoDecoder>(
       std::make_unique<video::ProbeVideoDecoder>(b.http.get()),
       video::OpenCvVideoDecoder::Mode::InStep, engine.log());
+  if (engine::IndexedDbFolder::opened()) {
+    b.dataFolder = std::make_unique<engine::IndexedDbFolder>(engine, engine.persistentDataPath());
+    engine.provide<engine::DataFolderFlush>(*b.dataFolder);
+  }
   b.tracking->connect([&engine](const tracking::TargetReport& report) {
     return tracking::deliver(engine, report);
   });

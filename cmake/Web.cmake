@@ -66,6 +66,9 @@ target_link_libraries(ICU::uc INTERFACE ICU::data)
 saude_web_library(ICU::i18n libicui18n.a)
 target_link_libraries(ICU::i18n INTERFACE ICU::uc)
 file(GLOB SAUDE_WEB_ICU_DATA ${SAUDE_WEB_LIBS}/share/icu/icudt*l.dat)
+set(SAUDE_WEB_ICU_FOLDER ${SAUDE_WEB_LIBS}/share/icu)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/web/icu-data.js.in ${CMAKE_BINARY_DIR}/icu-data.js @ONLY)
+target_link_options(ICU::uc INTERFACE "SHELL:--pre-js ${CMAKE_BINARY_DIR}/icu-data.js")
 # The recogniser's modules, each linking those it uses, so that a static link orders them.
 add_library(opencv INTERFACE IMPORTED GLOBAL)
 function(saude_web_opencv module)
@@ -142,8 +145,10 @@ endforeach()
 saude_library(saude_engine platform/engine nlohmann_json::nlohmann_json ICU::uc ICU::i18n)
 target_sources(saude_engine PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/WebUrl.cpp
                                     ${CMAKE_SOURCE_DIR}/platform/web/WavAudioDecoder.cpp
-                                    ${CMAKE_SOURCE_DIR}/platform/web/FetchHttpClient.cpp)
-target_link_options(saude_engine INTERFACE -sFETCH=1)
+                                    ${CMAKE_SOURCE_DIR}/platform/web/FetchHttpClient.cpp
+                                    ${CMAKE_SOURCE_DIR}/platform/web/IndexedDbFolder.cpp)
+target_link_options(saude_engine INTERFACE -sFETCH=1
+                    "SHELL:--post-js ${CMAKE_SOURCE_DIR}/platform/web/IndexedDbFolder.js")
 target_include_directories(saude_engine SYSTEM PUBLIC ${STB_INCLUDE_DIR})
 saude_library(saude_android platform/android saude_engine)
 target_sources(saude_android PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/WebUrlOpener.cpp)
@@ -175,6 +180,29 @@ list(FILTER console_sources EXCLUDE REGEX ".*/main\\.cpp$")
 add_library(saude_console STATIC ${console_sources})
 target_include_directories(saude_console PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(saude_console PUBLIC saude_root saude_render)
+
+# The console program: saude.start and saude.command (frontends/web/saude-driver.js) call it a
+# line at a time, under node with node's file system as the program's, as the tests are.
+# `settle` waits for the network by letting the event loop run: ASYNCIFY unwinds the stack in
+# FetchHttpClient::waitForActivity and rewinds it when the time is up. Only the functions on
+# that path are made to unwind (asyncify-only.txt): making every function able to unwind made
+# the program 18.5 MB instead of 5.5 and the driver's transcript test take 1.8 s instead of
+# 0.4, and the analysis cannot follow the exception model's calls through JavaScript
+# (invoke_*) to limit itself. A wrong list fails the driver's order test ("unreachable"). The
+# asyncify pass leaves the code unoptimised (11.7 MB) unless three cheap passes follow it.
+add_executable(saude ${CMAKE_SOURCE_DIR}/frontends/web/main.cpp
+                     ${CMAKE_SOURCE_DIR}/frontends/web/WebConsole.cpp)
+target_link_libraries(saude PRIVATE saude_console)
+set(saude_web ${CMAKE_SOURCE_DIR}/frontends/web)
+target_link_options(saude PRIVATE -sNODERAWFS=1 -sASYNCIFY=1
+                    -sASYNCIFY_ONLY=@${saude_web}/asyncify-only.txt
+                    -sBINARYEN_EXTRA_PASSES=--simplify-locals-nostructure,--vacuum,--reorder-locals
+                    -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
+                    "SHELL:--post-js ${saude_web}/saude-driver.js"
+                    "SHELL:--js-library ${saude_web}/node-fsync.js")
+set(saude_link_inputs saude-driver.js node-fsync.js asyncify-only.txt)
+list(TRANSFORM saude_link_inputs PREPEND ${saude_web}/)
+set_target_properties(saude PROPERTIES LINK_DEPENDS "${saude_link_inputs}")
 
 # Tests that read and write files (the data folder, the assets) see the real file system
 # through node.
@@ -210,4 +238,5 @@ add_subdirectory(tests/characters)
 add_subdirectory(tests/guides)
 add_subdirectory(tests/core)
 add_subdirectory(tests/online)
+add_subdirectory(tests/web-console)
 add_subdirectory(tests/web)

@@ -1,8 +1,10 @@
 #include "platform/web/FetchHttpClient.h"
 
 #include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -118,6 +120,20 @@ void FetchHttpClient::onProgress(emscripten_fetch_t* fetch) {
   const auto received = static_cast<std::size_t>(fetch->dataOffset + fetch->numBytes);
   if (!active.outcome && (received > active.maxBody || fetch->totalBytes > active.maxBody))
     active.outcome = Error{tooLarge(active.maxBody)};
+}
+
+void FetchHttpClient::waitForActivity(int maxMilliseconds) {
+  if (!emscripten_has_asyncify()) return;
+  // Short sleeps, so that an answer ends the wait soon after it arrives, as on Linux.
+  constexpr int kSlice = 4;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMilliseconds);
+  auto answered = [this] {
+    return std::any_of(active_.begin(), active_.end(), [](const std::unique_ptr<Active>& active) {
+      return active->outcome.has_value();
+    });
+  };
+  while (!answered() && std::chrono::steady_clock::now() < until)
+    emscripten_sleep(kSlice);
 }
 
 // The total time-out is kept here, not by the browser's request: an XMLHttpRequest's own time-out

@@ -28,8 +28,9 @@ class FetchHttpClient : public HttpClient {
   FetchHttpClient& operator=(const FetchHttpClient&) = delete;
 
   HttpTransferPtr start(HttpRequest request) override;
-  // A page cannot wait: the answers come while it is not running.
-  void waitForActivity(int) override {}
+  // The answers come from the event loop, while the program is not running: a program built
+  // to unwind (ASYNCIFY) hands it the wait; another cannot wait and returns at once.
+  void waitForActivity(int maxMilliseconds) override;
   std::size_t inFlight() const override { return active_.size(); }
   // Completes the transfers whose answer has arrived and drops those no routine holds.
   void poll();
