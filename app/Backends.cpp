@@ -1,6 +1,7 @@
 #include "app/Backends.h"
 
 #include "app/BackendControls.h"
+#include "app/SpeechChoice.h"
 #include "core/AppSettings.h"
 #include "platform/android/DesktopAndroid.h"
 #include "platform/audio/SdlAudioOutput.h"
@@ -9,10 +10,8 @@
 #include "platform/camera/CapturedCamera.h"
 #include "platform/camera/ScriptedCamera.h"
 #include "platform/engine/CurlHttpClient.h"
-#include "platform/engine/NumberText.h"
 #include "platform/speech/AsioWebSocket.h"
 #include "platform/speech/ScriptedMicrophone.h"
-#include "platform/speech/ScriptedSpeechService.h"
 #include "platform/speech/StreamingSpeechService.h"
 #include "platform/tracking/CameraTracking.h"
 #include "platform/tracking/ScriptedTracking.h"
@@ -21,32 +20,6 @@
 #include "platform/video/ProbeVideoDecoder.h"
 
 namespace {
-
-// A number of seconds above 0 and at most a day; otherwise one error line and the default.
-void setResultTime(speech::StreamingSpeechService& speech, const std::string& text,
-                   engine::Engine& engine) {
-  auto seconds = engine::parseNumber<double>(text);
-  if (!seconds || !(*seconds > 0 && *seconds <= 86400)) {
-    engine.log().error(std::string("settings: ") + app_settings::kSpeechResultTimeout +
-                       " is not a number of seconds from 0 to 86400: \"" + text + "\"; using " +
-                       std::to_string(speech::StreamingSpeechService::kDefaultResultTime.count()));
-    return;
-  }
-  speech.setResultTime(std::chrono::duration_cast<speech::StreamingSpeechService::Clock::duration>(
-      std::chrono::duration<double>(*seconds)));
-}
-
-std::unique_ptr<speech::SpeechService> chooseSpeech(const AppOptions& options,
-                                                    engine::Engine& engine) {
-  if (options.speech == AppOptions::Speech::Scripted)
-    return std::make_unique<speech::ScriptedSpeechService>();
-  auto streaming =
-      std::make_unique<speech::StreamingSpeechService>(engine, &speech::AsioWebSocket::make);
-  streaming->setDefaultUrl(engine.settings().get(app_settings::kSpeechServiceUrl));
-  if (engine.settings().has(app_settings::kSpeechResultTimeout))
-    setResultTime(*streaming, engine.settings().get(app_settings::kSpeechResultTimeout), engine);
-  return streaming;
-}
 
 // With --camera, the recogniser over the camera's frames: in step with the clock from a frame
 // poller (the same frames give the same reports on every run), or on threads of their own in
@@ -97,7 +70,7 @@ Backends chooseBackends(const AppOptions& options, engine::Engine& engine,
   system->setOpenUrls(options.openUrls);
   b.android = std::move(system);
   b.http = std::make_unique<engine::CurlHttpClient>(engine);
-  b.speech = chooseSpeech(options, engine);
+  b.speech = chooseSpeech(options, engine, &speech::AsioWebSocket::make);
   if (options.microphone == AppOptions::Microphone::Device) {
     b.microphone = std::make_unique<audio::SdlMicrophone>(engine);
   } else {

@@ -135,9 +135,8 @@ foreach(source
         platform/android/XdgUrlOpener.cpp        # posix_spawn of xdg-open: WebUrlOpener
         platform/audio/SdlAudioOutput.cpp        # SDL2
         platform/audio/SdlMicrophone.cpp         # SDL2
-        platform/speech/AsioWebSocket.cpp        # Boost.Asio, OpenSSL
-        platform/speech/StreamingSpeechClient.cpp  # SDL2
-        platform/speech/StreamingSpeechService.cpp  # the streaming client's
+        platform/speech/AsioWebSocket.cpp        # Boost.Asio, OpenSSL: BrowserWebSocket
+        platform/speech/PcmResampler.cpp         # SDL2: platform/web/PcmResampler
         platform/render/WindowSurface.cpp        # SDL2 (the desktop's window)
         platform/video/DlopenMediaPlugin.cpp     # dlopen, videoio: WebMediaPlugin
         app/Backends.cpp)                        # the Linux backends: BrowserBackends
@@ -156,6 +155,8 @@ target_sources(saude_android PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/WebUrlOpen
 saude_library(saude_camera platform/camera saude_engine opencv)
 saude_library(saude_tracking platform/tracking saude_engine saude_camera opencv)
 saude_library(saude_speech platform/speech saude_engine)
+target_sources(saude_speech PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/PcmResampler.cpp
+                                    ${CMAKE_SOURCE_DIR}/platform/web/BrowserWebSocket.cpp)
 # GLES 3.0 is WebGL2 here: emscripten's EGL and GL, linked by default.
 saude_library(saude_render platform/render saude_engine saude_camera PkgConfig::FREETYPE
               PkgConfig::HARFBUZZ)
@@ -207,6 +208,27 @@ set_target_properties(saude PROPERTIES LINK_DEPENDS "${saude_link_inputs}")
 # through node.
 set(SAUDE_WEB_TEST_LINK_OPTIONS -sNODERAWFS=1)
 
+# A program that hands control back to JavaScript's event loop in the middle of its C++
+# (emscripten_sleep, EM_ASYNC_JS): the browser's callbacks and node's peers run there. ASYNCIFY
+# rewrites the program's calls for it, so only the programs that wait so have it.
+function(saude_web_yielding target)
+  target_link_options(${target} PRIVATE -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536)
+  target_compile_definitions(${target} PRIVATE SAUDE_TEST_YIELDS)
+endfunction()
+
+# A test program that reaches the network as a page does: node gets a browser's XMLHttpRequest
+# and WebSocket (npm's, in tests/web) and the test peers of tests/web/PeerServers.js.
+set(SAUDE_WEB_TESTS ${CMAKE_SOURCE_DIR}/tests/web)
+set(SAUDE_WEB_NODE_MODULES ${SAUDE_WEB_TESTS}/node_modules)
+if(NOT EXISTS ${SAUDE_WEB_NODE_MODULES}/xhr2 OR NOT EXISTS ${SAUDE_WEB_NODE_MODULES}/ws)
+  message(FATAL_ERROR "No ${SAUDE_WEB_NODE_MODULES}/xhr2 or ws: scripts/setup installs them")
+endif()
+configure_file(${SAUDE_WEB_TESTS}/NodeBrowser.js.in ${CMAKE_BINARY_DIR}/NodeBrowser.js @ONLY)
+function(saude_web_node_browser target)
+  target_link_options(${target} PRIVATE "SHELL:--pre-js ${CMAKE_BINARY_DIR}/NodeBrowser.js")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/NodeBrowser.js)
+endfunction()
+
 enable_testing()
 include(GoogleTest)
 add_subdirectory(tests/web-libs)
@@ -214,5 +236,7 @@ add_subdirectory(tests/engine)
 add_subdirectory(tests/health)
 add_subdirectory(tests/characters)
 add_subdirectory(tests/guides)
+add_subdirectory(tests/core)
+add_subdirectory(tests/online)
 add_subdirectory(tests/web-console)
 add_subdirectory(tests/web)

@@ -6,7 +6,7 @@
 #include "platform/speech/ScriptedMicrophone.h"
 #include "platform/speech/ScriptedSpeechClient.h"
 #include "platform/speech/ScriptedSpeechService.h"
-#include "tests/online/OnlineTestKit.h"
+#include "tests/online/OnlineRuns.h"
 
 namespace {
 

@@ -28,6 +28,7 @@ class LaterRequest {
     this.readyState = 1;
   }
   setRequestHeader() {}
+  abort() {}
   overrideMimeType() {}
   getAllResponseHeaders() {
     return 'content-type: application/json\r\n';
