@@ -85,6 +85,8 @@ saude_web_opencv(flann core)
 saude_web_opencv(features2d flann imgproc core)
 saude_web_opencv(calib3d features2d flann imgproc core)
 saude_web_opencv(video calib3d imgproc core)
+# MP3 through the library that libsndfile decodes it with on Linux.
+saude_web_library(saude_web_mpg123 libmpg123.a)
 
 # The header-only libraries are the Linux build's, from Debian's -dev packages; they sit in
 # /usr/include among the host's C headers, so the build sees them through links of their own.
@@ -129,7 +131,7 @@ add_link_options(-fexceptions)
 set(SAUDE_LEFT_OUT "")
 foreach(source
         platform/engine/CurlHttpClient.cpp       # libcurl
-        platform/engine/SndfileAudioDecoder.cpp  # libsndfile: platform/web/WavAudioDecoder
+        platform/engine/SndfileAudioDecoder.cpp  # libsndfile: platform/web/WebAudioDecoder
         platform/engine/UriparserUrl.cpp         # uriparser: platform/web/WebUrl
         platform/engine/ThreadWorker.cpp         # threads: InlineWorker
         platform/android/XdgUrlOpener.cpp        # posix_spawn of xdg-open: WebUrlOpener
@@ -143,9 +145,12 @@ foreach(source
         app/Backends.cpp)                        # the Linux backends: BrowserBackends
   list(APPEND SAUDE_LEFT_OUT ${CMAKE_SOURCE_DIR}/${source})
 endforeach()
-saude_library(saude_engine platform/engine nlohmann_json::nlohmann_json ICU::uc ICU::i18n)
+saude_library(saude_engine platform/engine nlohmann_json::nlohmann_json ICU::uc ICU::i18n
+              saude_web_mpg123)
 target_sources(saude_engine PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/WebUrl.cpp
+                                    ${CMAKE_SOURCE_DIR}/platform/web/WebAudioDecoder.cpp
                                     ${CMAKE_SOURCE_DIR}/platform/web/WavAudioDecoder.cpp
+                                    ${CMAKE_SOURCE_DIR}/platform/web/Mpg123AudioDecoder.cpp
                                     ${CMAKE_SOURCE_DIR}/platform/web/FetchHttpClient.cpp)
 target_link_options(saude_engine INTERFACE -sFETCH=1)
 target_include_directories(saude_engine SYSTEM PUBLIC ${STB_INCLUDE_DIR})
