@@ -110,6 +110,19 @@ set(TINYGLTF_INCLUDE_DIR ${SAUDE_WEB_HEADERS})
 # Emscripten's default memory (16 MB) is less than a few camera frames.
 add_link_options(-sALLOW_MEMORY_GROWTH=1)
 
+# The app's code throws and catches (JSON parse errors among them); emscripten's default is to
+# abort at a throw. WebAssembly's own exceptions, not emscripten's JavaScript ones
+# (-fexceptions, which the libraries link with too): with those every call that may throw
+# inside a try goes out through JavaScript, and the store's load took 8 times as long. Set
+# before GoogleTest, which a program of one model cannot link compiled for the other.
+set(SAUDE_WEB_EXCEPTIONS -fwasm-exceptions CACHE STRING "The browser build's exception model")
+add_compile_options(${SAUDE_WEB_EXCEPTIONS})
+add_link_options(${SAUDE_WEB_EXCEPTIONS})
+# The archive's OpenCV is SIMD128 code, so every engine that runs the build has SIMD128; the
+# app's vector code (the lip-sync bands) is then vector code there too.
+set(SAUDE_WEB_SIMD -msimd128 CACHE STRING "The browser build's vector instructions")
+add_compile_options(${SAUDE_WEB_SIMD})
+
 # GoogleTest from Debian's sources (as GTest::gtest and GTest::gmock): no threads in this build,
 # headers as system headers.
 if(NOT EXISTS /usr/src/googletest/CMakeLists.txt)
@@ -118,11 +131,6 @@ endif()
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
-
-# The app's code throws and catches (JSON parse errors among them); emscripten's default is to
-# abort at a throw.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
 
 # The app's folders and the parts of platform/ that need nothing of Linux, from the same sources
 # as the Linux build's. Left out are the sources bound to libraries or system calls that a
@@ -186,6 +194,14 @@ target_link_libraries(saude_console PUBLIC saude_root saude_render)
 # Tests that read and write files (the data folder, the assets) see the real file system
 # through node.
 set(SAUDE_WEB_TEST_LINK_OPTIONS -sNODERAWFS=1)
+
+# The targets' benchmark, when asked for: bench/side-by-side configures a build of its own with
+# it, so that the tests' build does not link it.
+option(SAUDE_WEB_BENCH "Build the browser build's benchmark of its targets" OFF)
+if(SAUDE_WEB_BENCH)
+  saude_web_library(benchmark::benchmark libbenchmark.a)
+  include(${CMAKE_SOURCE_DIR}/bench/Targets.cmake)
+endif()
 
 enable_testing()
 include(GoogleTest)
