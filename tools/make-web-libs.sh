@@ -8,8 +8,8 @@
 # Usage: tools/make-web-libs.sh [--only LIBRARY] [work-dir]
 #   (default work-dir build-web-libs/; JOBS=N caps the jobs). --only rebuilds one library
 #   (zlib, freetype, harfbuzz, icu, opencv, mpg123 or benchmark) into the committed archive and
-#   keeps the others as they are, with their manifest lines: minutes instead of the whole
-#   build's hour. A library that others link against (zlib, FreeType) is best rebuilt in full.
+#   keeps the others as they are, with their manifest lines: a minute or two instead of the
+#   whole build's 10 to 18. A library that others link against (zlib, FreeType) is best rebuilt in full.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -254,8 +254,8 @@ build_mpg123() {
   rm -rf "$obj"
   mkdir -p "$obj"
   (cd "$obj" && emconfigure "$(source_dir mpg123)configure" --host=wasm32-unknown-linux-gnu \
-    --disable-shared --enable-static \
-    --with-cpu=generic_fpu --disable-network --disable-modules --prefix="$work/mpg123-install" \
+    --disable-shared --enable-static --with-cpu=generic_fpu --disable-network --disable-modules \
+    --prefix="$work/mpg123-install" \
     >/dev/null && emmake make -j"$jobs" >/dev/null && emmake make install >/dev/null)
   cp "$work/mpg123-install/lib/libmpg123.a" "$prefix/lib/"
   cp "$work/mpg123-install/include/"{mpg123,fmt123}.h "$prefix/include/"
