@@ -85,6 +85,8 @@ saude_web_opencv(flann core)
 saude_web_opencv(features2d flann imgproc core)
 saude_web_opencv(calib3d features2d flann imgproc core)
 saude_web_opencv(video calib3d imgproc core)
+# MP3 through the library that libsndfile decodes it with on Linux.
+saude_web_library(saude_web_mpg123 libmpg123.a)
 
 # The header-only libraries are the Linux build's, from Debian's -dev packages; they sit in
 # /usr/include among the host's C headers, so the build sees them through links of their own.
@@ -108,6 +110,19 @@ set(TINYGLTF_INCLUDE_DIR ${SAUDE_WEB_HEADERS})
 # Emscripten's default memory (16 MB) is less than a few camera frames.
 add_link_options(-sALLOW_MEMORY_GROWTH=1)
 
+# The app's code throws and catches (JSON parse errors among them); emscripten's default is to
+# abort at a throw. WebAssembly's own exceptions, not emscripten's JavaScript ones
+# (-fexceptions, which the libraries link with too): with those every call that may throw
+# inside a try goes out through JavaScript, and the store's load took 8 times as long. Set
+# before GoogleTest, which a program of one model cannot link compiled for the other.
+set(SAUDE_WEB_EXCEPTIONS -fwasm-exceptions CACHE STRING "The browser build's exception model")
+add_compile_options(${SAUDE_WEB_EXCEPTIONS})
+add_link_options(${SAUDE_WEB_EXCEPTIONS})
+# The archive's OpenCV is SIMD128 code, so every engine that runs the build has SIMD128; the
+# app's vector code (the lip-sync bands) is then vector code there too.
+set(SAUDE_WEB_SIMD -msimd128 CACHE STRING "The browser build's vector instructions")
+add_compile_options(${SAUDE_WEB_SIMD})
+
 # GoogleTest from Debian's sources (as GTest::gtest and GTest::gmock): no threads in this build,
 # headers as system headers.
 if(NOT EXISTS /usr/src/googletest/CMakeLists.txt)
@@ -117,11 +132,6 @@ set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 
-# The app's code throws and catches (JSON parse errors among them); emscripten's default is to
-# abort at a throw.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
-
 # The app's folders and the parts of platform/ that need nothing of Linux, from the same sources
 # as the Linux build's. Left out are the sources bound to libraries or system calls that a
 # browser does not have; platform/web gives the engine's seams their browser forms in their
@@ -129,7 +139,7 @@ add_link_options(-fexceptions)
 set(SAUDE_LEFT_OUT "")
 foreach(source
         platform/engine/CurlHttpClient.cpp       # libcurl
-        platform/engine/SndfileAudioDecoder.cpp  # libsndfile: platform/web/WavAudioDecoder
+        platform/engine/SndfileAudioDecoder.cpp  # libsndfile: platform/web/WebAudioDecoder
         platform/engine/UriparserUrl.cpp         # uriparser: platform/web/WebUrl
         platform/engine/ThreadWorker.cpp         # threads: InlineWorker
         platform/android/XdgUrlOpener.cpp        # posix_spawn of xdg-open: WebUrlOpener
@@ -142,9 +152,12 @@ foreach(source
         app/Backends.cpp)                        # the Linux backends: BrowserBackends
   list(APPEND SAUDE_LEFT_OUT ${CMAKE_SOURCE_DIR}/${source})
 endforeach()
-saude_library(saude_engine platform/engine nlohmann_json::nlohmann_json ICU::uc ICU::i18n)
+saude_library(saude_engine platform/engine nlohmann_json::nlohmann_json ICU::uc ICU::i18n
+              saude_web_mpg123)
 target_sources(saude_engine PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/WebUrl.cpp
+                                    ${CMAKE_SOURCE_DIR}/platform/web/WebAudioDecoder.cpp
                                     ${CMAKE_SOURCE_DIR}/platform/web/WavAudioDecoder.cpp
+                                    ${CMAKE_SOURCE_DIR}/platform/web/Mpg123AudioDecoder.cpp
                                     ${CMAKE_SOURCE_DIR}/platform/web/FetchHttpClient.cpp
                                     ${CMAKE_SOURCE_DIR}/platform/web/IndexedDbFolder.cpp)
 target_link_options(saude_engine INTERFACE -sFETCH=1
@@ -228,6 +241,14 @@ function(saude_web_node_browser target)
   target_link_options(${target} PRIVATE "SHELL:--pre-js ${CMAKE_BINARY_DIR}/NodeBrowser.js")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/NodeBrowser.js)
 endfunction()
+
+# The targets' benchmark, when asked for: bench/side-by-side configures a build of its own with
+# it, so that the tests' build does not link it.
+option(SAUDE_WEB_BENCH "Build the browser build's benchmark of its targets" OFF)
+if(SAUDE_WEB_BENCH)
+  saude_web_library(benchmark::benchmark libbenchmark.a)
+  include(${CMAKE_SOURCE_DIR}/bench/Targets.cmake)
+endif()
 
 enable_testing()
 include(GoogleTest)
