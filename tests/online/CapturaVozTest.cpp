@@ -163,34 +163,6 @@ TEST_F(Voz, WithoutAMicrophoneTheRecordingStopsAtOnceAndTheButtonCanBePressedAga
   EXPECT_EQ(resultado(), "Fale agora...");
 }
 
-// Without a microphone the typed text is searched as the final transcript would be.
-TEST(VozDigitada, TheTypedTextIsSearchedWhenNoMicrophoneWasFound) {
-  TestServer server([](const httplib::Request&, httplib::Response& res) {
-    res.set_content(R"([{"id":2,"titulo":"Dor de cabeça"}])", "application/json");
-  });
-  setenv("SAUDE_SPEECH_APIKEY", "chave-de-teste", 1);
-  ConsoleHarness run(optionsFor(server.base(), "AI_BuscaPorVoz"));
-  unsetenv("SAUDE_SPEECH_APIKEY");
-  ASSERT_EQ(run.script("mic off\npress btAudioVoz\nframes 2\n"), 0) << run.err();
-  EXPECT_EQ(run.object("Canvas/PainelVozGoogle/ResultsField")["components"]["Label"]["text"],
-            CapturaVoz::kSemMicrofone);
-  // Nothing typed: nothing is sent and the panel stays.
-  ASSERT_EQ(run.script("press btBuscar\nframes 2\n"), 0) << run.err();
-  EXPECT_EQ(run.object("Canvas/PainelVozGoogle")["shown"], true);
-  ASSERT_EQ(run.script("type Canvas/PainelVozGoogle/ifield dor de cabeça\n"
-                       "press btBuscar\nsettle\nframes 1\n"),
-            0)
-      << run.err();
-  EXPECT_EQ(run.object("Canvas/PainelVozGoogle")["shown"], false);
-  EXPECT_EQ(server.targets(),
-            std::vector<std::string>{"/app_tlv/api/preatendimento/dor%20de%20cabe%C3%A7a"});
-  EXPECT_EQ(
-      run.object(
-          "Canvas/ObjList/ObjRootPosic/ObjParent/ObjListaBt(Clone)/Bt/Rotulo")["components"]
-                                                                              ["Label"]["text"],
-      "Dor de cabeça");
-}
-
 TEST_F(Voz, PressingTheButtonAgainWhileListeningLeavesItUsableOnceTheRecordingEnds) {
   abre();
   ASSERT_EQ(script("press btAudioVoz\nframes 2\npress btAudioVoz\n"), 0) << run->err();

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <set>
 
 #include "health/GerenciadorAguaCafe.h"
+#include "online/CapturaVoz.h"
 #include "online/GerenciadorPreAtendimento.h"
 #include "online/PreAtendimento.h"
 #include "online/ProtocoloPreAtendimento.h"
@@ -526,6 +528,34 @@ TEST_F(Busca, ASilentServerLeavesTheScreenUsable) {
   ASSERT_TRUE(runUntil(run->engine(), [&] { return entradas().size() == 1; }));
   EXPECT_EQ(run->app().http().inFlight(), 1u);
   ASSERT_EQ(run->script("press btAudioVoz\n"), 0);
+}
+
+// Without a microphone the typed text is searched as the final transcript would be.
+TEST(VozDigitada, TheTypedTextIsSearchedWhenNoMicrophoneWasFound) {
+  TestServer server([](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"([{"id":2,"titulo":"Dor de cabeça"}])", "application/json");
+  });
+  setenv("SAUDE_SPEECH_APIKEY", "chave-de-teste", 1);
+  ConsoleHarness run(optionsFor(server.base(), "AI_BuscaPorVoz"));
+  unsetenv("SAUDE_SPEECH_APIKEY");
+  ASSERT_EQ(run.script("mic off\npress btAudioVoz\nframes 2\n"), 0) << run.err();
+  EXPECT_EQ(run.object("Canvas/PainelVozGoogle/ResultsField")["components"]["Label"]["text"],
+            CapturaVoz::kSemMicrofone);
+  // Nothing typed: nothing is sent and the panel stays.
+  ASSERT_EQ(run.script("press btBuscar\nframes 2\n"), 0) << run.err();
+  EXPECT_EQ(run.object("Canvas/PainelVozGoogle")["shown"], true);
+  ASSERT_EQ(run.script("type Canvas/PainelVozGoogle/ifield dor de cabeça\n"
+                       "press btBuscar\nsettle\nframes 1\n"),
+            0)
+      << run.err();
+  EXPECT_EQ(run.object("Canvas/PainelVozGoogle")["shown"], false);
+  EXPECT_EQ(server.targets(),
+            std::vector<std::string>{"/app_tlv/api/preatendimento/dor%20de%20cabe%C3%A7a"});
+  EXPECT_EQ(
+      run.object(
+          "Canvas/ObjList/ObjRootPosic/ObjParent/ObjListaBt(Clone)/Bt/Rotulo")["components"]
+                                                                              ["Label"]["text"],
+      "Dor de cabeça");
 }
 
 }  // namespace
