@@ -111,11 +111,15 @@ set(TINYGLTF_INCLUDE_DIR ${SAUDE_WEB_HEADERS})
 add_link_options(-sALLOW_MEMORY_GROWTH=1)
 
 # The app's code throws and catches (JSON parse errors among them); emscripten's default is to
-# abort at a throw. WebAssembly's own exceptions, not emscripten's JavaScript ones
-# (-fexceptions, which the libraries link with too): with those every call that may throw
-# inside a try goes out through JavaScript, and the store's load took 8 times as long. Set
-# before GoogleTest, which a program of one model cannot link compiled for the other.
-set(SAUDE_WEB_EXCEPTIONS -fwasm-exceptions CACHE STRING "The browser build's exception model")
+# abort at a throw. Two models: emscripten's JavaScript exceptions (-fexceptions), with which
+# every call that may throw inside a try goes out through JavaScript (the store's load took 8
+# times as long), and WebAssembly's own (-fwasm-exceptions). The programs that yield to the
+# event loop (ASYNCIFY: the console, the tests of the network and the data folder) need the
+# first: 3.1.6's asyncify pass stops at WebAssembly's exception instructions ("UNREACHABLE
+# executed"). So the tests' build keeps the first, and the benchmark's build (bench/side-by-side)
+# the second, which a page with a main loop of its own can take. Set before GoogleTest, which a
+# program of one model cannot link compiled for the other.
+set(SAUDE_WEB_EXCEPTIONS -fexceptions CACHE STRING "The browser build's exception model")
 add_compile_options(${SAUDE_WEB_EXCEPTIONS})
 add_link_options(${SAUDE_WEB_EXCEPTIONS})
 # The archive's OpenCV is SIMD128 code, so every engine that runs the build has SIMD128; the
