@@ -1,6 +1,7 @@
 #include "app/Backends.h"
 
 #include "app/BackendControls.h"
+#include "app/SpeechChoice.h"
 #include "core/AppSettings.h"
 #include "platform/android/DesktopAndroid.h"
 #include "platform/audio/SdlAudioOutput.h"
@@ -9,10 +10,8 @@
 #include "platform/camera/CapturedCamera.h"
 #include "platform/camera/ScriptedCamera.h"
 #include "platform/engine/CurlHttpClient.h"
-#include "platform/engine/NumberText.h"
 #include "platform/speech/AsioWebSocket.h"
 #include "platform/speech/ScriptedMicrophone.h"
-#include "platform/speech/ScriptedSpeechService.h"
 #include "platform/speech/StreamingSpeechService.h"
 #include "platform/tracking/CameraTracking.h"
 #include "platform/tracking/ScriptedTracking.h"
@@ -22,36 +21,11 @@
 
 namespace {
 
-// A number of seconds above 0 and at most a day; otherwise one error line and the default.
-void setResultTime(speech::StreamingSpeechService& speech, const std::string& text,
-                   engine::Engine& engine) {
-  auto seconds = engine::parseNumber<double>(text);
-  if (!seconds || !(*seconds > 0 && *seconds <= 86400)) {
-    engine.log().error(std::string("settings: ") + app_settings::kSpeechResultTimeout +
-                       " is not a number of seconds from 0 to 86400: \"" + text + "\"; using " +
-                       std::to_string(speech::StreamingSpeechService::kDefaultResultTime.count()));
-    return;
-  }
-  speech.setResultTime(std::chrono::duration_cast<speech::StreamingSpeechService::Clock::duration>(
-      std::chrono::duration<double>(*seconds)));
-}
-
-std::unique_ptr<speech::SpeechService> chooseSpeech(const AppOptions& options,
-                                                    engine::Engine& engine) {
-  if (options.speech == AppOptions::Speech::Scripted)
-    return std::make_unique<speech::ScriptedSpeechService>();
-  auto streaming =
-      std::make_unique<speech::StreamingSpeechService>(engine, &speech::AsioWebSocket::make);
-  streaming->setDefaultUrl(engine.settings().get(app_settings::kSpeechServiceUrl));
-  if (engine.settings().has(app_settings::kSpeechResultTimeout))
-    setResultTime(*streaming, engine.settings().get(app_settings::kSpeechResultTimeout), engine);
-  return streaming;
-}
-
 // With --camera, the recogniser over the camera's frames: in step with the clock from a frame
 // poller (the same frames give the same reports on every run), or on threads of their own in
-// real time. Frames that cannot be read, or targets without their pictures, are one error line;
-// the run goes on with the scripted forms and no reports.
+// real time. The camera reads only while a camera screen has it open, and a recording loops,
+// as a page held in view stays in view. Frames that cannot be read, or targets without their
+// pictures, are one error line; the run goes on with the scripted forms and no reports.
 bool chooseCamera(const AppOptions& options, engine::Engine& engine, Backends& b) {
   auto reader = video::openFrameReader(options.camera);
   if (!reader) {
@@ -64,7 +38,9 @@ bool chooseCamera(const AppOptions& options, engine::Engine& engine, Backends& b
                         const std::string& line) {
     poster->post([&engine, line] { engine.log().error(line); });
   });
-  auto captured = std::make_unique<camera::CapturedCamera>(std::move(*reader));
+  auto captured = std::make_unique<camera::CapturedCamera>(
+      std::move(*reader), std::make_unique<engine::ThreadWorker>(),
+      camera::CapturedCamera::Options{.onWorker = options.realTime, .loop = true});
   auto recogniser = tracking::CameraTracking::create(engine, *captured, {});
   if (!recogniser) {
     engine.log().error(recogniser.error().message);
@@ -73,7 +49,6 @@ bool chooseCamera(const AppOptions& options, engine::Engine& engine, Backends& b
   tracking::CameraTracking& tracking = **recogniser;
   engine.provide<tracking::ScanAdvisor>(tracking);
   if (options.realTime) {
-    captured->start();
     tracking.start();
   } else {
     b.cameraStep = engine.addFramePoller([&engine, &camera = *captured, &tracking] {
@@ -95,7 +70,7 @@ Backends chooseBackends(const AppOptions& options, engine::Engine& engine,
   system->setOpenUrls(options.openUrls);
   b.android = std::move(system);
   b.http = std::make_unique<engine::CurlHttpClient>(engine);
-  b.speech = chooseSpeech(options, engine);
+  b.speech = chooseSpeech(options, engine, &speech::AsioWebSocket::make);
   if (options.microphone == AppOptions::Microphone::Device) {
     b.microphone = std::make_unique<audio::SdlMicrophone>(engine);
   } else {

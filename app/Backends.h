@@ -10,6 +10,7 @@
 #include "platform/android/AndroidSystem.h"
 #include "platform/camera/CameraSource.h"
 #include "platform/engine/AudioOutput.h"
+#include "platform/engine/DataFolderFlush.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/HttpClient.h"
 #include "platform/engine/VideoDecoder.h"
@@ -29,6 +30,8 @@ struct Backends {
   std::unique_ptr<tracking::TrackingSource> tracking;
   std::unique_ptr<engine::AudioOutput> audio;
   std::unique_ptr<engine::VideoDecoder> video;
+  // Where the data folder's saves are made to last, when the folder's own writes do not.
+  std::unique_ptr<engine::DataFolderFlush> dataFolder;
   // With --camera: runs the camera and its recogniser in step with the engine's clock.
   engine::FramePollerToken cameraStep;
   // The console's controls over the backends above, which it points into: destroyed first.
@@ -59,7 +62,7 @@ T* Backends::as() const {
     }
   };
   for (T* found : {cast(http), cast(android), cast(speech), cast(microphone), cast(camera),
-                   cast(tracking), cast(audio), cast(video)}) {
+                   cast(tracking), cast(audio), cast(video), cast(dataFolder)}) {
     if (found) return found;
   }
   return nullptr;

@@ -3,16 +3,19 @@
 // the scripted form in its place.
 #include "app/BackendControls.h"
 #include "app/Backends.h"
+#include "app/SpeechChoice.h"
 #include "platform/android/DesktopAndroid.h"
 #include "platform/audio/SilentAudioOutput.h"
 #include "platform/camera/ScriptedCamera.h"
 #include "platform/speech/ScriptedMicrophone.h"
-#include "platform/speech/ScriptedSpeechService.h"
+#include "platform/speech/StreamingSpeechService.h"
 #include "platform/tracking/ScriptedTracking.h"
 #include "platform/tracking/TargetReport.h"
 #include "platform/video/OpenCvVideoDecoder.h"
 #include "platform/video/ProbeVideoDecoder.h"
+#include "platform/web/BrowserWebSocket.h"
 #include "platform/web/FetchHttpClient.h"
+#include "platform/web/IndexedDbFolder.h"
 
 namespace {
 
@@ -27,8 +30,7 @@ Backends chooseBackends(const AppOptions& options, engine::Engine& engine,
   Backends b;
   b.android = std::make_unique<android::DesktopAndroid>(engine, std::move(systemEvents));
   b.http = std::make_unique<engine::FetchHttpClient>(engine);
-  if (options.speech == AppOptions::Speech::Service) notInThisBuild(engine, "--speech service");
-  b.speech = std::make_unique<speech::ScriptedSpeechService>();
+  b.speech = chooseSpeech(options, engine, &speech::BrowserWebSocket::make);
   if (options.microphone == AppOptions::Microphone::Device)
     notInThisBuild(engine, "--microphone device");
   b.microphone = std::make_unique<speech::ScriptedMicrophone>(engine);
@@ -40,6 +42,10 @@ Backends chooseBackends(const AppOptions& options, engine::Engine& engine,
   b.video = std::make_unique<video::OpenCvVideoDecoder>(
       std::make_unique<video::ProbeVideoDecoder>(b.http.get()),
       video::OpenCvVideoDecoder::Mode::InStep, engine.log());
+  if (engine::IndexedDbFolder::opened()) {
+    b.dataFolder = std::make_unique<engine::IndexedDbFolder>(engine, engine.persistentDataPath());
+    engine.provide<engine::DataFolderFlush>(*b.dataFolder);
+  }
   b.tracking->connect([&engine](const tracking::TargetReport& report) {
     return tracking::deliver(engine, report);
   });
@@ -50,6 +56,10 @@ Backends chooseBackends(const AppOptions& options, engine::Engine& engine,
   engine.provide<camera::CameraSource>(*b.camera);
   engine.provide<engine::AudioOutput>(*b.audio);
   engine.provide<engine::VideoDecoder>(*b.video);
-  b.controls = std::make_unique<BackendControls>(engine, b);
+  BackendControls::SpeechBusy speechBusy;
+  if (auto* streaming = b.as<speech::StreamingSpeechService>()) {
+    speechBusy = [streaming](auto quiet) { return streaming->busy(quiet); };
+  }
+  b.controls = std::make_unique<BackendControls>(engine, b, std::move(speechBusy));
   return b;
 }

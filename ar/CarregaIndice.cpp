@@ -59,6 +59,7 @@ void CarregaIndice::CarregaIndiceFile() {
     criaEntrada(linha);
     ++entradas;
   }
+  avisaSemResultados(entradas == 0 && !paginas.empty());
   if (auto* rect = ObjParent->getComponent<engine::RectTransform>())
     rect->setSize({100.0f, 65.0f * static_cast<float>(entradas) + 200.0f});
   if (NavRoot) AnimaPainel(*NavRoot);
@@ -84,6 +85,14 @@ void CarregaIndice::ApagaObjAnterior() {
 void CarregaIndice::AnimaPainel(engine::SceneObject& obj) {
   const engine::Vector3& p = obj.localPosition();
   obj.setLocalPosition({p.x, AnimaPosition, p.z});
+}
+
+void CarregaIndice::avisaSemResultados(bool nenhum) {
+  if (!txSemResultados) return;
+  txSemResultados->object().setActive(nenhum);
+  if (nenhum)
+    txSemResultados->setText("Nenhum item do sumário contém \u201c" + inputBusca->text() +
+                             "\u201d.");
 }
 
 void CarregaIndice::criaEntrada(const std::string& linha) {

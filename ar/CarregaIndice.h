@@ -6,6 +6,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/InputField.h"
+#include "platform/engine/Label.h"
 #include "platform/engine/SceneObject.h"
 
 // The list of a book's table of contents: one entry per line of the text resource
@@ -26,6 +27,8 @@ class CarregaIndice : public engine::ComponentOf<CarregaIndice> {
   engine::SceneObject* ObjListaBt = nullptr;
   engine::SceneObject* ObjParent = nullptr;
   engine::SceneObject* NavRoot = nullptr;
+  // Optional: shown, saying so, while a search matches no line of a table that has lines.
+  engine::Label* txSemResultados = nullptr;
   float AnimaPosition = 0;
   std::vector<std::string> paginas;
 
@@ -46,4 +49,5 @@ class CarregaIndice : public engine::ComponentOf<CarregaIndice> {
 
  private:
   void criaEntrada(const std::string& linha);
+  void avisaSemResultados(bool nenhum);
 };

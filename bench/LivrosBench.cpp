@@ -8,53 +8,26 @@
 #include <string>
 #include <vector>
 
+#include "bench/FourteenSpeaking.h"
 #include "bench/SideBySide.h"
 #include "characters/LipSync.h"
-#include "core/ManagerLinks.h"
-#include "core/SharedState.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Engine.h"
-#include "platform/tracking/ScriptedTracking.h"
-#include "scenes/SceneCatalogue.h"
 
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
-// The book scene with its fourteen covers found, every doctor waving and speaking; the
-// greetings loop so that they go on speaking however long the benchmark runs.
+// One frame of the book scene with fourteen doctors speaking (bench/FourteenSpeaking.h).
 void BM_LivrosFrameFourteenSpeaking(benchmark::State& state) {
-  shared_state::reset();
-  engine::Engine e;
-  e.resources().setRoot(std::string(SAUDE_SOURCE_DIR) + "/assets");
-  e.log().addSink([](engine::LogLevel, std::string_view) {});
-  scenes::registerScenes(e);
-  if (!e.loadSceneNow("livros")) {
-    state.SkipWithError("the livros scene did not load");
-    return;
-  }
-  e.frame(kFrame);
-  tracking::ScriptedTracking tracking(e);
-  for (const auto& capa : ManagerLinks::capas())
-    (void)tracking.report(capa.alvo, "TRACKED", "");
-  e.runFor(1.1, kFrame);
-  int speaking = 0;
-  e.forEachObject([&](engine::SceneObject& object) {
-    auto* source = object.getComponent<engine::AudioSource>();
-    if (!source || !object.activeInHierarchy() || !source->isPlaying()) return;
-    if (object.name().rfind("voz", 0) == 0 && object.parent() &&
-        object.parent()->name() != "Conteudo") {
-      source->loop = true;
-      ++speaking;
-    }
-  });
-  if (speaking != 14) {
-    state.SkipWithError("not every cover doctor is speaking");
+  bench::FourteenSpeaking scene(kFrame);
+  if (!scene.error.empty()) {
+    state.SkipWithError(scene.error.c_str());
     return;
   }
   for (auto _ : state)
-    e.frame(kFrame);
-  state.counters["speaking"] = speaking;
+    scene.e.frame(kFrame);
+  state.counters["speaking"] = 14;
 }
 BENCHMARK(BM_LivrosFrameFourteenSpeaking)->Unit(benchmark::kMicrosecond);
 

@@ -17,6 +17,25 @@ void ManagerQuiz::awake() {
   audioSource->play();
 }
 
+void ManagerQuiz::onEnable() {
+  // Shown again with the question it held when the page was lost.
+  if (painelPergunta && txPergunta && !inicio && !inicio2) painelPergunta->setActive(true);
+}
+
+void ManagerQuiz::onDisable() {
+  if (painelPergunta) painelPergunta->setActive(false);
+}
+
+// The text of a node that has none, or of a path past the end, leaves the last one written: the
+// advice that closed the quiz stays in view.
+void ManagerQuiz::escrevePergunta() {
+  if (!txPergunta || !painelPergunta) return;
+  auto texto = engine().resources().loadText(recurso());
+  if (!texto) return;
+  txPergunta->setText(*texto);
+  painelPergunta->setActive(true);
+}
+
 bool ManagerQuiz::silencioso() const {
   return !audioSource || !audioSource->isPlaying();
 }
@@ -64,6 +83,7 @@ void ManagerQuiz::verificaFala() {
   audioClip = clip;
   audioSource->clip = clip;
   audioSource->play();
+  escrevePergunta();
 }
 
 void ManagerQuiz::verificaCollider(const std::string& tag) {

@@ -7,6 +7,7 @@
 #include "platform/engine/AudioClip.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Label.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/SkinnedMesh.h"
 
@@ -36,9 +37,15 @@ class ManagerQuiz : public ToqueEm3D<ManagerQuiz> {
   engine::AudioClipPtr audioClip2;
   engine::AudioSource* _audioSource = nullptr;
   engine::SceneObject* gruopBts = nullptr;
+  // Optional: where the spoken node is also written, "Quiz/<quiz>/<path>" as text, so that a
+  // person who cannot hear it reads it; the panel shows while the quiz's page is in view.
+  engine::SceneObject* painelPergunta = nullptr;
+  engine::Label* txPergunta = nullptr;
   int countBlink = 0;
 
   void awake() override;
+  void onEnable() override;
+  void onDisable() override;
   void update() override;
   void dump(engine::Json& out) const override;
 
@@ -48,6 +55,7 @@ class ManagerQuiz : public ToqueEm3D<ManagerQuiz> {
 
  private:
   bool silencioso() const;
+  void escrevePergunta();
   std::string recurso() const { return "Quiz/" + quiz + "/" + numeroPergunta; }
 
   engine::SkinnedMesh* mesh_ = nullptr;

@@ -66,6 +66,9 @@ target_link_libraries(ICU::uc INTERFACE ICU::data)
 saude_web_library(ICU::i18n libicui18n.a)
 target_link_libraries(ICU::i18n INTERFACE ICU::uc)
 file(GLOB SAUDE_WEB_ICU_DATA ${SAUDE_WEB_LIBS}/share/icu/icudt*l.dat)
+set(SAUDE_WEB_ICU_FOLDER ${SAUDE_WEB_LIBS}/share/icu)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/web/icu-data.js.in ${CMAKE_BINARY_DIR}/icu-data.js @ONLY)
+target_link_options(ICU::uc INTERFACE "SHELL:--pre-js ${CMAKE_BINARY_DIR}/icu-data.js")
 # The recogniser's modules, each linking those it uses, so that a static link orders them.
 add_library(opencv INTERFACE IMPORTED GLOBAL)
 function(saude_web_opencv module)
@@ -82,6 +85,8 @@ saude_web_opencv(flann core)
 saude_web_opencv(features2d flann imgproc core)
 saude_web_opencv(calib3d features2d flann imgproc core)
 saude_web_opencv(video calib3d imgproc core)
+# MP3 through the library that libsndfile decodes it with on Linux.
+saude_web_library(saude_web_mpg123 libmpg123.a)
 
 # The header-only libraries are the Linux build's, from Debian's -dev packages; they sit in
 # /usr/include among the host's C headers, so the build sees them through links of their own.
@@ -105,6 +110,23 @@ set(TINYGLTF_INCLUDE_DIR ${SAUDE_WEB_HEADERS})
 # Emscripten's default memory (16 MB) is less than a few camera frames.
 add_link_options(-sALLOW_MEMORY_GROWTH=1)
 
+# The app's code throws and catches (JSON parse errors among them); emscripten's default is to
+# abort at a throw. Two models: emscripten's JavaScript exceptions (-fexceptions), with which
+# every call that may throw inside a try goes out through JavaScript (the store's load took 8
+# times as long), and WebAssembly's own (-fwasm-exceptions). The programs that yield to the
+# event loop (ASYNCIFY: the console, the tests of the network and the data folder) need the
+# first: 3.1.6's asyncify pass stops at WebAssembly's exception instructions ("UNREACHABLE
+# executed"). So the tests' build keeps the first, and the benchmark's build (bench/side-by-side)
+# the second, which a page with a main loop of its own can take. Set before GoogleTest, which a
+# program of one model cannot link compiled for the other.
+set(SAUDE_WEB_EXCEPTIONS -fexceptions CACHE STRING "The browser build's exception model")
+add_compile_options(${SAUDE_WEB_EXCEPTIONS})
+add_link_options(${SAUDE_WEB_EXCEPTIONS})
+# The archive's OpenCV is SIMD128 code, so every engine that runs the build has SIMD128; the
+# app's vector code (the lip-sync bands) is then vector code there too.
+set(SAUDE_WEB_SIMD -msimd128 CACHE STRING "The browser build's vector instructions")
+add_compile_options(${SAUDE_WEB_SIMD})
+
 # GoogleTest from Debian's sources (as GTest::gtest and GTest::gmock): no threads in this build,
 # headers as system headers.
 if(NOT EXISTS /usr/src/googletest/CMakeLists.txt)
@@ -114,11 +136,6 @@ set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 
-# The app's code throws and catches (JSON parse errors among them); emscripten's default is to
-# abort at a throw.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
-
 # The app's folders and the parts of platform/ that need nothing of Linux, from the same sources
 # as the Linux build's. Left out are the sources bound to libraries or system calls that a
 # browser does not have; platform/web gives the engine's seams their browser forms in their
@@ -126,31 +143,37 @@ add_link_options(-fexceptions)
 set(SAUDE_LEFT_OUT "")
 foreach(source
         platform/engine/CurlHttpClient.cpp       # libcurl
-        platform/engine/SndfileAudioDecoder.cpp  # libsndfile: platform/web/WavAudioDecoder
+        platform/engine/SndfileAudioDecoder.cpp  # libsndfile: platform/web/WebAudioDecoder
         platform/engine/UriparserUrl.cpp         # uriparser: platform/web/WebUrl
         platform/engine/ThreadWorker.cpp         # threads: InlineWorker
         platform/android/XdgUrlOpener.cpp        # posix_spawn of xdg-open: WebUrlOpener
         platform/audio/SdlAudioOutput.cpp        # SDL2
         platform/audio/SdlMicrophone.cpp         # SDL2
-        platform/speech/AsioWebSocket.cpp        # Boost.Asio, OpenSSL
-        platform/speech/StreamingSpeechClient.cpp  # SDL2
-        platform/speech/StreamingSpeechService.cpp  # the streaming client's
+        platform/speech/AsioWebSocket.cpp        # Boost.Asio, OpenSSL: BrowserWebSocket
+        platform/speech/PcmResampler.cpp         # SDL2: platform/web/PcmResampler
         platform/render/WindowSurface.cpp        # SDL2 (the desktop's window)
         platform/video/DlopenMediaPlugin.cpp     # dlopen, videoio: WebMediaPlugin
         app/Backends.cpp)                        # the Linux backends: BrowserBackends
   list(APPEND SAUDE_LEFT_OUT ${CMAKE_SOURCE_DIR}/${source})
 endforeach()
-saude_library(saude_engine platform/engine nlohmann_json::nlohmann_json ICU::uc ICU::i18n)
+saude_library(saude_engine platform/engine nlohmann_json::nlohmann_json ICU::uc ICU::i18n
+              saude_web_mpg123)
 target_sources(saude_engine PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/WebUrl.cpp
+                                    ${CMAKE_SOURCE_DIR}/platform/web/WebAudioDecoder.cpp
                                     ${CMAKE_SOURCE_DIR}/platform/web/WavAudioDecoder.cpp
-                                    ${CMAKE_SOURCE_DIR}/platform/web/FetchHttpClient.cpp)
-target_link_options(saude_engine INTERFACE -sFETCH=1)
+                                    ${CMAKE_SOURCE_DIR}/platform/web/Mpg123AudioDecoder.cpp
+                                    ${CMAKE_SOURCE_DIR}/platform/web/FetchHttpClient.cpp
+                                    ${CMAKE_SOURCE_DIR}/platform/web/IndexedDbFolder.cpp)
+target_link_options(saude_engine INTERFACE -sFETCH=1
+                    "SHELL:--post-js ${CMAKE_SOURCE_DIR}/platform/web/IndexedDbFolder.js")
 target_include_directories(saude_engine SYSTEM PUBLIC ${STB_INCLUDE_DIR})
 saude_library(saude_android platform/android saude_engine)
 target_sources(saude_android PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/WebUrlOpener.cpp)
 saude_library(saude_camera platform/camera saude_engine opencv)
 saude_library(saude_tracking platform/tracking saude_engine saude_camera opencv)
 saude_library(saude_speech platform/speech saude_engine)
+target_sources(saude_speech PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/PcmResampler.cpp
+                                    ${CMAKE_SOURCE_DIR}/platform/web/BrowserWebSocket.cpp)
 # GLES 3.0 is WebGL2 here: emscripten's EGL and GL, linked by default.
 saude_library(saude_render platform/render saude_engine saude_camera PkgConfig::FREETYPE
               PkgConfig::HARFBUZZ)
@@ -175,9 +198,61 @@ add_library(saude_console STATIC ${console_sources})
 target_include_directories(saude_console PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(saude_console PUBLIC saude_root saude_render)
 
+# The console program: saude.start and saude.command (frontends/web/saude-driver.js) call it a
+# line at a time, under node with node's file system as the program's, as the tests are.
+# `settle` waits for the network by letting the event loop run: ASYNCIFY unwinds the stack in
+# FetchHttpClient::waitForActivity and rewinds it when the time is up. Only the functions on
+# that path are made to unwind (asyncify-only.txt): making every function able to unwind made
+# the program 18.5 MB instead of 5.5 and the driver's transcript test take 1.8 s instead of
+# 0.4, and the analysis cannot follow the exception model's calls through JavaScript
+# (invoke_*) to limit itself. A wrong list fails the driver's order test ("unreachable"). The
+# asyncify pass leaves the code unoptimised (11.7 MB) unless three cheap passes follow it.
+add_executable(saude ${CMAKE_SOURCE_DIR}/frontends/web/main.cpp
+                     ${CMAKE_SOURCE_DIR}/frontends/web/WebConsole.cpp)
+target_link_libraries(saude PRIVATE saude_console)
+set(saude_web ${CMAKE_SOURCE_DIR}/frontends/web)
+target_link_options(saude PRIVATE -sNODERAWFS=1 -sASYNCIFY=1
+                    -sASYNCIFY_ONLY=@${saude_web}/asyncify-only.txt
+                    -sBINARYEN_EXTRA_PASSES=--simplify-locals-nostructure,--vacuum,--reorder-locals
+                    -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
+                    "SHELL:--post-js ${saude_web}/saude-driver.js"
+                    "SHELL:--js-library ${saude_web}/node-fsync.js")
+set(saude_link_inputs saude-driver.js node-fsync.js asyncify-only.txt)
+list(TRANSFORM saude_link_inputs PREPEND ${saude_web}/)
+set_target_properties(saude PROPERTIES LINK_DEPENDS "${saude_link_inputs}")
+
 # Tests that read and write files (the data folder, the assets) see the real file system
 # through node.
 set(SAUDE_WEB_TEST_LINK_OPTIONS -sNODERAWFS=1)
+
+# A program that hands control back to JavaScript's event loop in the middle of its C++
+# (emscripten_sleep, EM_ASYNC_JS): the browser's callbacks and node's peers run there. ASYNCIFY
+# rewrites the program's calls for it, so only the programs that wait so have it.
+function(saude_web_yielding target)
+  target_link_options(${target} PRIVATE -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536)
+  target_compile_definitions(${target} PRIVATE SAUDE_TEST_YIELDS)
+endfunction()
+
+# A test program that reaches the network as a page does: node gets a browser's XMLHttpRequest
+# and WebSocket (npm's, in tests/web) and the test peers of tests/web/PeerServers.js.
+set(SAUDE_WEB_TESTS ${CMAKE_SOURCE_DIR}/tests/web)
+set(SAUDE_WEB_NODE_MODULES ${SAUDE_WEB_TESTS}/node_modules)
+if(NOT EXISTS ${SAUDE_WEB_NODE_MODULES}/xhr2 OR NOT EXISTS ${SAUDE_WEB_NODE_MODULES}/ws)
+  message(FATAL_ERROR "No ${SAUDE_WEB_NODE_MODULES}/xhr2 or ws: scripts/setup installs them")
+endif()
+configure_file(${SAUDE_WEB_TESTS}/NodeBrowser.js.in ${CMAKE_BINARY_DIR}/NodeBrowser.js @ONLY)
+function(saude_web_node_browser target)
+  target_link_options(${target} PRIVATE "SHELL:--pre-js ${CMAKE_BINARY_DIR}/NodeBrowser.js")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/NodeBrowser.js)
+endfunction()
+
+# The targets' benchmark, when asked for: bench/side-by-side configures a build of its own with
+# it, so that the tests' build does not link it.
+option(SAUDE_WEB_BENCH "Build the browser build's benchmark of its targets" OFF)
+if(SAUDE_WEB_BENCH)
+  saude_web_library(benchmark::benchmark libbenchmark.a)
+  include(${CMAKE_SOURCE_DIR}/bench/Targets.cmake)
+endif()
 
 enable_testing()
 include(GoogleTest)
@@ -186,3 +261,7 @@ add_subdirectory(tests/engine)
 add_subdirectory(tests/health)
 add_subdirectory(tests/characters)
 add_subdirectory(tests/guides)
+add_subdirectory(tests/core)
+add_subdirectory(tests/online)
+add_subdirectory(tests/web-console)
+add_subdirectory(tests/web)

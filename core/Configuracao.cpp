@@ -10,6 +10,7 @@
 #include "health/PastaDeDados.h"
 #include "health/TipoDeMedida.h"
 #include "platform/android/AndroidSystem.h"
+#include "platform/engine/DataFolderFlush.h"
 #include "platform/engine/Engine.h"
 
 namespace {
@@ -70,7 +71,11 @@ bool Configuracao::ApagaDadosApp() {
   for (const TipoDeMedida& especie : TipoDeMedida::todas())
     tudo = apagarXml(especie.arquivo) && tudo;
   tudo = apagaRestos() && tudo;
-  return apagaExportacoes() && tudo;
+  tudo = apagaExportacoes() && tudo;
+  engine::DataFolderFlush::after(engine(), [&log = engine().log()](engine::Result<void> duravel) {
+    if (!duravel) log.error("Configuracao: the erase did not last: " + duravel.error().message);
+  });
+  return tudo;
 }
 
 bool Configuracao::apagaRestos() {

@@ -40,9 +40,13 @@ std::string deslocamento(int minutos) {
   return sinal + doisDigitos(absoluto / 60) + ":" + doisDigitos(absoluto % 60);
 }
 
-Json codigo(const Codigo& c, const char* texto = nullptr) {
-  Json conceito = {
-      {"coding", Json::array({{{"system", c.sistema}, {"code", c.codigo}, {"display", c.nome}}})}};
+Json codificacao(const Codigo& c) {
+  return {{"system", c.sistema}, {"code", c.codigo}, {"display", c.nome}};
+}
+
+Json codigo(const Codigo& c, const char* texto = nullptr, const Codigo& geral = {}) {
+  Json conceito = {{"coding", Json::array({codificacao(c)})}};
+  if (geral.codigo) conceito["coding"].push_back(codificacao(geral));
   if (texto) conceito["text"] = texto;
   return conceito;
 }
@@ -58,8 +62,9 @@ Json observacao(const ExportacaoMedidas::Registro& r, const ExportacaoMedidas::F
               {"status", "final"},
               {"category", Json::array({{{"coding", Json::array({{{"system", kCategorias},
                                                                   {"code", e.categoria}}})}}})},
-              {"code", codigo(e.loinc, e.nome)},
+              {"code", codigo(e.loinc, e.nome, e.loincGeral)},
               {"effectiveDateTime", ExportacaoMedidas::iso8601(r.quando, fuso)}};
+  if (e.nota) obs["note"] = Json::array({{{"text", e.nota}}});
   if (especie.escrita != LeituraMedida::Escrita::Par) {
     obs["valueQuantity"] = quantidade(r.valor.primeiro, e);
     return obs;

@@ -89,7 +89,7 @@ void GerenciadorAguaCafe::btGravar(int valor) {
   }
   if (leitura == Leitura::Lido && !conta(valor)) return;
   // The count already shows the press: it goes back to what the file holds.
-  if (!gravaEMostra()) quantidadeAtual();
+  gravaEMostra([this] { quantidadeAtual(); });
 }
 
 GerenciadorAguaCafe::Leitura GerenciadorAguaCafe::leDocumento() {

@@ -113,5 +113,7 @@ void GraficoMedidas::preencheContador() {
     const LeituraMedida::Momento data = LeituraMedida::deSegundosLocais(quando);
     g.pointLabels.push_back(diaMes(data.dia, data.mes));
   }
-  g.fitValueAxis(true, [&formato](float v) { return formato.ateDuasDecimais(v); });
+  // Glasses and cups are counted whole: no tick between two counts.
+  g.fitValueAxis(
+      true, [&formato](float v) { return formato.ateDuasDecimais(v); }, 1);
 }

@@ -35,7 +35,11 @@ void ManagerParans::Slider_changed(float newValue) {
 }
 
 void ManagerParans::btGravar() {
-  if (batimentos == 0) return;
+  if (batimentos == 0) {
+    // Nothing is saved, as before; but a press that does nothing must say why.
+    avisa(kSemBatimentos);
+    return;
+  }
   engine().log().error("p1");
   auto lido = loadGameDataObj();
   if (!lido) {

@@ -19,6 +19,9 @@ struct TipoDeMedida;
 class ManagerParans : public TelaDoDiario<ManagerParans> {
  public:
   static constexpr std::string_view kTypeName = "ManagerParans";
+  // Said when Gravar is pressed before the slider gives a beat.
+  static constexpr std::string_view kSemBatimentos =
+      "Arraste o controle até o número de batimentos por minuto antes de gravar.";
 
   ManagerParans();
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -7,6 +10,7 @@
 #include "health/GameData.h"
 #include "health/ListaHistorico.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/DataFolderFlush.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Result.h"
@@ -52,6 +56,10 @@ class TelaDoDiario : public engine::ComponentOf<T> {
       erro(apagado.error().message);
     } else if (*apagado) {
       mostraDeNovo();
+      engine::DataFolderFlush::after(this->engine(), [&log = this->engine().log()](auto duravel) {
+        if (!duravel)
+          log.error(std::string(T::kTypeName) + ": erase did not last: " + duravel.error().message);
+      });
     }
   }
 
@@ -61,19 +69,23 @@ class TelaDoDiario : public engine::ComponentOf<T> {
   std::filesystem::path arquivo() const {
     return ArquivoMedidas::caminho(this->engine(), gameDataProjectFilePath);
   }
-  // Saves gameData and shows it in the list, without reading the file again; false, logged and
-  // said on the screen, when the save failed. The list then still shows the file, which the
-  // failed save left as it was.
-  bool gravaEMostra() {
+  // Saves gameData and, once the data folder has made the save last, shows it in the list. A
+  // save that failed, or did not last, is logged and said on the screen, and seFalhar runs: the
+  // list then still shows the file, which the failed save left as it was.
+  void gravaEMostra(std::function<void()> seFalhar = {}) {
     if (auto salvo = SaveGameData(); !salvo) {
-      erro("save lost: " + salvo.error().message);
-      avisa(kNaoRegistrada);
-      return false;
+      falhou("save lost: " + salvo.error().message, seFalhar);
+      return;
     }
-    avisa({});
-    ListaHistorico::mostraMudanca(this->engine(), gameData2, gameData,
-                                  static_cast<T*>(this)->linhas());
-    return true;
+    auto duravel = std::make_shared<std::optional<engine::Result<void>>>();
+    engine::DataFolderFlush::after(this->engine(),
+                                   [duravel](engine::Result<void> r) { *duravel = std::move(r); });
+    if (*duravel) {
+      conclui(**duravel, gameData, seFalhar);
+      return;
+    }
+    // The routine goes with the screen: an answer that comes after it closed shows nowhere.
+    this->startRoutine(esperaDurar(std::move(duravel), gameData, std::move(seFalhar)));
   }
   void erro(const std::string& texto) {
     this->engine().log().error(std::string(T::kTypeName) + ": " + texto);
@@ -83,6 +95,28 @@ class TelaDoDiario : public engine::ComponentOf<T> {
   }
 
  private:
+  engine::Routine esperaDurar(std::shared_ptr<std::optional<engine::Result<void>>> duravel,
+                              GameData salvo, std::function<void()> seFalhar) {
+    // Named, not a temporary of the co_await: g++ 12 destroys such a temporary's lambda twice.
+    const engine::Until durou{[duravel] { return duravel->has_value(); }};
+    co_await durou;
+    conclui(**duravel, salvo, seFalhar);
+  }
+  void conclui(const engine::Result<void>& duravel, const GameData& salvo,
+               const std::function<void()>& seFalhar) {
+    if (!duravel) {
+      falhou("save did not last: " + duravel.error().message, seFalhar);
+      return;
+    }
+    avisa({});
+    ListaHistorico::mostraMudanca(this->engine(), gameData2, salvo,
+                                  static_cast<T*>(this)->linhas());
+  }
+  void falhou(const std::string& motivo, const std::function<void()>& seFalhar) {
+    erro(motivo);
+    avisa(kNaoRegistrada);
+    if (seFalhar) seFalhar();
+  }
   void mostraDeNovo() {
     destroyChildren();
     LoadGameData();

@@ -44,9 +44,18 @@ constexpr TipoDeMedida kEspecies[] = {
      .diario = {.titulo = "Glicose", .legenda = "Glicose no sangue", .faixa = {20, 515, 100}},
      .exportacao = {.nome = "glicose",
                     .unidade = "mg/dL",
-                    .loinc = {kLoinc, "2339-0", "Glucose [Mass/volume] in Blood"},
+                    // The diary keeps what a person measures at home: a meter's drop of
+                    // capillary blood, not a laboratory's sample.
+                    .loinc = {kLoinc, "41653-7",
+                              "Glucose [Mass/volume] in Capillary blood by Glucometer"},
                     .ucum = "mg/dL",
-                    .categoria = "laboratory"},
+                    .categoria = "laboratory",
+                    .loincGeral = {kLoinc, "2339-0", "Glucose [Mass/volume] in Blood"},
+                    // The screen asks the moment only to class the reading now; the files
+                    // keep no moment, so the record must not let a fasting cut-off be read in.
+                    .nota = "Medida em casa pela própria pessoa, com glicosímetro. O momento da "
+                            "medida em relação às refeições (jejum, antes ou 2 h após uma "
+                            "refeição, aleatória) não foi registrado."},
      .classe = [](const LeituraMedida::Valor& v, const Contexto& c) -> Categoria {
        if (!c.momento) return std::nullopt;
        return ClassificacaoMedida::glicose(*c.momento, v.primeiro);

@@ -58,6 +58,10 @@ struct TipoDeMedida {
     Codigo loinc{};
     const char* ucum = nullptr;
     const char* categoria = nullptr;
+    // A broader code the reading also carries, for a record that knows only that one.
+    Codigo loincGeral{};
+    // What the clinical record says of every reading beyond its value and time.
+    const char* nota = nullptr;
     // The codes of a pair's two values, the first written first.
     std::array<Codigo, 2> componentes{};
   };

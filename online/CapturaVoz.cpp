@@ -7,6 +7,7 @@
 #include "health/FormatoRegional.h"
 #include "platform/engine/ControlCharacters.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Text.h"
 
 CapturaVoz::CapturaVoz(const CapturaVoz& other)
     : ComponentOf(other),
@@ -105,6 +106,15 @@ void CapturaVoz::ClosePainelGoogle() {
   if (PainelVozGoogle) PainelVozGoogle->setActive(false);
 }
 
+void CapturaVoz::EnviaTexto() {
+  if (!ifield) return;
+  const std::string texto = engine::withoutControlCharacters(engine::trimmed(ifield->text()));
+  if (texto.empty()) return;
+  if (_recordingRoutine != 0) StopRecording_Alt2();
+  if (ResultsField) ResultsField->setText(texto);
+  if (PainelVozGoogle) PainelVozGoogle->setActive(false);
+}
+
 void CapturaVoz::StopRecording_Alt2() {
   engine().log().info("StopRecording_Alt2");
   encerraGravacao();
@@ -133,6 +143,8 @@ engine::Routine CapturaVoz::RecordingHandle(int rotina) {
   if (_recordingRoutine != rotina) co_return;
   if (!_recording) {
     StopRecording_Alt2();
+    // Left at "Aguarde...", the panel would wait for a voice that never comes.
+    if (ResultsField) ResultsField->setText(kSemMicrofone);
     co_return;
   }
   if (audio) {

@@ -24,6 +24,9 @@ class CapturaVoz : public engine::ComponentOf<CapturaVoz> {
   // Shown in the panel when the speech service fails while the user speaks.
   static constexpr const char* kFalhaDoServico =
       "O reconhecimento de voz falhou. Toque em \"Falar\" para tentar de novo.";
+  // Shown in the panel when no microphone could be started: the typed text can still be sent.
+  static constexpr const char* kSemMicrofone =
+      "Nenhum microfone encontrado. Digite o que você está sentindo e toque em \"Buscar\".";
   // Interim transcripts logged per recording: a service may send them without end.
   static constexpr int kInterinsNoLog = 20;
 
@@ -51,6 +54,10 @@ class CapturaVoz : public engine::ComponentOf<CapturaVoz> {
   void StartRecording();
   void ClosePainelGoogle();
   void StopRecording_Alt2();
+  // The text typed into ifield goes where a final transcript goes: the recording stops, the
+  // label holds the text and the panel closes, so that the screen searches it. An empty text
+  // does nothing.
+  void EnviaTexto();
   void OnRecognize(const speech::SpeechRecognitionEvent& event);
   void OnRecognizeSpeaker(const speech::SpeakerLabelsEvent& event);
   void OnError(const std::string& error);

@@ -12,6 +12,7 @@ engine::Routine FirebaseNotificationController::SendDelayedMessage() {
   auto* http = engine().service<engine::HttpClient>();
   if (!http) {
     engine().log().error("Error: Failed to Send Message.\nFrom web server: no HTTP client");
+    if (aviso) aviso->setText(kFalha);
     co_return;
   }
   auto transfer = http->postForm(webServer + kCaminho, {{"recipient", "/topics/all"}});
@@ -26,7 +27,9 @@ engine::Routine FirebaseNotificationController::SendDelayedMessage() {
   }
   if (!erro.empty()) {
     engine().log().error("Error: Failed to Send Message.\nFrom web server: " + erro);
+    if (aviso) aviso->setText(kFalha);
     co_return;
   }
+  if (aviso) aviso->setText("");
   engine().log().info("Successfully Sent Message With Delay!\nFrom web server: " + result->body);
 }

@@ -4,13 +4,18 @@
 #include "core/ManagerLinks.h"
 #include "online/CapturaVoz.h"
 #include "online/GerenciadorPreAtendimento.h"
+#include "online/RotuloDoTopico.h"
 #include "platform/engine/AudioSource.h"
+#include "platform/engine/LayoutElement.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
 
 namespace scenes {
 
 namespace {
+
+// Where the screen moves the topic list's root (as a y position) once a list arrives, negated.
+constexpr float kAlturaDaRaiz = 1000;
 
 engine::AudioClipPtr clique(engine::Engine& engine) {
   auto clip = engine.resources().audioClip("Sons/Click");
@@ -21,15 +26,26 @@ engine::AudioClipPtr clique(engine::Engine& engine) {
   return *clip;
 }
 
-// One entry of the topic list: the title, then the button whose label holds the topic id. The
-// template stays in the list at scale 0, hidden, so that it is neither a blank row nor a button
-// that asks for an empty topic; its copies are shown at scale 1.
+// One entry of the topic list: the title label, which receives the topic's title, then the
+// button, whose first label receives the topic id that the hub reads. Both are kept out of
+// sight at scale 0; the button reads the title on a label of its own. The template stays in the
+// list at scale 0, hidden, so that it is neither a blank row nor a button that asks for an empty
+// topic; its copies are shown at scale 1.
 engine::SceneObject& modeloDaLista(engine::SceneObject& parent, ManagerLinks& hub) {
   auto& modelo = scene_kit::panel(parent, "ObjListaBt", false);
   modelo.setLocalScale({0, 0, 0});
-  scene_kit::label(modelo, "Titulo", "");
-  scene_kit::button(modelo, "Bt", "", "ManagerLinks.btPreAtendimento(0)",
-                    [&hub] { hub.btPreAtendimento(0); });
+  modelo.addComponent<RotuloDoTopico>();
+  scene_kit::column(modelo);
+  auto& titulo = scene_kit::label(modelo, "Titulo", "").object();
+  titulo.addComponent<engine::LayoutElement>().setIgnoreLayout(true);
+  titulo.setLocalScale({0, 0, 0});
+  auto& botao = scene_kit::button(modelo, "Bt", "", "ManagerLinks.btPreAtendimento(0)", [&hub] {
+                  hub.btPreAtendimento(0);
+                }).object();
+  botao.find("Text")->setLocalScale({0, 0, 0});
+  auto& rotulo = scene_kit::label(botao, "Rotulo", "");
+  rotulo.alignX = engine::Label::Align::Centre;
+  rotulo.object().getComponent<engine::RectTransform>()->stretch();
   return modelo;
 }
 
@@ -56,14 +72,19 @@ void buildAIBuscaPorVoz(engine::Engine& engine) {
 
   auto& lista = scene_kit::card(canvas, "ObjList", false);
   scene_kit::label(lista, "Instrucao", "Escolha o assunto:");
+  // The screen moves the list's root to y -1000 as a list arrives; the content sits 1000 above
+  // the root, so that the move brings it into the card, under its instruction.
   auto& raiz = scene_kit::panel(lista, "ObjRootPosic");
   auto& conteudo = scene_kit::panel(raiz, "ObjParent");
+  conteudo.setLocalPosition({0, kAlturaDaRaiz, 0});
   auto& modelo = modeloDaLista(conteudo, hub);
 
   auto& painel = scene_kit::popup(canvas, "PainelVozGoogle", false);
   auto& resultado = scene_kit::label(painel, "ResultsField", "");
   auto& circulo = scene_kit::panel(painel, "Circulo");
   auto& campo = scene_kit::inputField(painel, "ifield", "O que você disse");
+  scene_kit::button(painel, "btBuscar", "Buscar", "CapturaVoz.EnviaTexto()",
+                    [&voz] { voz.EnviaTexto(); });
   scene_kit::button(painel, "btFechar", "Fechar", "CapturaVoz.ClosePainelGoogle()",
                     [&voz] { voz.ClosePainelGoogle(); });
 

@@ -1,3 +1,4 @@
+#include "health/AjusteDeValor.h"
 #include "health/ClassificacaoLeitura.h"
 #include "health/GerenciadorMedidas.h"
 #include "health/ManagerParans.h"
@@ -19,12 +20,22 @@ SceneObject& listaDeHistorico(SceneObject& parent) {
   return scene_kit::panel(historico, "contentH");
 }
 
-void sliders(SceneObject& canvas, GerenciadorMedidas& diario) {
-  auto& primeiro = scene_kit::card(canvas, "Valor");
-  diario.legenda = &scene_kit::label(primeiro, "legenda", "Arraste para escolher o valor", 12);
-  diario._slider = &scene_kit::slider(primeiro, "_slider", 0, 1, 0, false);
-  diario._slider->addValueChangedHandler([&diario](float v) { diario.Slider_changed(v); });
+// Under a slider: "-", the value as a field that takes a typed one, its unit, "+".
+void ajuste(SceneObject& cartao, GerenciadorMedidas& diario, engine::Slider& slider) {
+  auto& ajuste = cartao.addComponent<AjusteDeValor>();
+  ajuste.diario = &diario;
+  ajuste.slider = &slider;
+  auto& linha = scene_kit::row(cartao, "ajuste");
+  scene_kit::button(linha, "btMenos", "-", "AjusteDeValor.diminui()",
+                    [&ajuste] { ajuste.diminui(); });
+  ajuste.campo = &scene_kit::inputField(linha, "valor", "Valor");
+  ajuste.rotuloUnidade = &scene_kit::label(linha, "unidade", "");
+  scene_kit::button(linha, "btMais", "+", "AjusteDeValor.aumenta()",
+                    [&ajuste] { ajuste.aumenta(); });
+}
 
+void sliders(SceneObject& canvas, GerenciadorMedidas& diario) {
+  // The systolic value is read and written first (120/80), so its slider comes first.
   auto& segundo = scene_kit::card(canvas, "_slider2Obj", false);
   scene_kit::label(segundo, "Legenda", "Pressão sistólica (a maior)", 12);
   // Both sliders start below every kind's range, so that opening moves them and the diary holds
@@ -32,6 +43,13 @@ void sliders(SceneObject& canvas, GerenciadorMedidas& diario) {
   diario._slider2 = &scene_kit::slider(segundo, "_slider2", 0, 1, 0, false);
   diario._slider2->addValueChangedHandler([&diario](float v) { diario.Slider2_changed(v); });
   diario._slider2Obj = &segundo;
+  ajuste(segundo, diario, *diario._slider2);
+
+  auto& primeiro = scene_kit::card(canvas, "Valor");
+  diario.legenda = &scene_kit::label(primeiro, "legenda", "Arraste para escolher o valor", 12);
+  diario._slider = &scene_kit::slider(primeiro, "_slider", 0, 1, 0, false);
+  diario._slider->addValueChangedHandler([&diario](float v) { diario.Slider_changed(v); });
+  ajuste(primeiro, diario, *diario._slider);
 }
 
 // A dark red that reads on the page.

@@ -18,6 +18,9 @@ void sumario(engine::SceneObject& conteudo, const std::string& recurso) {
   auto& busca = scene_kit::inputField(conteudo, "inputBusca", "Buscar no sumário");
   busca.addValueChangedHandler([&indice](const std::string&) { indice.CarregaIndiceFile(); });
   indice.inputBusca = &busca;
+  auto& semResultados = scene_kit::label(conteudo, "txSemResultados", "");
+  semResultados.object().setActive(false);
+  indice.txSemResultados = &semResultados;
   // An entry is its button: the label, which holds the same line, sizes it and lies under it.
   auto& modelo = scene_kit::panel(conteudo, "ObjListaBt", false);
   const engine::Theme& tema = conteudo.engine().theme();

@@ -163,7 +163,8 @@ Quiz buildQuiz(SceneObject& alvo, const std::string& pasta) {
 }
 
 SceneObject& buildVozQuiz(SceneObject& parent) {
-  SceneObject& voz = oculto(parent, "voz", {1.6f, 2.8f, kZQuiz});
+  // Beside the avatar's head, below the panel that writes the question.
+  SceneObject& voz = oculto(parent, "voz", {1.6f, 1.9f, kZQuiz});
   ondasDeVoz(voz);
   escondeComoPagina(voz);
   return voz;
@@ -253,7 +254,8 @@ ModeloHpv buildModeloHpv(SceneObject& alvo, SceneObject& sliderParent, int numer
   viewer.mtSintomas = pagina("Sintomas");
   viewer.mtTratamento = pagina("Tratamento");
   viewer.mtRA = pagina("RA");
-  viewer.painel = &peca(modelo, "painel", {0, 1.9f, 0}, {2.4f, 1.8f, 0.05f}, viewer.mtSobre);
+  // Wide enough over the page that its text reads at the size of the screen's own.
+  viewer.painel = &peca(modelo, "painel", {0, 2.45f, 0}, {4.2f, 3.15f, 0.05f}, viewer.mtSobre);
   botao3d(modelo, "btSobre", "Sobre", {-1.2f, 0.5f, 0});
   botao3d(modelo, "btSintomas", "Sintomas", {0, 0.5f, 0});
   botao3d(modelo, "btTratamentos", "Tratamentos", {1.2f, 0.5f, 0});

@@ -11,17 +11,20 @@
 #include "ar/TrackableHandleVideo.h"
 #include "characters/FalaBlendshapes.h"
 #include "characters/FalaSpcetro.h"
+#include "characters/ManagerQuiz.h"
 #include "core/FullScreenVideo.h"
 #include "core/ManagerLinks.h"
 #include "core/TapHandler.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/ContentSizeFitter.h"
 #include "platform/engine/HorizontalLayout.h"
 #include "platform/engine/LayoutElement.h"
 #include "platform/engine/Renderer.h"
 #include "platform/engine/SkinnedMesh.h"
 #include "platform/engine/VideoPlayer.h"
+#include "platform/tracking/CameraFeed.h"
 #include "platform/tracking/CameraFocus.h"
 #include "platform/tracking/ImageTarget.h"
 #include "platform/tracking/VideoController.h"
@@ -38,7 +41,7 @@ using engine::Vector3;
 
 // The cover avatars stand nearer the camera than the characters of the other pages.
 constexpr float kZCapa = 5;
-constexpr float kLarguraFechar = 240;
+constexpr float kLarguraFechar = 180;
 
 engine::MaterialPtr material(std::string nome) {
   return std::make_shared<engine::Material>(engine::Material{std::move(nome), nullptr});
@@ -118,15 +121,22 @@ SceneObject& conteudo(engine::Engine& engine) {
   // Every tap on the camera view focuses the camera once.
   camera.addComponent<TapHandler>();
   camera.addComponent<tracking::CameraFocus>();
+  camera.addComponent<tracking::CameraFeed>();
   return engine.createObject("Conteudo");
 }
 
-void quizzes(engine::Engine& engine, SceneObject& raiz) {
+void quizzes(engine::Engine& engine, SceneObject& raiz, SceneObject& canvas) {
   auto& links = raiz.addComponent<ManagerLinkQuiz>();
+  // One panel for every quiz, written by the quiz whose page is in view.
+  SceneObject& painel = scene_kit::card(canvas, "painelPergunta", false);
+  auto& texto = scene_kit::label(painel, "txPergunta", "", 18);
   for (const ManagerLinkQuiz::Quiz& quiz : ManagerLinkQuiz::quizzes()) {
     SceneObject* objeto = nullptr;
     alvo<TrackableHandleCuston>(engine, quiz.alvo, objeto).mglinksQuiz = &links;
-    links.*quiz.campo = livros_conteudo::buildQuiz(*objeto, std::string(quiz.pasta)).objeto;
+    auto feito = livros_conteudo::buildQuiz(*objeto, std::string(quiz.pasta));
+    feito.quiz->painelPergunta = &painel;
+    feito.quiz->txPergunta = &texto;
+    links.*quiz.campo = feito.objeto;
   }
   // Shared by every quiz page: it is shown and hidden by the dispatcher alone.
   SceneObject& voz = livros_conteudo::buildVozQuiz(raiz);
@@ -139,7 +149,7 @@ void modelosHpv(engine::Engine& engine, SceneObject& raiz, SceneObject& paineis)
   auto& hpv = raiz.addComponent<ManagerHPV>();
   // The sliders side by side under their title, below the models, so that they stay in view.
   SceneObject& sliders = scene_kit::row(paineis, "Sliders");
-  scene_kit::bottomCard(sliders);
+  scene_kit::onCard(sliders);
   auto& titulo = scene_kit::label(sliders, "Titulo", "Tamanho das verrugas");
   const engine::Theme& tema = engine.theme();
   const float linha = 60;
@@ -222,17 +232,29 @@ void videoEmTelaCheia(SceneObject& canvas, engine::VideoPlayer& historia) {
   controle.painelVideoCamera = &painel;
 }
 
+// Above the bar of the ways back, out of the way of the models and the voice marker of a found
+// page: the hint, and the sliders of a wart page.
+SceneObject& rodape(SceneObject& canvas) {
+  const engine::Theme& tema = canvas.engine().theme();
+  SceneObject& objeto = scene_kit::panel(canvas, "Rodape");
+  objeto.addComponent<engine::LayoutElement>().setIgnoreLayout(true);
+  objeto.addComponent<engine::ContentSizeFitter>();
+  auto& retangulo = *objeto.getComponent<engine::RectTransform>();
+  retangulo.anchorBottom(0, tema.barHeight);
+  retangulo.setSize({-2 * tema.margin, retangulo.size().y});
+  return objeto;
+}
+
 ManagerLinks& interfaceDaCamera(engine::Engine& engine, SceneObject*& canvasOut) {
   auto& canvas = scene_kit::cameraCanvas(engine, "Canvas");
   canvasOut = &canvas;
   auto& hub = canvas.addComponent<ManagerLinks>();
   scene_kit::button(canvas, "btVoltar", "Voltar", "ManagerLinks.Home()", [&hub] { hub.Home(); });
-  // A row, low enough to leave the models of a found page in view.
-  SceneObject& painel = scene_kit::row(canvas, "painelRA");
+  SceneObject& painel = scene_kit::row(rodape(canvas), "painelRA");
   scene_kit::onCard(painel);
   auto& instrucoes = scene_kit::label(
       painel, "Instrucoes",
-      "Aponte a câmera para a capa de um livro, uma página de quiz ou um banner.", 16);
+      "Aponte a câmera para a capa de um livro, uma página de quiz ou um banner.", 14);
   // The text takes what the button leaves, however long it is.
   auto& resto = instrucoes.object().addComponent<engine::LayoutElement>();
   resto.setPreferredWidth(0);
@@ -261,8 +283,8 @@ void buildLivros(engine::Engine& engine) {
   ManagerLinks& hub = interfaceDaCamera(engine, canvas);
   for (const ManagerLinks::Capa& capa : ManagerLinks::capas())
     grupoCapa(engine, hub, capa);
-  quizzes(engine, raiz);
-  modelosHpv(engine, raiz, *canvas);
+  quizzes(engine, raiz, *canvas);
+  modelosHpv(engine, raiz, *canvas->find("Rodape"));
   portifolio(engine, raiz);
   videoEmTelaCheia(*canvas, personagem(engine));
   // The long caption gets half the bar.

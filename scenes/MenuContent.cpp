@@ -7,6 +7,7 @@
 #include "core/IndiceAux.h"
 #include "health/TipoDeMedida.h"
 #include "online/FirebaseNotificationController.h"
+#include "platform/engine/LayoutElement.h"
 #include "scenes/SceneKit.h"
 
 namespace menu_content {
@@ -18,6 +19,8 @@ using scene_kit::button;
 using scene_kit::card;
 using scene_kit::label;
 using scene_kit::panel;
+
+constexpr float kIcone = 68;
 
 struct Livro {
   int numero;
@@ -33,8 +36,32 @@ constexpr std::array<Livro, 8> kLivros = {{{0, "Bíblia da Saúde"},
                                            {6, "Guia Médico Saúde Digital (edição digital)"},
                                            {7, "Guia Completo de Medicina Digital"}}};
 
-void ferramentas(engine::SceneObject& menu, ManagerLinks& hub) {
-  SceneObject& col = card(menu, "Ferramentas");
+// A card of the menu, headed by its group's icon and title.
+SceneObject& grupo(SceneObject& menu, std::string nome, const char* titulo) {
+  SceneObject& col = card(menu, nome);
+  SceneObject& cabecalho = scene_kit::row(col, "Cabecalho");
+  auto& icone = scene_kit::rawImage(cabecalho, "Icone", "Menu/" + nome);
+  auto& tamanho = icone.object().addComponent<engine::LayoutElement>();
+  tamanho.setPreferredWidth(kIcone);
+  tamanho.setPreferredHeight(kIcone);
+  tamanho.setFlexibleWidth(0);
+  auto& texto = label(cabecalho, "Titulo", titulo, 18);
+  auto& resto = texto.object().addComponent<engine::LayoutElement>();
+  resto.setPreferredWidth(0);
+  resto.setFlexibleWidth(1);
+  return col;
+}
+
+// The book camera comes first: it is what the printed books send a person to the app for.
+void camera(SceneObject& menu, ManagerLinks& hub) {
+  SceneObject& col = grupo(menu, "Camera", "Câmera do livro");
+  label(col, "Texto", "Veja o conteúdo dos livros em realidade aumentada.");
+  scene_kit::primary(button(col, "btRealidadeAumentada", "Realidade aumentada",
+                            "ManagerLinks.btClosePainelRA()", [&hub] { hub.btClosePainelRA(); }));
+}
+
+void medidas(SceneObject& menu, ManagerLinks& hub) {
+  SceneObject& col = grupo(menu, "Medidas", "Diário de saúde");
   for (const TipoDeMedida* especie : TipoDeMedida::emOrdem()) {
     const bool diario = especie->tela == TipoDeMedida::Tela::Diario;
     const int valor = especie->posicao;
@@ -43,6 +70,10 @@ void ferramentas(engine::SceneObject& menu, ManagerLinks& hub) {
                std::to_string(valor) + ")",
            [&hub, diario, valor] { diario ? hub.btBatimentos(valor) : hub.btAguaCafe(valor); });
   }
+}
+
+void ferramentas(SceneObject& menu, ManagerLinks& hub) {
+  SceneObject& col = grupo(menu, "Ferramentas", "Ferramentas e guias");
   button(col, "btIMC", "Calculadora de IMC", "ManagerLinks.btIMC()", [&hub] { hub.btIMC(); });
   button(col, "btRelaxamento", "Respiração e relaxamento", "ManagerLinks.btRelaxamento()",
          [&hub] { hub.btRelaxamento(); });
@@ -50,14 +81,16 @@ void ferramentas(engine::SceneObject& menu, ManagerLinks& hub) {
          [&hub] { hub.btCheckUp(); });
   button(col, "btVacinas", "Guia de vacinação", "ManagerLinks.btVacinas()",
          [&hub] { hub.btVacinas(); });
-  button(col, "btInteligenciaArtificial", "Pré-atendimento por voz",
-         "ManagerLinks.btInteligenciaArtificial()", [&hub] { hub.btInteligenciaArtificial(); });
-  button(col, "btConfig", "Configurações", "ManagerLinks.btConfig()", [&hub] { hub.btConfig(); });
 }
 
-void livros(engine::SceneObject& menu, ManagerLinks& hub) {
-  SceneObject& col = card(menu, "Livros");
-  label(col, "Titulo", "Sumário dos livros", 18);
+void atendimento(SceneObject& menu, ManagerLinks& hub) {
+  SceneObject& col = grupo(menu, "Atendimento", "Atendimento");
+  button(col, "btInteligenciaArtificial", "Pré-atendimento por voz",
+         "ManagerLinks.btInteligenciaArtificial()", [&hub] { hub.btInteligenciaArtificial(); });
+}
+
+void livros(SceneObject& menu, ManagerLinks& hub) {
+  SceneObject& col = grupo(menu, "Livros", "Sumário dos livros");
   for (const auto& livro : kLivros) {
     button(col, "btLivro" + std::to_string(livro.numero), livro.titulo,
            "ManagerLinks.IndiceLivro(" + std::to_string(livro.numero) + ")",
@@ -65,8 +98,8 @@ void livros(engine::SceneObject& menu, ManagerLinks& hub) {
   }
 }
 
-void links(engine::SceneObject& menu, ManagerLinks& hub) {
-  SceneObject& col = card(menu, "Links");
+void links(SceneObject& menu, ManagerLinks& hub) {
+  SceneObject& col = grupo(menu, "Links", "Na internet");
   button(col, "btLeiaMais", "Leia mais sobre o livro", "ManagerLinks.btLeiaMais()",
          [&hub] { hub.btLeiaMais(); });
   button(col, "btLoja", "Loja on-line", "ManagerLinks.btLoja()", [&hub] { hub.btLoja(); });
@@ -76,7 +109,7 @@ void links(engine::SceneObject& menu, ManagerLinks& hub) {
   hub.objCovid = &covid;
 }
 
-void teleconsulta(engine::SceneObject& menu, ManagerLinks& hub) {
+void teleconsulta(SceneObject& menu, ManagerLinks& hub) {
   SceneObject& entry = card(menu, "objTeleConsulta", false);
   label(entry, "Titulo", "Teleconsulta", 18);
   button(entry, "btTeleconsulta", "Abrir o aplicativo de teleconsulta",
@@ -86,9 +119,15 @@ void teleconsulta(engine::SceneObject& menu, ManagerLinks& hub) {
   hub.objTeleConsulta = &entry;
 }
 
-void paineis(engine::SceneObject& menu, ManagerLinks& hub) {
-  button(menu, "btRealidadeAumentada", "Realidade aumentada", "ManagerLinks.btClosePainelRA()",
-         [&hub] { hub.btClosePainelRA(); });
+void mais(SceneObject& menu, ManagerLinks& hub) {
+  SceneObject& col = grupo(menu, "Mais", "Mais");
+  button(col, "btLembrete", "Lembretes", "ManagerLinks.AbrePainelLembrete()",
+         [&hub] { hub.AbrePainelLembrete(); });
+  button(col, "btConfig", "Configurações", "ManagerLinks.btConfig()", [&hub] { hub.btConfig(); });
+}
+
+// The popups open over the menu from the buttons of its cards.
+void paineis(SceneObject& menu, ManagerLinks& hub) {
   SceneObject& ra = scene_kit::popup(menu, "painelRA", false);
   label(ra, "Texto",
         "Aponte a câmera para a capa de um livro da coleção para ver o conteúdo em realidade "
@@ -99,8 +138,6 @@ void paineis(engine::SceneObject& menu, ManagerLinks& hub) {
          [&hub] { hub.btClosePainelRA(); });
   hub.painelRA = &ra;
 
-  button(menu, "btLembrete", "Lembretes", "ManagerLinks.AbrePainelLembrete()",
-         [&hub] { hub.AbrePainelLembrete(); });
   SceneObject& lembrete = scene_kit::popup(menu, "painelLembrete", false);
   label(lembrete, "Texto",
         "Lembre-se: beba água ao longo do dia, meça sua pressão regularmente e mantenha suas "
@@ -111,6 +148,7 @@ void paineis(engine::SceneObject& menu, ManagerLinks& hub) {
   button(lembrete, "btNotificacao", "Lembrar-me mais tarde por notificação",
          "FirebaseNotificationController.OnButtonSendDelayedMessage()",
          [&relay] { relay.OnButtonSendDelayedMessage(); });
+  relay.aviso = &label(lembrete, "avisoNotificacao", "");
   button(lembrete, "btFecharLembrete", "Fechar", "ManagerLinks.FechaPainelLembrete()",
          [&hub] { hub.FechaPainelLembrete(); });
   hub.painelLembrete = &lembrete;
@@ -126,14 +164,18 @@ void build(engine::SceneObject& canvas, ManagerLinks& hub) {
   SceneObject& menu = panel(canvas, "BannerMenu");
   scene_kit::column(menu).setPaddingBottom(100);
   hub.BannerMenu = &menu;
+  camera(menu, hub);
+  medidas(menu, hub);
   ferramentas(menu, hub);
+  atendimento(menu, hub);
+  teleconsulta(menu, hub);
   livros(menu, hub);
   button(menu, "btIndice", "Sumário do livro escolhido",
          "ManagerLinks.IndiceLivro(IndiceAux.Livros)",
          [&hub] { hub.IndiceLivro(IndiceAux::Livros); });
   hub.btIndice = &menu.child(menu.childCount() - 1);
   links(menu, hub);
-  teleconsulta(menu, hub);
+  mais(menu, hub);
   paineis(menu, hub);
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Speaks the "livros" scene's recordings (cover greetings, symptom quizzes, safety guide, cartoon
-# character) from the texts in tools/book-content/ and writes them under assets/ by resource path.
+# character) from the texts in tools/book-content/ and writes them under assets/ by resource path,
+# with each quiz question's text beside its recording.
 # Needs espeak-ng, sox, lame and python3. Usage: tools/make-book-audio.sh [assets-dir]
 set -euo pipefail
 
@@ -115,6 +116,10 @@ rm -rf "$assets/Falas" "$assets/Quiz" "$assets/Seguranca"
 rm -f "$assets"/Personagem/*.mp3
 while IFS=$'\t' read -r resource text; do
   speak "$resource" "$text"
+  # The screen writes each question as it is spoken.
+  case "$resource" in
+    Quiz/*/P*) printf '%s' "$text" >"$assets/$resource.txt" ;;
+  esac
 done <"$clips"
 
 mkdir -p "$assets/Sons"

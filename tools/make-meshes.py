@@ -280,15 +280,16 @@ def avatar():
     targets = [np.zeros_like(base) for _ in range(MORPH_TARGETS)]
     names = [f"shape{i}" for i in range(MORPH_TARGETS)]
     shapes = {
-        0: ("jawOpen", mouth_shape((1.0, 3.2, 1.1), (0, -0.02, 0))),
+        # The speech shapes open far enough to read on a head a hundred pixels high.
+        0: ("jawOpen", mouth_shape((1.05, 5.5, 1.2), (0, -0.03, 0))),
         1: ("smile", mouth_shape((1.25, 0.9, 1.0), (0, 0.005, 0))),
-        2: ("lipsWide", mouth_shape((1.45, 1.5, 1.0))),
+        2: ("lipsWide", mouth_shape((1.6, 2.6, 1.0), (0, -0.01, 0))),
         3: ("lipsNarrow", mouth_shape((0.8, 1.0, 1.0))),
         4: ("lipsPressed", mouth_shape((1.05, 0.5, 1.0))),
         5: ("mouthLeft", mouth_shape((1, 1, 1), (-0.02, 0, 0))),
         6: ("mouthRight", mouth_shape((1, 1, 1), (0.02, 0, 0))),
         7: ("mouthUp", mouth_shape((1, 1, 1), (0, 0.012, 0))),
-        8: ("lipsRound", mouth_shape((0.65, 2.4, 1.3))),
+        8: ("lipsRound", mouth_shape((0.7, 4.2, 1.3), (0, -0.02, 0))),
         9: ("mouthDown", mouth_shape((1, 1, 1), (0, -0.012, 0))),
         10: ("lipsForward", mouth_shape((0.9, 1.1, 1.8))),
         11: ("mouthHalfOpen", mouth_shape((1.0, 1.8, 1.0))),

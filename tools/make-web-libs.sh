@@ -2,13 +2,27 @@
 # Builds the libraries of the browser build to wasm from Debian's source packages with Debian's
 # emscripten, and writes them to third_party/web/ as one archive with a manifest of the versions
 # they came from: zlib, FreeType, HarfBuzz, ICU (its data as an archive cut to the app's
-# locales) and OpenCV's recogniser modules. The build unpacks the archive; run this again after
-# emscripten or one of these packages changes. Header-only libraries come from the -dev
-# packages that the Linux build uses.
-# Usage: tools/make-web-libs.sh [work-dir]     (default build-web-libs/; JOBS=N caps the jobs)
+# locales), OpenCV's recogniser modules, libmpg123 and Google Benchmark. The build unpacks the
+# archive; run this again after emscripten or one of these packages changes. Header-only
+# libraries come from the -dev packages that the Linux build uses.
+# Usage: tools/make-web-libs.sh [--only LIBRARY] [work-dir]
+#   (default work-dir build-web-libs/; JOBS=N caps the jobs). --only rebuilds one library
+#   (zlib, freetype, harfbuzz, icu, opencv, mpg123 or benchmark) into the committed archive and
+#   keeps the others as they are, with their manifest lines: a minute or two instead of the
+#   whole build's 10 to 18. A library that others link against (zlib, FreeType) is best rebuilt in full.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+libraries=(zlib freetype harfbuzz icu opencv mpg123 benchmark)
+only=""
+if [ "${1:-}" = "--only" ]; then
+  only=${2:?"make-web-libs: --only needs a library: ${libraries[*]}"}
+  shift 2
+  if ! printf '%s\n' "${libraries[@]}" | grep -qx "$only"; then
+    echo "make-web-libs: --only $only: not one of ${libraries[*]}" >&2
+    exit 1
+  fi
+fi
 work=$(realpath -m "${1:-$root/build-web-libs}")
 jobs=${JOBS:-$(nproc)}
 out="$root/third_party/web"
@@ -29,6 +43,16 @@ prefix="$work/prefix"
 mkdir -p "$src"
 rm -rf "$prefix"
 mkdir -p "$prefix/lib" "$prefix/include" "$prefix/share/icu"
+# One library rebuilt among the others needs the others built by the same emscripten.
+if [ -n "$only" ]; then
+  built_with=$(awk '$1 == "emscripten" { print $2 }' "$manifest")
+  if [ "$built_with" != "$(emcc -dumpversion)" ]; then
+    echo "make-web-libs: $archive was built with emscripten $built_with, not" \
+      "$(emcc -dumpversion): rebuild it whole" >&2
+    exit 1
+  fi
+  tar -C "$prefix" -xJf "$archive"
+fi
 
 # Times each step on standard error, for the README's measurements.
 step() {
@@ -58,12 +82,25 @@ fetch() {
   local package=$1
   ls -d "$src/$package"-*/ >/dev/null 2>&1 && return 0
   (cd "$src" && apt-get source -qq "$package" >/dev/null 2>&1) && return 0
+  unpack_unsigned "$package" && return 0
   local version
   for version in $(apt-cache showsrc "$package" | awk '/^Version:/ { print $2 }' | sort -Vru); do
     (cd "$src" && apt-get source -qq "$package=$version" >/dev/null 2>&1) && return 0
   done
   echo "make-web-libs: no source of $package could be downloaded" >&2
   exit 1
+}
+
+# Some mirrors lack the upstream tarball's signature (.orig.tar.*.asc), which apt-get source
+# then fails on although the tarballs and Debian's changes downloaded; dpkg-source unpacks
+# them once the .dsc no longer lists the signature.
+unpack_unsigned() {
+  local package=$1 dsc
+  dsc=$(ls "$src/${package}"_*.dsc 2>/dev/null | head -n 1)
+  [ -n "$dsc" ] || return 1
+  sed -i '/\.orig\.tar\.[a-z0-9]*\.asc$/d' "$dsc"
+  (cd "$src" && dpkg-source -x "$(basename "$dsc")" >/dev/null 2>&1)
+  ls -d "$src/$package"-*/ >/dev/null 2>&1
 }
 
 source_dir() { ls -d "$src/$1"-*/ | head -n 1; }
@@ -210,12 +247,43 @@ build_opencv() {
   cp -r "$work/opencv-install/include/opencv4" "$prefix/include/"
 }
 
+# The decoder library alone, with plain C for every CPU (wasm has no assembly of its own), no
+# output modules, no network streams.
+build_mpg123() {
+  local obj="$work/build-mpg123"
+  rm -rf "$obj"
+  mkdir -p "$obj"
+  (cd "$obj" && emconfigure "$(source_dir mpg123)configure" --host=wasm32-unknown-linux-gnu \
+    --disable-shared --enable-static --with-cpu=generic_fpu --disable-network --disable-modules \
+    --prefix="$work/mpg123-install" \
+    >/dev/null && emmake make -j"$jobs" >/dev/null && emmake make install >/dev/null)
+  cp "$work/mpg123-install/lib/libmpg123.a" "$prefix/lib/"
+  cp "$work/mpg123-install/include/"{mpg123,fmt123}.h "$prefix/include/"
+}
+
+# For the wasm benchmarks: the library without its own tests. Debian's patch reads no version
+# from git, so it is given as Debian's rules give it.
+build_benchmark() {
+  local version
+  version=$(source_version benchmark | sed 's/-[^-]*$//')
+  emcmake cmake -S "$(source_dir benchmark)" -B "$work/build-benchmark" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$work/benchmark-install" \
+    -DGIT_VERSION="$version" \
+    -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
+    -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_ENABLE_INSTALL=ON >/dev/null
+  cmake --build "$work/build-benchmark" -j"$jobs" >/dev/null
+  cmake --install "$work/build-benchmark" >/dev/null
+  cp "$work/benchmark-install/lib/libbenchmark.a" "$prefix/lib/"
+  cp -r "$work/benchmark-install/include/benchmark" "$prefix/include/"
+}
+
 # Only what a program compiles and links against: no configuration files of the libraries'
 # own build systems (their paths name this machine), no documentation.
 write_archive() {
   rm -rf "$prefix/lib/cmake" "$prefix/lib/pkgconfig" "$prefix/share/doc" "$prefix/share/man"
   find "$prefix/share" -mindepth 1 -maxdepth 1 ! -name icu -exec rm -rf {} +
   mkdir -p "$out"
+  [ ! -f "$manifest" ] || cp "$manifest" "$manifest.old"
   tar --sort=name --mtime=@0 --owner=0 --group=0 --numeric-owner -C "$prefix" -cf - . |
     xz -9 -T1 >"$archive.new"
   mv "$archive.new" "$archive"
@@ -224,18 +292,24 @@ write_archive() {
     echo "# they were built with (the build refuses another) and the Debian source packages."
     echo "emscripten $(emcc -dumpversion)"
     echo "emscripten-package $(dpkg-query -W -f='${Version}' emscripten)"
-    for p in zlib freetype harfbuzz icu opencv; do echo "$p $(source_version "$p")"; done
+    for p in "${libraries[@]}"; do
+      if [ -z "$only" ] || [ "$p" = "$only" ]; then
+        echo "$p $(source_version "$p")"
+      else
+        grep "^$p " "$manifest.old" || true
+      fi
+    done
     echo "icu-locales ${icu_locales[*]}"
     echo "sha256 $(sha256sum "$archive" | cut -d' ' -f1)"
   } >"$manifest"
+  rm -f "$manifest.old"
 }
 
 step "deb-src entries" enable_sources
-for p in zlib freetype harfbuzz icu opencv; do step "source of $p" fetch "$p"; done
-step zlib build_zlib
-step FreeType build_freetype
-step HarfBuzz build_harfbuzz
-step ICU build_icu
-step OpenCV build_opencv
+for p in "${libraries[@]}"; do
+  [ -z "$only" ] || [ "$p" = "$only" ] || continue
+  step "source of $p" fetch "$p"
+  step "$p" "build_$p"
+done
 step archive write_archive
 echo "make-web-libs: wrote $archive ($(du -k "$archive" | cut -f1) KB) and $manifest" >&2

@@ -1,6 +1,3 @@
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <fstream>
 #include <iostream>
@@ -9,33 +6,7 @@
 
 #include "app/App.h"
 #include "frontends/console/Console.h"
-#include "health/PastaDeDados.h"
-
-namespace {
-
-// Where the engine's log lines go. Lines written before the destination is known (while the app
-// starts) are kept and written there first.
-class LogOutput {
- public:
-  void write(std::string_view line) {
-    if (!out_) {
-      pending_.append(line).append("\n");
-      return;
-    }
-    *out_ << line << "\n" << std::flush;
-  }
-  void sendTo(std::ostream& out) {
-    out_ = &out;
-    out << pending_ << std::flush;
-    pending_.clear();
-  }
-
- private:
-  std::ostream* out_ = nullptr;
-  std::string pending_;
-};
-
-}  // namespace
+#include "frontends/console/LogOutput.h"
 
 int main(int argc, char** argv) {
   CLI::App cli{"saude: the health companion app in a terminal"};
@@ -55,16 +26,11 @@ int main(int argc, char** argv) {
   }
 
   LogOutput log;
-  std::ofstream logStream;
   if (logFile == "-" || (logFile.empty() && !script.empty())) {
     log.sendTo(std::cerr);
-  } else if (!logFile.empty()) {
-    logStream.open(logFile, std::ios::app);
-    if (!logStream) {
-      std::cerr << "error: --log: cannot write " << logFile << "\n";
-      return 2;
-    }
-    log.sendTo(logStream);
+  } else if (!logFile.empty() && !log.sendToFile(logFile)) {
+    std::cerr << "error: --log: cannot write " << logFile << "\n";
+    return 2;
   }
   auto app = App::create(
       options, [](const std::string& event) { std::cout << "system: " << event << std::endl; },
@@ -76,21 +42,9 @@ int main(int argc, char** argv) {
     std::cerr << "error: " << app.error().message << "\n";
     return 2;
   }
-  if (logFile.empty() && script.empty()) {
-    // A person at the terminal: log lines would break up the screen.
-    const auto file = (*app)->engine().persistentDataPath() / PastaDeDados::kLog;
-    // Made for its owner alone before the stream opens it: the log holds measurements.
-    if (int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600); fd >= 0)
-      ::close(fd);
-    logStream.open(file, std::ios::app);
-    if (logStream) {
-      log.sendTo(logStream);
-      std::cout << "Log lines go to " << file.string() << " (--log - shows them here).\n";
-    } else {
-      log.sendTo(std::cerr);
-      std::cerr << "warning: cannot write " << file.string() << "; log lines follow here\n";
-    }
-  }
+  // A person at the terminal: log lines would break up the screen.
+  if (logFile.empty() && script.empty())
+    log.sendToDataFolder((*app)->engine().persistentDataPath(), std::cout, std::cerr);
   Console console(**app, std::cout, std::cerr);
   if (script.empty()) return console.runInteractive(std::cin);
   if (script == "-") return console.runScript(std::cin);

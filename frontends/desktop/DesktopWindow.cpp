@@ -14,6 +14,19 @@ constexpr int kIdleWaitMs = 50;
 
 }  // namespace
 
+AppOptions DesktopWindow::appOptions() {
+  AppOptions options;
+  options.platform = engine::RuntimePlatform::Android;
+  options.screenWidth = 540;
+  options.screenHeight = 960;
+  options.realTime = true;
+  options.openUrls = true;
+  options.audio = AppOptions::Audio::Device;
+  options.microphone = AppOptions::Microphone::Device;
+  options.speech = AppOptions::Speech::Service;
+  return options;
+}
+
 DesktopWindow::DesktopWindow(engine::Engine& engine, std::unique_ptr<render::WindowSurface> surface,
                              std::unique_ptr<render::SceneRenderer> renderer)
     : engine_(engine), surface_(std::move(surface)), renderer_(std::move(renderer)) {
@@ -97,6 +110,8 @@ bool DesktopWindow::handle(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button == SDL_BUTTON_LEFT) {
         input.queue(Event(Kind::PointerDown, toScreen(event.button.x, event.button.y)));
+      } else if (event.button.button == SDL_BUTTON_X1) {
+        input.queue(Event(Kind::BackKey));
       }
       break;
     case SDL_MOUSEBUTTONUP:
@@ -124,6 +139,14 @@ bool DesktopWindow::handle(const SDL_Event& event) {
           break;
         case SDLK_BACKSPACE:
           input.queue(Event(Kind::Backspace));
+          break;
+        case SDLK_LEFT:
+        case SDLK_DOWN:
+          input.queue(Event(Kind::StepDown));
+          break;
+        case SDLK_RIGHT:
+        case SDLK_UP:
+          input.queue(Event(Kind::StepUp));
           break;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:

@@ -5,20 +5,26 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/AppOptions.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/WindowSurface.h"
 
 // The app in a window: SDL events become the engine's input (the mouse and touch are the
-// pointer, Escape is the back key, typed text with its accents goes to the focused field, F11
-// toggles full screen), each frame gets the real time that passed, and a frame is drawn only
-// when it would show something new. While nothing changes the loop slows down, so an idle
-// window costs little.
+// pointer, Escape and the mouse's back button are the back key, the arrow keys step a slider, typed
+// text with its accents goes to the focused field, F11 toggles full screen), each frame gets the
+// real time that passed, and a frame is drawn only when it would show something new. While nothing
+// changes the loop slows down, so an idle window costs little.
 //
 //   DesktopWindow window(engine, std::move(surface), std::move(renderer));
 //   window.run();
 class DesktopWindow {
  public:
+  // The run a person at the window gets: a phone-sized screen on the real clock, heard through
+  // the speakers, listening to the microphone, links opened in the browser. The window stands in
+  // for the phone, so it runs as Android and its back key is Android's.
+  static AppOptions appOptions();
+
   DesktopWindow(engine::Engine& engine, std::unique_ptr<render::WindowSurface> surface,
                 std::unique_ptr<render::SceneRenderer> renderer);
 

@@ -1,8 +1,8 @@
 #include <CLI/CLI.hpp>
-#include <fstream>
 #include <iostream>
 
 #include "app/App.h"
+#include "frontends/console/LogOutput.h"
 #include "frontends/desktop/DesktopWindow.h"
 #include "platform/engine/Theme.h"
 #include "platform/render/FontSet.h"
@@ -12,18 +12,10 @@ constexpr int kNoDisplay = 3;
 
 int main(int argc, char** argv) {
   CLI::App cli{"saude-desktop: the health companion app in a window"};
-  AppOptions options;
-  options.platform = engine::RuntimePlatform::Desktop;
-  options.screenWidth = 540;
-  options.screenHeight = 960;
-  // A person at the window hears the app, speaks to it and is on the real clock.
-  options.realTime = true;
-  options.audio = AppOptions::Audio::Device;
-  options.microphone = AppOptions::Microphone::Device;
-  options.speech = AppOptions::Speech::Service;
+  AppOptions options = DesktopWindow::appOptions();
   std::string logFile;
   addAppOptions(cli, options);
-  cli.add_option("--log", logFile, "log file (default: standard error)");
+  cli.add_option("--log", logFile, "log file, - for standard error (default: DATA_DIR/saude.log)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -42,13 +34,13 @@ int main(int argc, char** argv) {
     std::cerr << "saude-desktop: " << window.error().message << "\n";
     return kNoDisplay;
   }
-  std::ofstream logStream;
-  if (!logFile.empty()) logStream.open(logFile, std::ios::app);
-  if (!logFile.empty() && !logStream) {
+  LogOutput log;
+  if (logFile == "-") {
+    log.sendTo(std::cerr);
+  } else if (!logFile.empty() && !log.sendToFile(logFile)) {
     std::cerr << "error: --log: cannot write " << logFile << "\n";
     return 2;
   }
-  std::ostream& log = logFile.empty() ? std::cerr : logStream;
   // The app's system events are printed as the console prints them; leaving full-screen mode is
   // also done to the window.
   render::WindowSurface* surface = window->get();
@@ -59,12 +51,16 @@ int main(int argc, char** argv) {
         if (event == "leave-full-screen") surface->leaveFullScreen();
       },
       [&log](engine::LogLevel level, std::string_view text) {
-        log << engine::Log::formatLine(level, text) << "\n" << std::flush;
+        log.write(engine::Log::formatLine(level, text));
       });
   if (!app) {
+    log.sendTo(std::cerr);
     std::cerr << "error: " << app.error().message << "\n";
     return 2;
   }
+  // Ordinary events are logged at error level too: in the terminal they would read as faults.
+  if (logFile.empty())
+    log.sendToDataFolder((*app)->engine().persistentDataPath(), std::cout, std::cerr);
   (*window)->bind();
   auto renderer = render::SceneRenderer::create((*app)->engine());
   if (!renderer) {

@@ -14,6 +14,9 @@ struct CameraFrame {
   std::vector<std::uint8_t> rgb;  // width * height * 3 bytes
   // Counts the source's frames from 1: a reader that sees the same index has seen the frame.
   std::uint64_t index = 0;
+  // Counts the source's openings from 1: a frame of a new opening starts a new look at the
+  // page, with nothing found yet.
+  std::uint64_t opening = 0;
 };
 
 using CameraFramePtr = std::shared_ptr<const CameraFrame>;

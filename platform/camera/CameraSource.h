@@ -23,6 +23,11 @@ class CameraSource {
   // A one-shot autofocus, on the point of the picture given (0..1 from the top left) or on
   // the whole picture. A source that cannot focus ignores it. Main thread.
   virtual void focus(std::optional<engine::Vector2> at) = 0;
+  // A camera screen opens the source when it opens and closes it when it closes, so that no
+  // picture is read while none is shown; a recording starts from its first picture at every
+  // opening. Main thread.
+  virtual void open() {}
+  virtual void close() {}
 };
 
 }  // namespace camera

@@ -20,6 +20,9 @@ class FrameReader {
   virtual const std::string& name() const = 0;
   // One autofocus, where the camera can; recordings ignore it.
   virtual void focus() {}
+  // Back to the first picture: true for a recording that can be read again; a live camera has
+  // none to go back to.
+  virtual bool rewind() { return false; }
 
   // Where the reader says, in one line, that it skips pictures it cannot use (a file that is
   // not a picture, a picture past FrameLimit); called on the thread that reads. Without it, the

@@ -42,4 +42,9 @@ cv::Mat ImageFolderReader::read() {
   return {};
 }
 
+bool ImageFolderReader::rewind() {
+  next_ = 0;
+  return true;
+}
+
 }  // namespace camera

@@ -21,6 +21,7 @@ class ImageFolderReader : public FrameReader {
   cv::Mat read() override;
   double framesPerSecond() const override { return kFramesPerSecond; }
   const std::string& name() const override { return folder_; }
+  bool rewind() override;
 
  private:
   ImageFolderReader(std::string folder, std::vector<std::filesystem::path> files)

@@ -29,7 +29,8 @@ void Chart::scrollToEnd() {
   firstVisible = std::max(0, pointCount() - visiblePoints);
 }
 
-void Chart::fitValueAxis(bool fromZero, const std::function<std::string(float)>& label) {
+void Chart::fitValueAxis(bool fromZero, const std::function<std::string(float)>& label,
+                         float leastStep) {
   float low = INFINITY;
   float high = -INFINITY;
   for (const Series& s : series)
@@ -50,6 +51,7 @@ void Chart::fitValueAxis(bool fromZero, const std::function<std::string(float)>&
       step = power * factor;
       break;
     }
+  step = std::max(step, leastStep);
   yMin = std::floor(low / step) * step;
   yMax = std::ceil(high / step) * step;
   if (yMax <= yMin) yMax = yMin + step;

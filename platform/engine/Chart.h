@@ -53,8 +53,9 @@ class Chart : public ComponentOf<Chart> {
   // The window at the newest points.
   void scrollToEnd();
   // Sets the value axis to round numbers around every value (from zero when fromZero), with
-  // about five ticks labelled by label.
-  void fitValueAxis(bool fromZero, const std::function<std::string(float)>& label);
+  // about five ticks labelled by label, at least leastStep apart (1 for things counted whole).
+  void fitValueAxis(bool fromZero, const std::function<std::string(float)>& label,
+                    float leastStep = 0);
   void dump(Json& out) const override;
 };
 

@@ -27,6 +27,8 @@ void Input::beginFrame() {
       case EventKind::Text:
       case EventKind::Backspace:
       case EventKind::Enter:
+      case EventKind::StepDown:
+      case EventKind::StepUp:
         keys_.push_back(std::move(event));
         continue;
       default:

@@ -14,8 +14,9 @@ enum class RuntimePlatform { Android, Desktop };
 // begins, so "pressed in this frame" means "queued before this frame started".
 class Input {
  public:
-  // Text is typed text (UTF-8, accents composed); Backspace and Enter are those keys; Wheel
-  // scrolls by `wheel` steps (positive: the content moves down, as the wheel turned away).
+  // Text is typed text (UTF-8, accents composed); Backspace and Enter are those keys; StepDown
+  // and StepUp are the arrow keys (left or down, right or up); Wheel scrolls by `wheel` steps
+  // (positive: the content moves down, as the wheel turned away).
   enum class EventKind {
     PointerDown,
     PointerUp,
@@ -24,7 +25,9 @@ class Input {
     Wheel,
     Text,
     Backspace,
-    Enter
+    Enter,
+    StepDown,
+    StepUp
   };
   struct Event {
     Event(EventKind kind, Vector2 position = {}) : kind(kind), position(position) {}
@@ -60,7 +63,7 @@ class Input {
   Vector2 pointerPosition() const { return position_; }
   bool backKeyDown() const { return backKey_; }
   float wheel() const { return wheel_; }
-  // This frame's text, Backspace and Enter events, in order.
+  // This frame's text, Backspace, Enter and arrow-key events, in order.
   const std::vector<Event>& keys() const { return keys_; }
 
   RuntimePlatform platform() const { return platform_; }

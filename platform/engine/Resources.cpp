@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <fstream>
-#include <sstream>
 
 namespace engine {
 
@@ -74,10 +73,14 @@ Result<TexturePtr> Resources::loadTexture(std::string_view path) const {
 Result<std::string> readWholeFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return Error{"cannot open " + file.string()};
-  std::ostringstream content;
-  content << in.rdbuf();
+  // In blocks: libc++'s copy of one stream into another goes a character at a time, which was
+  // most of the store's load in the browser build.
+  std::string content;
+  std::string block(65536, '\0');
+  while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
+    content.append(block.data(), static_cast<std::size_t>(in.gcount()));
   if (in.bad()) return Error{"cannot read " + file.string()};
-  return content.str();
+  return content;
 }
 
 bool isValidUtf8(std::string_view text) {

@@ -6,6 +6,11 @@
 
 namespace engine {
 
+float Slider::keyStep() const {
+  if (keyStep_ > 0) return keyStep_;
+  return wholeNumbers_ ? 1.0f : (max_ - min_) / 100;
+}
+
 float Slider::constrain(float value) const {
   float v = std::clamp(value, min_, max_);
   return wholeNumbers_ ? std::round(v) : v;

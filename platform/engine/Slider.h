@@ -22,6 +22,10 @@ class Slider : public ComponentOf<Slider> {
   // Keeps the value inside the new range (which may notify).
   void setRange(float min, float max);
   void setWholeNumbers(bool whole);
+  // How far an arrow key moves the value while the slider holds the selection: the step given,
+  // else 1 with whole numbers, else a hundredth of the range.
+  float keyStep() const;
+  void setKeyStep(float step) { keyStep_ = step; }
   void addValueChangedHandler(std::function<void(float)> handler) {
     valueChanged_.push_back(std::move(handler));
   }
@@ -34,6 +38,7 @@ class Slider : public ComponentOf<Slider> {
   float min_ = 0;
   float max_ = 1;
   bool wholeNumbers_ = false;
+  float keyStep_ = 0;
   std::vector<std::function<void(float)>> valueChanged_;
 };
 

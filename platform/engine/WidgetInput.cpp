@@ -193,6 +193,15 @@ void WidgetInput::type() {
   const auto& keys = engine_.input().keys();
   SceneObject* focused = engine_.selected();
   if (keys.empty() || !alive(focused)) return;
+  if (auto* slider = focused->getComponent<Slider>()) {
+    for (const auto& key : keys) {
+      if (key.kind == Input::EventKind::StepDown)
+        slider->setValue(slider->value() - slider->keyStep());
+      if (key.kind == Input::EventKind::StepUp)
+        slider->setValue(slider->value() + slider->keyStep());
+    }
+    return;
+  }
   auto* field = focused->getComponent<InputField>();
   if (!field) return;
   std::string text = field->text();

@@ -15,7 +15,8 @@ class SceneObject;
 // per-frame steps. A press and a release on the same interactable button click it (it takes
 // the selection first, as the console's `press` does); a press on a slider moves its value to
 // the pointer and dragging keeps moving it; a tap on an input field gives it the selection,
-// and typed text and Backspace then edit it (Enter lets it go); a tap on a drop-down opens its
+// and typed text and Backspace then edit it (Enter lets it go); the arrow keys step the slider
+// that holds the selection (Slider::keyStep); a tap on a drop-down opens its
 // list, a tap on an option chooses it and any other tap closes it. Dragging more than a few
 // pixels inside a scroll view scrolls it instead (the press on a button under it is dropped)
 // and lets it glide after the release; the wheel scrolls the view under the pointer.

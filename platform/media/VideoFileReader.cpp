@@ -41,4 +41,11 @@ cv::Mat VideoFileReader::read() {
   return picture;
 }
 
+bool VideoFileReader::rewind() {
+  first_ = cv::Mat();
+  // Opened again rather than sought: a seek may land on a key frame past the first picture.
+  capture_.release();
+  return capture_.open(file_, cv::CAP_FFMPEG);
+}
+
 }  // namespace camera

@@ -18,6 +18,7 @@ class VideoFileReader : public FrameReader {
   cv::Mat read() override;
   double framesPerSecond() const override { return fps_; }
   const std::string& name() const override { return file_; }
+  bool rewind() override;
 
  private:
   VideoFileReader(std::string file, cv::VideoCapture capture, cv::Mat first, double fps);

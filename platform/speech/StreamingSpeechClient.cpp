@@ -1,12 +1,11 @@
 #include "platform/speech/StreamingSpeechClient.h"
 
-#include <SDL2/SDL_audio.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "platform/engine/HostAddress.h"
+#include "platform/speech/PcmResampler.h"
 #include "platform/speech/StreamingSpeechService.h"
 
 namespace speech {
@@ -46,7 +45,6 @@ StreamingSpeechClient::~StreamingSpeechClient() {
   *alive_ = false;
   sayStop();
   drop();
-  if (resampler_) SDL_FreeAudioStream(resampler_);
   service_.detach(this);
 }
 
@@ -129,19 +127,9 @@ std::string StreamingSpeechClient::convert(const engine::AudioClip& block) {
       appendSample(out, s);
     return out;
   }
-  if (!resampler_ || resamplerRate_ != block.sampleRate) {
-    if (resampler_) SDL_FreeAudioStream(resampler_);
-    resampler_ =
-        SDL_NewAudioStream(AUDIO_F32SYS, 1, block.sampleRate, AUDIO_S16LSB, 1, kSampleRate);
-    resamplerRate_ = block.sampleRate;
-    if (!resampler_) return out;
-  }
-  if (SDL_AudioStreamPut(resampler_, mono.data(), static_cast<int>(frames * sizeof(float))) != 0)
-    return out;
-  out.resize(static_cast<std::size_t>(SDL_AudioStreamAvailable(resampler_)));
-  int got = SDL_AudioStreamGet(resampler_, out.data(), static_cast<int>(out.size()));
-  out.resize(static_cast<std::size_t>(std::max(got, 0)));
-  return out;
+  if (!resampler_ || resampler_->fromRate() != block.sampleRate)
+    resampler_ = std::make_unique<PcmResampler>(block.sampleRate, kSampleRate);
+  return resampler_->convert(mono.data(), frames);
 }
 
 void StreamingSpeechClient::queue(Outgoing message) {

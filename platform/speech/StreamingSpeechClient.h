@@ -12,10 +12,9 @@
 #include "platform/speech/SpeechProtocol.h"
 #include "platform/speech/WebSocket.h"
 
-struct _SDL_AudioStream;
-
 namespace speech {
 
+class PcmResampler;
 class StreamingSpeechService;
 
 // A listening session with the speech service over one WebSocket: sends the start message,
@@ -99,8 +98,7 @@ class StreamingSpeechClient : public SpeechClient, private WebSocket::Listener {
   std::size_t queuedAudio_ = 0;
   bool warnedQueue_ = false;
   std::vector<Event> events_;
-  _SDL_AudioStream* resampler_ = nullptr;
-  int resamplerRate_ = 0;
+  std::unique_ptr<PcmResampler> resampler_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -97,6 +97,12 @@ bool CameraTracking::usable(const camera::CameraFrame& frame) {
 
 // Runs on the worker or in the frame poller; everything it tells goes through the poster.
 void CameraTracking::process(const camera::CameraFrame& frame, double seconds) {
+  // The screen that opened the camera again was built anew: its targets have found nothing.
+  if (frame.opening != opening_) {
+    opening_ = frame.opening;
+    recognizer_.reset();
+    statuses_ = TargetStatusTracker(int(database_.targets().size()));
+  }
   if (!usable(frame)) return;
   const cv::Size size(frame.width, frame.height);
   cv::Mat rgb(size, CV_8UC3, const_cast<std::uint8_t*>(frame.rgb.data()));

@@ -77,6 +77,7 @@ class CameraTracking : public TrackingSource, public ScanAdvisor {
   std::optional<CameraIntrinsics> intrinsics_;
   cv::Size frameSize_;
   std::uint64_t lastIndex_ = 0;
+  std::uint64_t opening_ = 0;
   bool sizeComplained_ = false;
   bool smallComplained_ = false;
   ReportSink sink_;

@@ -73,7 +73,7 @@ bool supported(const Format& format) {
 
 Result<AudioClipPtr> WavAudioDecoder::decode(std::string_view bytes, std::string name) const {
   if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE")
-    return Error{"audio " + name + ": cannot decode: this build decodes WAV only"};
+    return Error{"audio " + name + ": cannot decode: not a RIFF/WAVE stream"};
   std::optional<Format> format;
   std::size_t at = 12;
   while (at + 8 <= bytes.size()) {
@@ -105,11 +105,6 @@ Result<AudioClipPtr> WavAudioDecoder::decode(std::string_view bytes, std::string
     at = static_cast<std::size_t>(next);
   }
   return Error{"audio " + name + ": cannot decode: no data chunk"};
-}
-
-const AudioDecoder& platformAudioDecoder() {
-  static const WavAudioDecoder decoder;
-  return decoder;
 }
 
 }  // namespace engine

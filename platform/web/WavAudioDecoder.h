@@ -4,9 +4,8 @@
 
 namespace engine {
 
-// The browser build's decoder until MP3 has one there: WAV of 8, 16, 24 or 32-bit integers or
-// 32 or 64-bit floats, read from memory to the same samples as the Linux build's; any other
-// stream (MP3 among them) fails with a line that says so.
+// WAV of 8, 16, 24 or 32-bit integers or 32 or 64-bit floats, read from memory to the same
+// samples as the Linux build's; another format in a WAV fails with a line that says so.
 class WavAudioDecoder : public AudioDecoder {
  public:
   Result<AudioClipPtr> decode(std::string_view bytes, std::string name) const override;

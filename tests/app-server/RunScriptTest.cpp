@@ -41,7 +41,13 @@ class RunScript : public ::testing::Test {
     writeScript(root / "scripts" / "start-speech-server",
                 "env > \"" + (root / "speech-server.env").string() +
                     "\"\necho http://127.0.0.1:8097/fala\n");
-    writeScript(root / "build-run" / "saude", "env > \"" + (root / "app.env").string() + "\"\n");
+    writeScript(root / "scripts" / "start-notification-relay",
+                "env > \"" + (root / "notification-relay.env").string() +
+                    "\"\necho http://127.0.0.1:8098\n");
+    // The app writes its arguments too, so that a test sees the settings it was given.
+    writeScript(root / "build-run" / "saude", "env > \"" + (root / "app.env").string() +
+                                                  "\"\necho \"$@\" > \"" +
+                                                  (root / "app.args").string() + "\"\n");
     writeScript(root / "bin" / "cmake", "exit 0\n");
   }
 
@@ -78,6 +84,27 @@ TEST_F(RunScript, HandsTheSpeechKeyToTheSpeechServerAndTheAppOnly) {
     EXPECT_EQ(appServer.find("SAUDE_SPEECH_APIKEY"), std::string::npos) << appServer;
     EXPECT_EQ(appServer.find(c.passed), std::string::npos) << appServer;
   }
+}
+
+// The reminder's relay starts with the other servers, without the speech key; when it had to
+// take another port, the app is pointed at that one.
+TEST_F(RunScript, StartsTheNotificationRelayAndPointsTheAppAtIt) {
+  ASSERT_EQ(run("chave-da-implantacao"), 0);
+  const std::string relay = environment("notification-relay");
+  ASSERT_FALSE(relay.empty());
+  EXPECT_EQ(relay.find("chave-da-implantacao"), std::string::npos) << relay;
+  EXPECT_NE(readAll(root / "app.args").find("--settings assets/settings.json"), std::string::npos)
+      << readAll(root / "app.args");
+
+  writeScript(root / "scripts" / "start-notification-relay", "echo http://127.0.0.1:8105\n");
+  ASSERT_EQ(run(""), 0);
+  const fs::path moved = root / "build-run" / "settings.json";
+  EXPECT_NE(readAll(root / "app.args").find("--settings build-run/settings.json"),
+            std::string::npos)
+      << readAll(root / "app.args");
+  EXPECT_NE(readAll(moved).find("\"notificationRelayUrl\": \"http://127.0.0.1:8105\""),
+            std::string::npos)
+      << readAll(moved);
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "characters/ManagerQuiz.h"
+#include "platform/engine/Label.h"
 #include "platform/engine/SkinnedMesh.h"
 #include "scenes/LivrosConteudo.h"
 #include "tests/characters/CenaDeTeste.h"
@@ -191,6 +196,43 @@ TEST_F(Quiz, HidingAndShowingTheQuizKeepsItsPathAndDoesNotReplayTheIntro) {
   EXPECT_FALSE(quiz.inicio);
   EXPECT_FALSE(quiz.inicio2);
   EXPECT_EQ(nomeDoClip(fonte()), "Quiz/CorrimentoVaginal/P1");
+}
+
+// The text each node was spoken from, as the book's content gives it.
+std::string textoDoNo(const std::string& caminho) {
+  std::ifstream arquivo(std::filesystem::path(SAUDE_SOURCE_DIR) /
+                        "tools/book-content/quizzes.json");
+  const auto conteudo = nlohmann::json::parse(arquivo);
+  for (const auto& quiz : conteudo["quizzes"])
+    if (quiz["pasta"] == "CorrimentoVaginal") return quiz["nos"][caminho].get<std::string>();
+  return {};
+}
+
+TEST_F(Quiz, TheSpokenNodeIsWrittenAndTheClosingAdviceStaysInViewWithItsPage) {
+  engine::SceneObject& painel = engine.createObject("painelPergunta");
+  painel.setActive(false);
+  quiz.painelPergunta = &painel;
+  quiz.txPergunta = &painel.createChild("txPergunta").addComponent<engine::Label>("");
+  encontra();
+  EXPECT_FALSE(painel.activeSelf()) << "nothing is written during the intro";
+  passaIntro();
+  EXPECT_TRUE(painel.activeSelf());
+  EXPECT_EQ(quiz.txPergunta->text(), textoDoNo("P"));
+  const struct {
+    const char* botao;
+    const char* escrito;
+  } passos[] = {{"btSim", "P1"},    {"btSim", "P11"}, {"btSim", "P11"}, {"btVoltar", "P11"},
+                {"btVoltar", "P1"}, {"btNao", "P10"}, {"btReset", "P"}};
+  for (const auto& p : passos) {
+    quiz.verificaCollider(p.botao);
+    EXPECT_EQ(quiz.txPergunta->text(), textoDoNo(p.escrito)) << p.botao << " " << p.escrito;
+    engine.runFor(0.2, kFrame);
+  }
+  conteudo.objeto->setActive(false);
+  EXPECT_FALSE(painel.activeSelf()) << "the page was lost";
+  conteudo.objeto->setActive(true);
+  EXPECT_TRUE(painel.activeSelf());
+  EXPECT_EQ(quiz.txPergunta->text(), textoDoNo("P"));
 }
 
 TEST_F(Quiz, TheFaceFollowsTheSpeechAndBlinksAlsoInSilence) {

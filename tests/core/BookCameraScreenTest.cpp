@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <vector>
 
+#include "platform/engine/Camera.h"
+#include "platform/engine/Collider.h"
 #include "tests/support/ConsoleHarness.h"
 
 namespace {
@@ -43,6 +47,82 @@ TEST(BookCamera, EveryReleaseOfATapFocusesTheCameraOnce) {
             0)
       << run.err();
   EXPECT_EQ(run.object("ARCamera")["components"]["CameraFocus"]["autofocusCount"], 2);
+}
+
+// The hint and the question of a quiz are drawn over the camera view: the avatar's head and the
+// voice marker of a found cover or quiz page stay clear of every panel the screen shows.
+TEST(BookCamera, ThePanelsLeaveTheHeadAndTheVoiceMarkerOfAFoundPageInView) {
+  struct Case {
+    const char* alvo;
+    const char* cabeca;
+    const char* voz;
+    double espera;
+  };
+  for (const Case& c : {Case{"Capalivro", "Capalivro/drsaude", "Capalivro/voz", 2.2},
+                        Case{"Corrimento", "Corrimento/quizCorrimento", "Conteudo/voz", 25}}) {
+    SCOPED_TRACE(c.alvo);
+    ConsoleHarness run(livros());
+    ASSERT_EQ(run.script(std::string("track ") + c.alvo + " TRACKED\nwait " +
+                         std::to_string(c.espera) + "\n"),
+              0)
+        << run.err();
+    std::vector<std::array<double, 4>> paineis;
+    const engine::Json dump = run.dump();
+    for (const auto& object : dump["objects"]) {
+      const std::string path = object["path"];
+      if (!object["shown"].get<bool>() || !object["components"].contains("Card")) continue;
+      if (path.rfind("Canvas/", 0) != 0 || !object.contains("screenRect")) continue;
+      paineis.push_back(object["screenRect"].get<std::array<double, 4>>());
+    }
+    ASSERT_FALSE(paineis.empty());
+    engine::Camera* camera = engine::mainCamera(run.engine());
+    ASSERT_NE(camera, nullptr);
+    for (const char* nome : {c.cabeca, c.voz}) {
+      engine::SceneObject* objeto = run.engine().find(nome);
+      ASSERT_NE(objeto, nullptr) << nome;
+      EXPECT_TRUE(objeto->activeInHierarchy()) << nome;
+      // The middle and the corners of the object's box, as its scale spans it.
+      const engine::Vector3 meio = engine::worldPosition(*objeto);
+      const engine::Vector3 escala = engine::worldScale(*objeto);
+      for (const auto& [dx, dy] : {std::pair{0.f, 0.f}, std::pair{-.5f, -.5f}, std::pair{.5f, -.5f},
+                                   std::pair{-.5f, .5f}, std::pair{.5f, .5f}}) {
+        auto ponto =
+            camera->worldToScreen({meio.x + dx * escala.x, meio.y + dy * escala.y, meio.z});
+        ASSERT_TRUE(ponto) << nome;
+        for (const auto& r : paineis)
+          EXPECT_FALSE(ponto->x >= r[0] && ponto->x <= r[0] + r[2] && ponto->y >= r[1] &&
+                       ponto->y <= r[1] + r[3])
+              << nome << " at " << ponto->x << "," << ponto->y << " is under a panel at " << r[0]
+              << "," << r[1] << " " << r[2] << "x" << r[3];
+      }
+    }
+  }
+}
+
+// A disease page's texture is 512 pixels wide with its body text at 26
+// (tools/make-book-pictures.sh): drawn across the panel, that text must reach 16 pixels on a small
+// phone's screen.
+TEST(BookCamera, TheDiseasePanelsTextIsDrawnLargeEnoughToRead) {
+  constexpr double kLarguraDaTextura = 512;
+  constexpr double kCorpoNaTextura = 26;
+  AppOptions options = livros();
+  options.screenWidth = 540;
+  options.screenHeight = 960;
+  ConsoleHarness run(options);
+  ASSERT_EQ(run.script("track HPV1 TRACKED\nwait 2\n"), 0) << run.err();
+  engine::SceneObject* painel = run.engine().find("HPV1/HPV1/painel");
+  ASSERT_NE(painel, nullptr);
+  ASSERT_TRUE(painel->activeInHierarchy());
+  engine::Camera* camera = engine::mainCamera(run.engine());
+  ASSERT_NE(camera, nullptr);
+  const engine::Vector3 meio = engine::worldPosition(*painel);
+  const float metade = engine::worldScale(*painel).x / 2;
+  auto esquerda = camera->worldToScreen({meio.x - metade, meio.y, meio.z});
+  auto direita = camera->worldToScreen({meio.x + metade, meio.y, meio.z});
+  ASSERT_TRUE(esquerda && direita);
+  const double largura = direita->x - esquerda->x;
+  EXPECT_GE(kCorpoNaTextura * largura / kLarguraDaTextura, 16) << "panel " << largura << " px wide";
+  EXPECT_LE(largura, 540) << "the panel fits the screen";
 }
 
 }  // namespace

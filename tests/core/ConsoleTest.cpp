@@ -108,8 +108,8 @@ TEST(Console, PressesByNumberPathAndBinding) {
   ASSERT_EQ(run.script("press Canvas/canvasBts/btHome\n"), 0) << run.err();
   EXPECT_EQ(run.dump()["scene"], "principal_2");
   std::string screen = run.console().screen();
-  EXPECT_NE(screen.find("[13] btLivro0 \"Bíblia da Saúde\""), std::string::npos) << screen;
-  ASSERT_EQ(run.script("press 13\n"), 0);
+  EXPECT_NE(screen.find("[15] btLivro0 \"Bíblia da Saúde\""), std::string::npos) << screen;
+  ASSERT_EQ(run.script("press 15\n"), 0);
   EXPECT_EQ(run.dump()["shared"]["IndiceAux.Livros"], 0);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/IndiceAux.h"
@@ -182,6 +183,47 @@ TEST(PreAtendimento, StoresTheFirstLabelOfTheSelectedElement) {
   hub->btPreAtendimento(0);
   EXPECT_EQ(GerenciadorAguaCafe::idPreatendimento, "12");
   EXPECT_TRUE(run.logged("W name: 12"));
+}
+
+}  // namespace
+
+namespace {
+
+// Both menus group every button in cards, each headed by its icon, the book camera's first.
+TEST(Menu, GroupsEveryButtonInCardsWithIconsTheBookCameraFirst) {
+  for (const char* scene : {"principal_2", "principal"}) {
+    SCOPED_TRACE(scene);
+    AppOptions options;
+    options.scene = scene;
+    ConsoleHarness run(options);
+    ASSERT_EQ(run.script("frames 1\n"), 0) << run.err();
+    const std::string menu = "Canvas/BannerMenu/";
+    std::string firstButton;
+    int cards = 0;
+    const engine::Json dump = run.dump();
+    for (const auto& object : dump["objects"]) {
+      const std::string path = object["path"];
+      if (path.rfind(menu, 0) != 0 || !object["shown"].get<bool>()) continue;
+      const std::string inMenu = path.substr(menu.size());
+      const auto slash = inMenu.find('/');
+      if (object["components"].contains("Button") && firstButton.empty()) firstButton = inMenu;
+      if (object["components"].contains("Button") && slash == std::string::npos &&
+          inMenu != "btIndice")
+        ADD_FAILURE() << inMenu << " is a button outside the menu's cards";
+      if (inMenu.ends_with("/Cabecalho/Icone")) {
+        ++cards;
+        const std::string card = inMenu.substr(0, slash);
+        EXPECT_EQ(object["components"]["RawImage"]["texture"], "Menu/" + card);
+      }
+    }
+    EXPECT_EQ(firstButton, "Camera/btRealidadeAumentada");
+    EXPECT_GE(cards, 6);
+    EXPECT_TRUE(run.logLines().end() == std::find_if(run.logLines().begin(), run.logLines().end(),
+                                                     [](const std::string& line) {
+                                                       return line.find("scene texture missing") !=
+                                                              std::string::npos;
+                                                     }));
+  }
 }
 
 }  // namespace

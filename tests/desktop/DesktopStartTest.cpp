@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <stdio.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "tests/support/TempFolder.h"
 
@@ -85,6 +89,54 @@ TEST_F(DesktopStart, AnUnknownChoiceStopsTheStartNamingTheOptionAndItsValues) {
   const auto lines = errLines();
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "--speech: servce not in {scripted,service}");
+}
+
+TEST_F(DesktopStart, TheLogGoesToTheDataFolderAndTheTerminalSaysWhere) {
+  // A blood-pressure diary with one reading: its screen, opened on that kind, logs the count at
+  // error level and the reading at warning level.
+  fs::create_directories(dir / "data");
+  std::ofstream(dir / "data/datapressao.json")
+      << R"({"data":[{"id":0,"datahora":"05/03/2026 14:07","medida":"130/80"}],"status":200})";
+  // The shell's number is the program's once it has exec'd: the test can stop it.
+  const std::string line =
+      "echo $$; SDL_AUDIODRIVER=dummy exec " SAUDE_DESKTOP_PROGRAM " --assets " SAUDE_SOURCE_DIR
+      "/assets --data-dir " +
+      (dir / "data").string() +
+      " --scene Batimentos --audio silent --microphone scripted --speech scripted 2>" +
+      (dir / "err").string();
+  FILE* out = popen(line.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  char text[4096];
+  ASSERT_NE(fgets(text, sizeof text, out), nullptr);
+  const pid_t program = std::stoi(text);
+  // Written once the app has started, after the system events of its first scene.
+  std::string said;
+  while (said.rfind("Log lines go to ", 0) != 0 && fgets(text, sizeof text, out))
+    said = text;
+  const fs::path log = dir / "data/saude.log";
+  // The screen's ordinary events reach the file.
+  auto screenLogged = [&log] {
+    std::ifstream in(log);
+    std::vector<std::string> lines;
+    for (std::string written; std::getline(in, written);)
+      lines.push_back(written);
+    return lines == std::vector<std::string>{"E 1", "W 130/80"};
+  };
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!screenLogged() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  kill(program, SIGTERM);
+  const int status = pclose(out);
+  EXPECT_EQ(said, "Log lines go to " + log.string() + " (--log - shows them here).\n");
+  EXPECT_TRUE(screenLogged());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  // ...and none reaches the terminal.
+  for (const auto& errLine : errLines()) {
+    EXPECT_NE(errLine.rfind("E ", 0), 0u) << errLine;
+    EXPECT_NE(errLine.rfind("W ", 0), 0u) << errLine;
+  }
+  EXPECT_EQ(fs::status(log).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
 }
 
 }  // namespace

@@ -143,6 +143,28 @@ TEST_F(DesktopWindowTest, DraggingTheSliderMovesItsValue) {
   EXPECT_GT(slider->value(), before + 50);
 }
 
+TEST_F(DesktopWindowTest, TheArrowKeysStepTheSliderThatWasPressed) {
+  auto* slider = gallery.engine.find("Canvas/peso")->getComponent<engine::Slider>();
+  slider->setKeyStep(0.5f);
+  // Before the slider holds the selection the keys move nothing.
+  const float untouched = slider->value();
+  key(SDLK_RIGHT);
+  EXPECT_EQ(slider->value(), untouched);
+  click(rectOf("peso").centre());
+  const float start = slider->value();
+  struct Case {
+    SDL_Keycode key;
+    float moved;
+  };
+  float expected = start;
+  for (const Case& c : {Case{SDLK_RIGHT, 0.5f}, Case{SDLK_UP, 0.5f}, Case{SDLK_LEFT, -0.5f},
+                        Case{SDLK_DOWN, -0.5f}, Case{SDLK_DOWN, -0.5f}}) {
+    key(c.key);
+    expected += c.moved;
+    EXPECT_FLOAT_EQ(slider->value(), expected) << SDL_GetKeyName(c.key);
+  }
+}
+
 TEST_F(DesktopWindowTest, ADropDownOpensAndAClickOnAnOptionChoosesIt) {
   auto* dropdown = gallery.engine.find("Canvas/genero")->getComponent<engine::Dropdown>();
   click(rectOf("genero").centre());

@@ -477,3 +477,20 @@ TEST(ScrollView, ADragScrollsInsteadOfPressingAndGlidesAfterTheRelease) {
 }
 
 }  // namespace
+
+namespace {
+
+// A phone turned sideways keeps its text's size: the reference turns with the screen.
+TEST(CanvasScaler, FitsTheReferenceTurnedAsTheScreenIs) {
+  const engine::CanvasScaler scaler;
+  const struct {
+    float width, height, scale;
+  } cases[] = {{540, 960, 0.5f},      {960, 540, 0.5f},      {1080, 1920, 1},
+               {1920, 1080, 1},       {1200, 1920, 1},       {1920, 1200, 1},
+               {720, 1600, 2.0f / 3}, {1600, 720, 2.0f / 3}, {1000, 1000, 0.52083f}};
+  for (const auto& c : cases)
+    EXPECT_NEAR(scaler.scaleFactor(c.width, c.height), c.scale, 1e-4f)
+        << c.width << "x" << c.height;
+}
+
+}  // namespace

@@ -116,6 +116,30 @@ TEST_F(IndiceList, NoMatchGivesHeight200) {
   EXPECT_EQ(altura(), 200.0f);
 }
 
+TEST_F(IndiceList, ASearchThatMatchesNothingSaysSoUntilOneMatches) {
+  auto& aviso = scene_kit::label(*indice->NavRoot->parent(), "txSemResultados", "");
+  aviso.object().setActive(false);
+  indice->txSemResultados = &aviso;
+  escreve("Livro", "Um\nDois");
+  struct Caso {
+    const char* busca;
+    bool aviso;
+  };
+  for (const Caso& c : {Caso{"", false}, Caso{"xyz", true}, Caso{"dois", false}, Caso{"ç", true}}) {
+    constroi(c.busca);
+    EXPECT_EQ(aviso.object().activeSelf(), c.aviso) << c.busca;
+    if (c.aviso) {
+      EXPECT_EQ(aviso.text(),
+                std::string("Nenhum item do sumário contém \u201c") + c.busca + "\u201d.");
+    }
+  }
+  // A table that could not be read lists nothing, and says nothing of the search.
+  indice->resourceIndice = "Ausente";
+  indice->paginas.clear();
+  constroi("xyz");
+  EXPECT_FALSE(aviso.object().activeSelf());
+}
+
 TEST_F(IndiceList, ARebuildReplacesTheEntriesAndKeepsTheHeader) {
   escreve("Livro", "Pele\nOssos\nPulmões");
   constroi();
@@ -243,6 +267,17 @@ TEST(IndiceScenes, TheSearchFieldRebuildsTheList) {
   }
   EXPECT_EQ(lista->getComponent<engine::RectTransform>()->size().y,
             65.0f * (lista->childCount() - 1) + 200.0f);
+}
+
+TEST(IndiceScenes, ASearchWithoutMatchSaysSoInTheList) {
+  ConsoleHarness run;
+  ASSERT_EQ(run.script("press btLivro0\npress btlista\n"
+                       "type Canvas/indiceBiblia/Conteudo/inputBusca zzz\n"),
+            0)
+      << run.err();
+  auto aviso = run.object("Canvas/indiceBiblia/Conteudo/txSemResultados");
+  EXPECT_EQ(aviso["shown"], true);
+  EXPECT_EQ(aviso["components"]["Label"]["text"], "Nenhum item do sumário contém \u201czzz\u201d.");
 }
 
 }  // namespace

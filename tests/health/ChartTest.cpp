@@ -47,8 +47,7 @@ TEST(Chart, ShowsTheLastThirtyEntriesAndPagesToTheOlderOnes) {
   EXPECT_EQ(chart(run)["firstVisible"], 10);
   ASSERT_EQ(run.script("press btAnteriores\n"), 0) << run.err();
   EXPECT_EQ(chart(run)["firstVisible"], 0);
-  ASSERT_EQ(run.script("press btAnteriores\npress btRecentes\npress btRecentes\n"), 0)
-      << run.err();
+  ASSERT_EQ(run.script("press btAnteriores\npress btRecentes\npress btRecentes\n"), 0) << run.err();
   EXPECT_EQ(chart(run)["firstVisible"], 10);
 }
 
@@ -105,6 +104,31 @@ TEST(Chart, TheCounterShowsTheLastFourteenDaysAsBarsWithGapsForDaysWithoutRecord
   EXPECT_EQ(values[12], 7);
   EXPECT_EQ(values[13], 1) << "today's press is in the chart at once";
   EXPECT_EQ(g["yMin"], 0);
+}
+
+TEST(Chart, TheCountersAxisCountsWholeGlassesAndCups) {
+  struct Case {
+    int counter;
+    const char* today;
+    std::vector<std::string> ticks;
+  };
+  const Case cases[] = {
+      {0, "1", {"0", "1"}},
+      {0, "2", {"0", "1", "2"}},
+      {1, "3", {"0", "1", "2", "3"}},
+      {1, "12", {"0", "5", "10", "15"}},
+  };
+  for (const Case& c : cases) {
+    ConsoleHarness run;
+    writeFile(run.dataDir() / (c.counter == 0 ? "dataagua.json" : "datacafe.json"),
+              std::string(R"({"data":[{"id":0,"datahora":"05/03/2026","medida":")") + c.today +
+                  R"("}],"status":200})");
+    ASSERT_EQ(
+        run.script("press ManagerLinks.btAguaCafe(" + std::to_string(c.counter) + ")\nframes 1\n"),
+        0)
+        << run.err();
+    EXPECT_EQ(chart(run)["yTicks"].get<std::vector<std::string>>(), c.ticks) << c.today;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "health/TipoDeMedida.h"
+#include "platform/engine/RectTransform.h"
 #include "tests/health/HealthFixtures.h"
 
 namespace {
@@ -223,6 +225,64 @@ TEST(DiaryScreen, AHundredThousandEntriesAreAllKeptBySaving) {
   EXPECT_EQ(json["data"][100000]["id"], 100000);
   EXPECT_EQ(json["data"][100000]["medida"], "75");
   EXPECT_TRUE(run.logged("E 100001"));
+}
+
+}  // namespace
+
+namespace {
+
+// The value beside each slider: shown from the opening, stepped by one, typed.
+TEST(DiaryScreen, EachSliderShowsItsValueFromTheStartAndTakesStepsAndTypedValues) {
+  struct Case {
+    int kind;
+    const char* card;     // the slider's card
+    const char* opening;  // the field as the screen opens
+    const char* unit;
+    const char* commands;  // on the card's row "ajuste"
+    const char* field;     // the field afterwards
+    const char* shown;     // tx_valor afterwards
+    const char* saved;     // the entry Gravar writes
+  };
+  const Case cases[] = {
+      {0, "_slider2Obj", "120", "mmHg", "press @/btMais\npress @/btMais\n", "122", "122/80 mmHg",
+       "122/80"},
+      {0, "Valor", "80", "mmHg", "press @/btMenos\n", "79", "120/79 mmHg", "120/79"},
+      {0, "Valor", "80", "mmHg", "type @/valor 95\n", "95", "120/95 mmHg", "120/95"},
+      {1, "Valor", "80", "bpm", "press @/btMais\n", "81", "81 bpm", "81"},
+      // A value outside the slider's range is not taken: the slider keeps its own.
+      {2, "Valor", "100", "mg/dL", "type @/valor 9999\n", "9999", "Glicose", "100"},
+      {3, "Valor", "100,0", "kg", "press @/btMenos\n", "99,9", "99,9 kg", "99,9"},
+      {3, "Valor", "100,0", "kg", "type @/valor 72,5\n", "72,5", "72,5 kg", "72,5"},
+  };
+  for (const Case& c : cases) {
+    ConsoleHarness run;
+    ASSERT_EQ(run.script(open(c.kind)), 0) << run.err();
+    const std::string row = std::string("Canvas/") + c.card + "/ajuste";
+    EXPECT_EQ(run.object(row + "/valor")["components"]["InputField"]["text"], c.opening)
+        << c.kind << " " << c.card;
+    EXPECT_EQ(text(run, row + "/unidade"), c.unit);
+    std::string commands = c.commands;
+    for (std::size_t at; (at = commands.find('@')) != std::string::npos;)
+      commands.replace(at, 1, row);
+    ASSERT_EQ(run.script(commands + "press btGravar\n"), 0) << run.err();
+    EXPECT_EQ(run.object(row + "/valor")["components"]["InputField"]["text"], c.field)
+        << c.commands;
+    EXPECT_EQ(text(run, "Canvas/tx_valor"), c.shown) << c.commands;
+    const std::filesystem::path file =
+        run.dataDir().string() + TipoDeMedida::da(TipoDeMedida::Tela::Diario, c.kind)->arquivo;
+    EXPECT_EQ(readJson(file)["data"][0]["medida"], c.saved) << c.commands;
+  }
+}
+
+TEST(DiaryScreen, TheSystolicSliderComesBeforeTheDiastolic) {
+  ConsoleHarness run;
+  ASSERT_EQ(run.script(open(0)), 0) << run.err();
+  auto& layout = run.engine().layout();
+  layout.update();
+  auto top = [&run](const char* path) {
+    return run.engine().find(path)->getComponent<engine::RectTransform>()->screenRect().y;
+  };
+  EXPECT_LT(top("Canvas/_slider2Obj/_slider2"), top("Canvas/Valor/_slider"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "health/ExportacaoMedidas.h"
 #include "tests/health/HealthFixtures.h"
@@ -81,19 +82,41 @@ TEST(Export, TheClinicalRecordCodesEveryVitalSignWithLoincAndUcum) {
   EXPECT_EQ(componentes[1]["valueQuantity"]["code"], "mm[Hg]");
   EXPECT_FALSE(obs(0).contains("valueQuantity"));
 
+  // A glucose reading of the diary is a home meter's, whose moment the files do not keep: its
+  // broader code comes second, and the record says what is not known.
   struct Case {
     int indice;
-    const char* codigo;
+    std::vector<std::string> codigos;
     double valor;
     const char* ucum;
     const char* quando;
+    const char* nota;
   };
-  const Case cases[] = {{1, "8867-4", 64, "/min", "2026-03-04T22:15:00-03:00"},
-                        {2, "2339-0", 98, "mg/dL", "2026-01-01T07:05:00-03:00"},
-                        {3, "29463-7", 72.5, "kg", "2026-03-02T07:00:00-03:00"}};
+  const Case cases[] = {{1, {"8867-4"}, 64, "/min", "2026-03-04T22:15:00-03:00", nullptr},
+                        {2,
+                         {"41653-7", "2339-0"},
+                         98,
+                         "mg/dL",
+                         "2026-01-01T07:05:00-03:00",
+                         "Medida em casa pela própria pessoa, com glicosímetro. O momento da "
+                         "medida em relação às refeições (jejum, antes ou 2 h após uma refeição, "
+                         "aleatória) não foi registrado."},
+                        {3, {"29463-7"}, 72.5, "kg", "2026-03-02T07:00:00-03:00", nullptr}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.codigos[0]);
     auto o = obs(c.indice);
-    EXPECT_EQ(loinc(o["code"]), c.codigo);
+    std::vector<std::string> codigos;
+    for (const auto& codificacao : o["code"]["coding"]) {
+      EXPECT_EQ(codificacao["system"], "http://loinc.org");
+      codigos.push_back(codificacao["code"]);
+    }
+    EXPECT_EQ(codigos, c.codigos);
+    if (c.nota) {
+      ASSERT_EQ(o["note"].size(), 1u);
+      EXPECT_EQ(o["note"][0]["text"], c.nota);
+    } else {
+      EXPECT_FALSE(o.contains("note"));
+    }
     EXPECT_EQ(o["code"]["coding"][0]["system"], "http://loinc.org");
     EXPECT_EQ(o["valueQuantity"]["value"], c.valor);
     EXPECT_EQ(o["valueQuantity"]["code"], c.ucum);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "health/ManagerParans.h"
 #include "tests/health/HealthFixtures.h"
 
 namespace {
@@ -50,6 +51,21 @@ TEST(HeartRateScreen, NothingIsSavedBeforeTheSliderGivesABeat) {
       << run.err();
   EXPECT_FALSE(std::filesystem::exists(run.dataDir() / "databatimentos.json"));
   EXPECT_FALSE(run.logged("E p1"));
+}
+
+TEST(HeartRateScreen, GravarWithoutABeatSaysWhyAndASaveClearsIt) {
+  ConsoleHarness run;
+  const std::string message = std::string(kPanel) + "/msgGravacao";
+  ASSERT_EQ(run.script(openDiary(1) + "press btParametros\nframes 1\n"
+                                      "press ManagerParans.btGravar()\n"),
+            0)
+      << run.err();
+  EXPECT_EQ(text(run, message), ManagerParans::kSemBatimentos);
+  ASSERT_EQ(run.script("slide Canvas/painelParametros/slider 64\npress ManagerParans.btGravar()\n"),
+            0)
+      << run.err();
+  EXPECT_EQ(text(run, message), "");
+  EXPECT_EQ(readJson(run.dataDir() / "databatimentos.json")["data"][0]["medida"], "64");
 }
 
 TEST(HeartRateScreen, TheDiaryOffersItOnlyOnHeartRate) {

@@ -6,7 +6,7 @@
 #include "platform/speech/ScriptedMicrophone.h"
 #include "platform/speech/ScriptedSpeechClient.h"
 #include "platform/speech/ScriptedSpeechService.h"
-#include "tests/online/OnlineTestKit.h"
+#include "tests/online/OnlineRuns.h"
 
 namespace {
 
@@ -157,7 +157,7 @@ TEST_F(Voz, WithoutAMicrophoneTheRecordingStopsAtOnceAndTheButtonCanBePressedAga
   EXPECT_EQ(voz->recordingRoutine(), 0);
   EXPECT_TRUE(painel->activeSelf());
   EXPECT_TRUE(voz->btAudioVoz->interactable);
-  EXPECT_EQ(resultado(), "Aguarde...");
+  EXPECT_EQ(resultado(), CapturaVoz::kSemMicrofone);
   ASSERT_EQ(script("mic on\npress btAudioVoz\nframes 2\n"), 0) << run->err();
   EXPECT_NE(voz->recordingRoutine(), 0);
   EXPECT_EQ(resultado(), "Fale agora...");

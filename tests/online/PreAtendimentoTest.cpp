@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <set>
 
 #include "health/GerenciadorAguaCafe.h"
+#include "online/CapturaVoz.h"
 #include "online/GerenciadorPreAtendimento.h"
 #include "online/PreAtendimento.h"
 #include "online/ProtocoloPreAtendimento.h"
@@ -414,6 +416,44 @@ TEST_F(Busca, BuildsTheListAndReplacesTheOldOne) {
   EXPECT_NE(run->script("press ManagerLinks.btPreAtendimento(0)\n"), 0);
 }
 
+TEST_F(Busca, TheTopicsAreButtonsInsideTheirCardThatReadTheTitlesAndOpenTheTopic) {
+  server.set("/app_tlv/api/preatendimento/cabeca",
+             {200, R"([{"id":2,"titulo":"Dor de cabeça"},{"id":5,"titulo":"Tontura"}])"});
+  abreBusca();
+  falaEFecha("cabeca");
+  settle();
+  // The copies start in the frame after the one that made them.
+  run->engine().frame(1.0 / 60);
+  auto lista = entradas();
+  ASSERT_EQ(lista.size(), 2u);
+  auto& layout = run->engine().layout();
+  layout.update();
+  auto rectOf = [](const engine::SceneObject& object) {
+    return object.getComponent<engine::RectTransform>()->screenRect();
+  };
+  const engine::Rect cartao = rectOf(*pre->ObjList);
+  const char* titulos[] = {"Dor de cabeça", "Tontura"};
+  for (std::size_t i = 0; i < lista.size(); ++i) {
+    const engine::SceneObject& botao = *lista[i]->find("Bt");
+    const engine::Rect r = rectOf(botao);
+    EXPECT_TRUE(layout.placed(&botao)) << titulos[i];
+    EXPECT_GT(r.height, 0) << titulos[i];
+    EXPECT_TRUE(cartao.contains({r.x, r.y}) && cartao.contains({r.right() - 1, r.bottom() - 1}))
+        << titulos[i] << " at y " << r.y << ", card from " << cartao.y << " to " << cartao.bottom();
+    EXPECT_EQ(botao.find("Rotulo")->getComponent<engine::Label>()->text(), titulos[i]);
+    // The id stays on the button's first label, where the hub reads it, drawn at no size.
+    EXPECT_EQ(rectOf(*botao.find("Text")).width, 0) << titulos[i];
+    EXPECT_EQ(rectOf(*lista[i]->find("Titulo")).width, 0) << titulos[i];
+  }
+  // A tap on the first row opens its topic.
+  const engine::Vector2 centro = rectOf(*lista[0]->find("Bt")).centre();
+  const std::string ponto = std::to_string(centro.x) + " " + std::to_string(centro.y);
+  ASSERT_EQ(run->script("pointer down " + ponto + "\npointer up " + ponto + "\nframes 2\n"), 0)
+      << run->err();
+  EXPECT_EQ(run->engine().activeSceneName(), "AI_PreAtendimento");
+  EXPECT_EQ(GerenciadorAguaCafe::idPreatendimento, "2");
+}
+
 TEST_F(Busca, AFailedSearchLeavesTheList) {
   const std::vector<Answer> bad = {{200, "not json"},
                                    {200, R"({"id":1})"},
@@ -488,6 +528,34 @@ TEST_F(Busca, ASilentServerLeavesTheScreenUsable) {
   ASSERT_TRUE(runUntil(run->engine(), [&] { return entradas().size() == 1; }));
   EXPECT_EQ(run->app().http().inFlight(), 1u);
   ASSERT_EQ(run->script("press btAudioVoz\n"), 0);
+}
+
+// Without a microphone the typed text is searched as the final transcript would be.
+TEST(VozDigitada, TheTypedTextIsSearchedWhenNoMicrophoneWasFound) {
+  TestServer server([](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"([{"id":2,"titulo":"Dor de cabeça"}])", "application/json");
+  });
+  setenv("SAUDE_SPEECH_APIKEY", "chave-de-teste", 1);
+  ConsoleHarness run(optionsFor(server.base(), "AI_BuscaPorVoz"));
+  unsetenv("SAUDE_SPEECH_APIKEY");
+  ASSERT_EQ(run.script("mic off\npress btAudioVoz\nframes 2\n"), 0) << run.err();
+  EXPECT_EQ(run.object("Canvas/PainelVozGoogle/ResultsField")["components"]["Label"]["text"],
+            CapturaVoz::kSemMicrofone);
+  // Nothing typed: nothing is sent and the panel stays.
+  ASSERT_EQ(run.script("press btBuscar\nframes 2\n"), 0) << run.err();
+  EXPECT_EQ(run.object("Canvas/PainelVozGoogle")["shown"], true);
+  ASSERT_EQ(run.script("type Canvas/PainelVozGoogle/ifield dor de cabeça\n"
+                       "press btBuscar\nsettle\nframes 1\n"),
+            0)
+      << run.err();
+  EXPECT_EQ(run.object("Canvas/PainelVozGoogle")["shown"], false);
+  EXPECT_EQ(server.targets(),
+            std::vector<std::string>{"/app_tlv/api/preatendimento/dor%20de%20cabe%C3%A7a"});
+  EXPECT_EQ(
+      run.object(
+          "Canvas/ObjList/ObjRootPosic/ObjParent/ObjListaBt(Clone)/Bt/Rotulo")["components"]
+                                                                              ["Label"]["text"],
+      "Dor de cabeça");
 }
 
 }  // namespace

@@ -58,6 +58,33 @@ TEST_F(MeshTest, TheAvatarFacesTheCameraAndHasSixteenBlendShapes) {
   }
 }
 
+// The lowest and highest y of the vertices a shape moves, with that shape at a weight.
+std::pair<float, float> heightOf(const Mesh::Primitive& p, std::size_t shape, float weight) {
+  float low = 1e9f;
+  float high = -1e9f;
+  const auto& delta = p.targets[shape];
+  for (std::size_t v = 0; v + 2 < p.positions.size(); v += 3) {
+    if (delta[v] == 0 && delta[v + 1] == 0 && delta[v + 2] == 0) continue;
+    const float y = p.positions[v + 1] + delta[v + 1] * weight / 100;
+    low = std::min(low, y);
+    high = std::max(high, y);
+  }
+  return {low, high};
+}
+
+// The speech shapes take the weights of a spoken greeting, mostly well below 100: at a quarter
+// of its shape the jaw opens the mouth to twice its closed height, and at the full shape the
+// mouth stays below the eyelids.
+TEST_F(MeshTest, TheDoctorsMouthOpensVisiblyAndStaysBelowTheEyes) {
+  auto parts = Mesh::read(kModels / "Avatar.glb");
+  ASSERT_TRUE(parts) << parts.error().message;
+  const Mesh::Primitive& p = (*parts)[0].primitive;
+  ASSERT_GE(p.targets.size(), 16u);
+  auto span = [](std::pair<float, float> y) { return y.second - y.first; };
+  EXPECT_GE(span(heightOf(p, 0, 25)), 2 * span(heightOf(p, 0, 0)));
+  EXPECT_LT(heightOf(p, 0, 100).second, heightOf(p, 15, 0).first);
+}
+
 TEST_F(MeshTest, AMeshIsDrawnWhereTheCameraProjectsIt) {
   auto mesh = Mesh::load(kModels / "Virus.glb");
   ASSERT_TRUE(mesh);

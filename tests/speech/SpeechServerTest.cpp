@@ -1,8 +1,12 @@
 // The reference speech server against clients that misbehave: malformed start messages, idle
 // sessions, too many sessions from one address, noise that never pauses.
+#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sndfile.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <deque>
@@ -135,6 +139,60 @@ INSTANTIATE_TEST_SUITE_P(
                        R"({"type":"start","model":{},"sampleRate":16000,"encoding":"pcm16le"})"},
         MalformedStart{"NoRate", R"({"type":"start","encoding":"pcm16le"})"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The head of the server's answer to an opening request with these extra header lines, each of
+// its lines ending in CRLF.
+std::string answerTo(int port, const std::string& headers) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const std::string request =
+      "GET /fala HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
+      "Connection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
+      "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n" +
+      headers + "\r\n";
+  EXPECT_EQ(send(fd, request.data(), request.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(request.size()));
+  std::string answer;
+  char buffer[1024];
+  while (answer.find("\r\n\r\n") == std::string::npos) {
+    const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+    if (got <= 0) break;
+    answer.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(fd);
+  return answer.substr(0, answer.find("\r\n\r\n") + 2);
+}
+
+// A browser's client sends the key in its subprotocols, base64url without padding; the
+// Authorization header, when there is one, decides alone.
+TEST(SpeechServerKey, ComesInTheAuthorizationHeaderOrABrowsersSubprotocols) {
+  Served served;
+  // "chave-do-servidor" and "outra" in base64url.
+  const std::string right =
+      "Sec-WebSocket-Protocol: saude-speech, saude-speech.bearer.Y2hhdmUtZG8tc2Vydmlkb3I\r\n";
+  const std::string wrong = "Sec-WebSocket-Protocol: saude-speech, saude-speech.bearer.b3V0cmE\r\n";
+  struct Case {
+    const char* what;
+    std::string headers;
+    const char* status;
+  } cases[] = {
+      {"header", std::string("Authorization: Bearer ") + kKey + "\r\n", "101"},
+      {"subprotocol", right, "101"},
+      {"wrong subprotocol key", wrong, "401"},
+      {"no key", "", "401"},
+      {"wrong header beside a right subprotocol", "Authorization: Bearer outra\r\n" + right, "401"},
+  };
+  for (const auto& c : cases) {
+    const std::string answer = answerTo(served.port(), c.headers);
+    EXPECT_EQ(answer.substr(9, 3), c.status) << c.what << ":\n" << answer;
+  }
+  EXPECT_THAT(answerTo(served.port(), right),
+              HasSubstr("\r\nSec-WebSocket-Protocol: saude-speech\r\n"));
+}
 
 TEST(SpeechServerLimits, AnIdleSessionIsClosedWithAnErrorAfterTheIdleTimeOut) {
   Served served({.idleSeconds = 1});

@@ -13,5 +13,10 @@ int main(int argc, char** argv) {
   setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
 #endif
   testing::InitGoogleTest(&argc, argv);
+#ifdef SAUDE_TEST_YIELDS
+  // A program that has yielded to JavaScript's event loop (ASYNCIFY) has left main as far as
+  // the runtime knows, which then drops main's return value: the status goes through exit.
+  std::exit(RUN_ALL_TESTS());
+#endif
   return RUN_ALL_TESTS();
 }

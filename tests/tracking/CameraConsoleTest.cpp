@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/camera/CapturedCamera.h"
 #include "platform/tracking/CameraTracking.h"
 #include "tests/support/ConsoleHarness.h"
+#include "tests/support/FramesUntil.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -72,6 +74,92 @@ TEST(CameraConsoleTest, AVideoFindsAndLosesTheCoverThroughTheHandlersTheSameWayE
       firstRun = lines;
     else
       EXPECT_EQ(lines, firstRun);
+  }
+}
+
+int finds(const ConsoleHarness& run) {
+  int count = 0;
+  for (const auto& line : trackableLines(run))
+    count += line == "I Trackable Capalivro DETECTED -- INITIALIZING";
+  return count;
+}
+
+// A person who reaches the book camera long after the start still sees the recording from its
+// first picture, at every visit; and a page held in view comes back as the recording loops.
+TEST(CameraConsoleTest, TheCameraReadsOnlyWhileItsScreenIsOpenAndAVideoStartsOverAndLoops) {
+  AppOptions options = withCamera((kData / "videos/v0.mp4").string());
+  options.scene = "principal_2";
+  ConsoleHarness console(options);
+  auto& camera = console.backend<camera::CapturedCamera>();
+  ASSERT_EQ(console.script("wait 3.0\n"), 0) << console.err();
+  EXPECT_FALSE(camera.isOpen());
+  EXPECT_EQ(camera.latestFrame(), nullptr) << "the menu reads no picture";
+  int perFind = 0;  // the lines one find writes
+  for (int visit = 1; visit <= 2; ++visit) {
+    SCOPED_TRACE("visit " + std::to_string(visit));
+    ASSERT_EQ(console.script("press btRealidadeAumentada\npress btAbrirCamera\nwait 1.0\n"), 0)
+        << console.err();
+    ASSERT_EQ(console.dump()["scene"], "livros");
+    EXPECT_TRUE(camera.isOpen());
+    EXPECT_TRUE(shown(console, "Capalivro/drsaude"));
+    if (visit == 1) perFind = finds(console);
+    ASSERT_GT(perFind, 0);
+    EXPECT_EQ(finds(console), (2 * visit - 1) * perFind);
+    // The video lasts 2 s: its second run shows the cover at the same time as the first.
+    ASSERT_EQ(console.script("wait 1.2\n"), 0) << console.err();
+    EXPECT_FALSE(shown(console, "Capalivro/drsaude"));
+    ASSERT_EQ(console.script("wait 0.8\n"), 0) << console.err();
+    EXPECT_TRUE(shown(console, "Capalivro/drsaude"));
+    EXPECT_EQ(finds(console), 2 * visit * perFind);
+    ASSERT_EQ(console.script("back\nframes 2\n"), 0) << console.err();
+    ASSERT_EQ(console.dump()["scene"], "principal_2");
+    EXPECT_FALSE(camera.isOpen());
+    EXPECT_EQ(camera.latestFrame(), nullptr);
+    ASSERT_EQ(console.script("wait 2.5\n"), 0) << console.err();
+  }
+  EXPECT_TRUE(errorLines(console).empty());
+}
+
+// A page in view from the first picture: the screen opened again was built anew and is told of
+// the find again, though the recogniser saw the page all along.
+TEST(CameraConsoleTest, APageInViewWhenTheScreenOpensAgainIsFoundAgain) {
+  const TempFolder folder("saude-camera-reopen-test-");
+  for (const char* name : {"p00000.jpg", "p00001.jpg", "p00002.jpg", "p00003.jpg"})
+    std::filesystem::copy_file(kData / "frames" / name, folder.path() / name);
+  AppOptions options = withCamera(folder.path().string());
+  options.scene = "principal_2";
+  ConsoleHarness console(options);
+  for (int visit = 1; visit <= 2; ++visit) {
+    SCOPED_TRACE("visit " + std::to_string(visit));
+    ASSERT_EQ(console.script("press btRealidadeAumentada\npress btAbrirCamera\nwait 0.5\n"), 0)
+        << console.err();
+    EXPECT_TRUE(shown(console, "Capalivro/drsaude"));
+    ASSERT_EQ(console.script("back\nframes 2\n"), 0) << console.err();
+  }
+}
+
+// The desktop's way: the camera and the recogniser on threads of their own, in real time.
+TEST(CameraConsoleTest, OnItsOwnThreadTheCameraAlsoStartsWithItsScreenAndFindsThePageAgain) {
+  AppOptions options = withCamera((kData / "videos/v0.mp4").string());
+  options.scene = "principal_2";
+  options.realTime = true;
+  ConsoleHarness console(options);
+  auto& camera = console.backend<camera::CapturedCamera>();
+  ASSERT_EQ(console.script("frames 10\n"), 0) << console.err();
+  EXPECT_FALSE(camera.isOpen());
+  EXPECT_EQ(camera.latestFrame(), nullptr);
+  auto found = [&] { return shown(console, "Capalivro/drsaude"); };
+  for (int visit = 1; visit <= 2; ++visit) {
+    SCOPED_TRACE("visit " + std::to_string(visit));
+    ASSERT_EQ(console.script("press btRealidadeAumentada\npress btAbrirCamera\nframes 2\n"), 0)
+        << console.err();
+    EXPECT_TRUE(camera.isOpen());
+    ASSERT_TRUE(framesUntil(console.engine(), found, std::chrono::milliseconds(5)));
+    ASSERT_NE(camera.latestFrame(), nullptr);
+    EXPECT_EQ(camera.latestFrame()->opening, std::uint64_t(visit));
+    ASSERT_EQ(console.script("back\nframes 2\n"), 0) << console.err();
+    EXPECT_FALSE(camera.isOpen());
+    EXPECT_EQ(camera.latestFrame(), nullptr);
   }
 }
 

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ContentIdentity.h"
@@ -20,6 +22,9 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kMaxText = 8192;
 constexpr std::size_t kMaxBinary = 65536;
 constexpr const char* kBearer = "Bearer ";
+// A browser's client offers two subprotocols: saude-speech, which the server answers with, and
+// this name followed by "." and its key.
+constexpr const char* kBrowserKeyProtocol = "saude-speech.bearer";
 // Not among the library's named statuses.
 constexpr unsigned kTooManyRequests = 429;
 
@@ -57,6 +62,35 @@ bool sameText(const std::string& a, const std::string& b) {
   for (std::size_t i = 0; i < a.size(); ++i)
     differ |= static_cast<unsigned char>(a[i] ^ (i < b.size() ? b[i] : 0));
   return differ == 0;
+}
+
+// Base64url without padding (RFC 4648 section 5): how a browser's client writes the key into a
+// subprotocol name, whose characters are limited.
+std::string base64Url(const std::string& bytes) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  std::string out;
+  std::uint32_t bits = 0;
+  int count = 0;
+  for (unsigned char c : bytes) {
+    bits = (bits << 8) | c;
+    count += 8;
+    while (count >= 6) {
+      count -= 6;
+      out.push_back(kDigits[(bits >> count) & 63]);
+    }
+  }
+  if (count > 0) out.push_back(kDigits[(bits << (6 - count)) & 63]);
+  return out;
+}
+
+// The opening request's header, empty when it has none or one too long to be a key's.
+std::string requestHeader(lws* wsi, lws_token_indexes token) {
+  int length = lws_hdr_total_length(wsi, token);
+  if (length <= 0 || length > 1024) return {};
+  std::string header(static_cast<std::size_t>(length) + 1, '\0');
+  if (lws_hdr_copy(wsi, header.data(), length + 1, token) != length) return {};
+  header.resize(static_cast<std::size_t>(length));
+  return header;
 }
 
 }  // namespace
@@ -314,14 +348,25 @@ SpeechServer::~SpeechServer() {
   stop();
 }
 
+// The key comes in the Authorization header, or, from a browser, which cannot set that header
+// on a WebSocket, as the subprotocol kBrowserKeyProtocol followed by the key in base64url.
 bool SpeechServer::keyAccepted(lws* wsi) const {
-  int length = lws_hdr_total_length(wsi, WSI_TOKEN_HTTP_AUTHORIZATION);
-  if (length <= 0 || length > 1024 || apiKey_.empty()) return false;
-  std::string header(static_cast<std::size_t>(length) + 1, '\0');
-  if (lws_hdr_copy(wsi, header.data(), length + 1, WSI_TOKEN_HTTP_AUTHORIZATION) != length)
-    return false;
-  header.resize(static_cast<std::size_t>(length));
-  return sameText(header, kBearer + apiKey_);
+  if (apiKey_.empty()) return false;
+  const std::string authorization = requestHeader(wsi, WSI_TOKEN_HTTP_AUTHORIZATION);
+  if (!authorization.empty()) return sameText(authorization, kBearer + apiKey_);
+  const std::string protocols = requestHeader(wsi, WSI_TOKEN_PROTOCOL);
+  const std::string prefix = std::string(kBrowserKeyProtocol) + ".";
+  std::size_t at = 0;
+  while (at < protocols.size()) {
+    const std::size_t end = std::min(protocols.find(',', at), protocols.size());
+    std::string name = protocols.substr(at, end - at);
+    name.erase(0, name.find_first_not_of(' '));
+    name.erase(name.find_last_not_of(' ') + 1);
+    if (name.compare(0, prefix.size(), prefix) == 0)
+      return sameText(name.substr(prefix.size()), base64Url(apiKey_));
+    at = end + 1;
+  }
+  return false;
 }
 
 bool SpeechServer::listen(const std::string& host, int port) {
