@@ -8,6 +8,8 @@ void FullScreenVideo::HabilitaPainel() {
     videoPlayerLoad->play();
   }
   if (painelVideoCamera) painelVideoCamera->setActive(true);
+  if (narracao) narracao->stop();
+  voz_ = Voz::Aguarda;
   if (videoPlayer && !urlVideo) {
     engine().log().error("FullScreenVideo: no source video (urlVideo) to play");
     return;
@@ -16,12 +18,27 @@ void FullScreenVideo::HabilitaPainel() {
     videoPlayer->setUrl(urlVideo->url());
     videoPlayer->play();
   }
+  narrar();
 }
 
 void FullScreenVideo::DesabilitaPainel() {
   if (painelVideoCamera) painelVideoCamera->setActive(false);
+  if (narracao) narracao->stop();
+  voz_ = Voz::Aguarda;
 }
 
 void FullScreenVideo::update() {
   if (videoPlayer && videoPlayer->isPrepared() && videoPlayerLoad) videoPlayerLoad->stop();
+  narrar();
+}
+
+// The narration waits for the video to start, which may take frames of preparing.
+void FullScreenVideo::narrar() {
+  if (!narracao || !videoPlayer || !videoPlayer->isPlaying()) return;
+  if (painelVideoCamera && !painelVideoCamera->activeInHierarchy()) return;
+  if (voz_ == Voz::Falhou || (voz_ == Voz::Narra && narracao->isPlaying())) return;
+  // From the start together, the first time and again once the story has been told.
+  videoPlayer->play();
+  narracao->play();
+  voz_ = narracao->isPlaying() ? Voz::Narra : Voz::Falhou;
 }

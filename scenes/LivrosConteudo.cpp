@@ -333,8 +333,9 @@ FalaSpcetro& buildPersonagem(SceneObject& alvo) {
   botao3d(grupo, "btCResp", "", {0.7f, -1.3f, 0}, escalaResposta, fala.texturaBtC);
   fala.gruopBts = &grupo;
 
-  fala.objVideo = &oculto(personagem, "objVideo", {0, 2.6f, 0.2f});
-  fala.objVideo->setLocalScale({1.6f, 0.9f, 0.05f});
+  // The story is told on a phone's upright screen, 9:16.
+  fala.objVideo = &oculto(personagem, "objVideo", {0, 2.9f, 0.2f});
+  fala.objVideo->setLocalScale({0.9f, 1.6f, 0.05f});
   fala.objVideo->addComponent<engine::Renderer>().material = material("Vídeo da história");
   fala.flu = &oculto(personagem, "flu", {1.1f, 2.2f, 0});
   modelo3d(*fala.flu, material("Balão de fala"), "Modelos/BalaoDeFala");

@@ -193,16 +193,16 @@ std::string arquivoDeRecurso(engine::Engine& engine, const std::string& path) {
   return (engine.resources().root() / path).string();
 }
 
-// The story video on the page; the full-screen panel plays the same one.
-engine::VideoPlayer& personagem(engine::Engine& engine) {
+// The character with the story video on the page; the full-screen panel plays the same one.
+FalaSpcetro& personagem(engine::Engine& engine) {
   SceneObject* objeto = nullptr;
   auto& pagina = alvo<TrackableHandleVideo>(engine, "PersonagemLivro", objeto);
   FalaSpcetro& fala = livros_conteudo::buildPersonagem(*objeto);
   pagina.personagem = &fala.object();
   fala.objVideo->addComponent<tracking::VideoController>().url = "Personagem/Historia";
   auto& video = fala.objVideo->addComponent<engine::VideoPlayer>();
-  video.setUrl(arquivoDeRecurso(engine, "Personagem/Historia.gif"));
-  return video;
+  video.setUrl(arquivoDeRecurso(engine, "Personagem/Historia.mp4"));
+  return fala;
 }
 
 // A picture area across the sheet, 16:9 of its column on a portrait screen.
@@ -213,15 +213,20 @@ SceneObject& tela16por9(SceneObject& parent, std::string nome) {
   return objeto;
 }
 
-void videoEmTelaCheia(SceneObject& canvas, engine::VideoPlayer& historia) {
+void videoEmTelaCheia(SceneObject& canvas, FalaSpcetro& personagem) {
   // Spans the canvas, so that its button can sit in the bar of the ways back.
   SceneObject& tela = scene_kit::panel(canvas, "videoTelaCheia");
   tela.getComponent<engine::RectTransform>()->stretch();
   tela.addComponent<engine::LayoutElement>().setIgnoreLayout(true);
   auto& controle = tela.addComponent<FullScreenVideo>();
-  controle.urlVideo = &historia;
+  controle.urlVideo = personagem.objVideo->getComponent<engine::VideoPlayer>();
   SceneObject& painel = scene_kit::sheet(tela, "painelVideoCamera", false);
-  controle.videoPlayer = &tela16por9(painel, "videoPlayer").addComponent<engine::VideoPlayer>();
+  SceneObject& player = tela16por9(painel, "videoPlayer");
+  controle.videoPlayer = &player.addComponent<engine::VideoPlayer>();
+  // The story's file holds pictures only; its narration is the character's recording.
+  auto& narracao = player.addComponent<engine::AudioSource>();
+  narracao.clip = personagem.audioHistoria;
+  controle.narracao = &narracao;
   auto& carregando = tela16por9(painel, "videoPlayerLoad").addComponent<engine::VideoPlayer>();
   carregando.setUrl(arquivoDeRecurso(canvas.engine(), "Personagem/Carregando.gif"));
   controle.videoPlayerLoad = &carregando;

@@ -41,29 +41,47 @@ void DecodedVideo::decodeInBackground() {
 }
 
 engine::VideoFramePtr DecodedVideo::frameAt(double seconds) {
-  if (state_ != State::Prepared || frames_.empty()) return nullptr;
+  if (state_ != State::Prepared) return nullptr;
   auto index = static_cast<long long>(std::floor(std::max(0.0, seconds) * fps_));
-  return frames_[std::size_t(index % static_cast<long long>(frames_.size()))];
+  if (length_ > 0) index %= length_;
+  if (index < index_ && !rewind()) return picture_;
+  while (index_ < index) {
+    if (index_ + 1 >= kMaxFrames || !capture_.grab()) {
+      length_ = index_ + 1;
+      index %= length_;
+      if (!rewind()) return picture_;
+      continue;
+    }
+    ++index_;
+    cv::Mat picture;
+    // Pictures skipped to catch up with the clock are never converted.
+    if (index_ == index && capture_.retrieve(picture) && !picture.empty())
+      picture_ = toFrame(picture);
+  }
+  return picture_;
+}
+
+bool DecodedVideo::rewind() {
+  cv::Mat picture;
+  if (!capture_.open(file_, cv::CAP_FFMPEG) || !capture_.read(picture) || picture.empty())
+    return false;
+  picture_ = toFrame(picture);
+  index_ = 0;
+  return true;
 }
 
 void DecodedVideo::decode() {
   std::error_code error;
-  cv::VideoCapture capture;
   if (!std::filesystem::is_regular_file(file_, error)) {
     failure_ = "no such file";
   } else if (auto size = checkVideoFrameSize(file_); !size) {
     failure_ = size.error().message;
-  } else {
-    capture.open(file_, cv::CAP_FFMPEG);
   }
-  double fps = capture.isOpened() ? capture.get(cv::CAP_PROP_FPS) : 0;
+  const bool opened = failure_.empty() && rewind();
+  double fps = opened ? capture_.get(cv::CAP_PROP_FPS) : 0;
   fps_ = fps > 0 && fps <= 240 ? fps : kDefaultFps;
-  cv::Mat picture;
-  while (capture.isOpened() && int(frames_.size()) < kMaxFrames && capture.read(picture) &&
-         !picture.empty())
-    frames_.push_back(toFrame(picture));
-  // Published last: a reader on the main thread sees the frames once it sees Prepared.
-  state_ = frames_.empty() ? State::Failed : State::Prepared;
+  // Published last: a reader on the main thread sees the first picture once it sees Prepared.
+  state_ = opened ? State::Prepared : State::Failed;
 }
 
 }  // namespace video

@@ -256,6 +256,19 @@ GLuint SceneRenderer::texture(const std::string& name) {
   return textures_->texture(name);
 }
 
+namespace {
+
+// The largest rectangle of the picture's shape inside the area, in its middle.
+Rect keepingShape(const Rect& area, const engine::VideoFrame& picture) {
+  const float scale = std::min(area.width / static_cast<float>(picture.width),
+                               area.height / static_cast<float>(picture.height));
+  const float width = static_cast<float>(picture.width) * scale;
+  const float height = static_cast<float>(picture.height) * scale;
+  return {area.x + (area.width - width) / 2, area.y + (area.height - height) / 2, width, height};
+}
+
+}  // namespace
+
 GLuint SceneRenderer::videoTexture(const SceneObject& object) {
   const auto* player = object.getComponent<engine::VideoPlayer>();
   if (!player) return 0;
@@ -517,7 +530,7 @@ void SceneRenderer::drawWidget(const engine::Widget& widget) {
     if (dropdown->expanded()) openDropdowns_.push_back(dropdown);
   }
   if (GLuint frame = videoTexture(object)) {
-    batch.image(r, frame);
+    batch.image(keepingShape(r, *videoFrames_["video:" + object.path()].frame), frame);
     drew = true;
   } else if (const auto* image = widget.image) {
     if (image->texture()) {

@@ -35,7 +35,7 @@ class MediaPlugin {
   // A webcam (a device path or number) or a video file.
   engine::Result<std::unique_ptr<camera::FrameReader>> openReader(const std::string& where,
                                                                   bool webcam) const;
-  // A local video decoded whole, now or on a thread of its own.
+  // A local video prepared (opened, its first picture read) now or on a thread of its own.
   std::unique_ptr<engine::VideoStream> openVideo(const std::string& file, bool background) const;
 
  private:

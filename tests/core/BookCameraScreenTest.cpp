@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/AudioClip.h"
+#include "platform/engine/AudioSource.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Collider.h"
+#include "platform/engine/VideoPlayer.h"
 #include "tests/support/ConsoleHarness.h"
 
 namespace {
@@ -35,6 +38,61 @@ TEST(BookCamera, TheFullScreenPanelPlaysTheStoryAfterItsLoadingAnimation) {
       << "the loading animation ends once the video is prepared";
   ASSERT_EQ(run.script("press btFecharVideo\n"), 0) << run.err();
   EXPECT_EQ(run.object("Canvas/videoTelaCheia/painelVideoCamera")["shown"], false);
+}
+
+// The story's file holds pictures only: the panel tells it with the character's recording,
+// started with the pictures, started again with them once told, and silenced by closing.
+TEST(BookCamera, TheFullScreenPanelTellsTheUprightStoryWithItsNarration) {
+  ConsoleHarness run(livros());
+  const std::string painel = "Canvas/videoTelaCheia/painelVideoCamera/videoPlayer";
+  engine::SceneObject* objeto = run.engine().find(painel);
+  ASSERT_NE(objeto, nullptr);
+  auto* video = objeto->getComponent<engine::VideoPlayer>();
+  auto* narracao = objeto->getComponent<engine::AudioSource>();
+  ASSERT_NE(video, nullptr);
+  ASSERT_NE(narracao, nullptr);
+  ASSERT_NE(narracao->clip, nullptr);
+  EXPECT_EQ(narracao->clip->name, "Personagem/Historia");
+  EXPECT_FALSE(narracao->isPlaying());
+
+  ASSERT_EQ(run.script("press btVideoTelaCheia\nframes 1\n"), 0) << run.err();
+  ASSERT_TRUE(video->isPlaying());
+  ASSERT_TRUE(narracao->isPlaying()) << "the narration starts with the pictures";
+  EXPECT_DOUBLE_EQ(narracao->time(), video->time());
+  engine::VideoFramePtr primeira = video->frame();
+  ASSERT_NE(primeira, nullptr);
+  EXPECT_EQ(primeira->width, 540);
+  EXPECT_EQ(primeira->height, 960);
+
+  // Later pictures are of the same size and show another scene.
+  ASSERT_EQ(run.script("wait 15\n"), 0) << run.err();
+  engine::VideoFramePtr meio = video->frame();
+  ASSERT_NE(meio, nullptr);
+  EXPECT_EQ(meio->width, 540);
+  EXPECT_EQ(meio->height, 960);
+  EXPECT_NE(meio->rgb, primeira->rgb);
+  EXPECT_TRUE(narracao->isPlaying());
+  EXPECT_DOUBLE_EQ(narracao->time(), video->time());
+
+  auto gravacao = engine::decodeAudioFile(ConsoleHarness::assets() / "Personagem/Historia.mp3",
+                                          "Personagem/Historia");
+  ASSERT_TRUE(gravacao) << gravacao.error().message;
+  const double duracao = (*gravacao)->length();
+  ASSERT_GT(duracao, 20);
+  ASSERT_EQ(run.script("wait " + std::to_string(duracao - 15 + 1) + "\n"), 0) << run.err();
+  ASSERT_TRUE(narracao->isPlaying()) << "a story that has been told is told again";
+  EXPECT_LT(narracao->time(), 2);
+  EXPECT_DOUBLE_EQ(narracao->time(), video->time());
+
+  ASSERT_EQ(run.script("press btFecharVideo\nframes 1\n"), 0) << run.err();
+  EXPECT_FALSE(narracao->isPlaying()) << "closing the panel silences the story";
+
+  // Opening it again tells the story from its first picture.
+  ASSERT_EQ(run.script("wait 3\npress btVideoTelaCheia\nframes 1\n"), 0) << run.err();
+  ASSERT_TRUE(narracao->isPlaying());
+  EXPECT_DOUBLE_EQ(narracao->time(), video->time());
+  ASSERT_NE(video->frame(), nullptr);
+  EXPECT_EQ(video->frame()->rgb, primeira->rgb);
 }
 
 TEST(BookCamera, EveryReleaseOfATapFocusesTheCameraOnce) {

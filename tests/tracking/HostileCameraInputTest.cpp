@@ -193,8 +193,8 @@ TEST(VideoPlayerTest, AVideoOfPicturesPastTheLimitDoesNotPrepareAndSaysWhy) {
       fs::create_directory_symlink(entry.path(), assets / entry.path().filename());
   for (const auto& entry : fs::directory_iterator(ConsoleHarness::assets() / "Personagem"))
     fs::create_symlink(entry.path(), assets / "Personagem" / entry.path().filename());
-  fs::remove(assets / "Personagem/Historia.gif");
-  fs::copy_file(kData / "oversized/huge.mp4", assets / "Personagem/Historia.gif");
+  fs::remove(assets / "Personagem/Historia.mp4");
+  fs::copy_file(kData / "oversized/huge.mp4", assets / "Personagem/Historia.mp4");
 
   AppOptions options = ConsoleHarness::defaults();
   options.scene = "livros";
@@ -208,7 +208,7 @@ TEST(VideoPlayerTest, AVideoOfPicturesPastTheLimitDoesNotPrepareAndSaysWhy) {
   const auto errors = errorLines(console);
   ASSERT_EQ(errors.size(), 1u) << console.err();
   EXPECT_EQ(errors[0].rfind("E VideoPlayer: cannot prepare ", 0), 0u) << errors[0];
-  const std::string why = "Historia.gif: its pictures are 8192x8192, more than 4096x4096 pixels";
+  const std::string why = "Historia.mp4: its pictures are 8192x8192, more than 4096x4096 pixels";
   ASSERT_GE(errors[0].size(), why.size());
   EXPECT_EQ(errors[0].substr(errors[0].size() - why.size()), why);
 }
