@@ -205,11 +205,10 @@ FalaSpcetro& personagem(engine::Engine& engine) {
   return fala;
 }
 
-// A picture area across the sheet, 16:9 of its column on a portrait screen.
-SceneObject& tela16por9(SceneObject& parent, std::string nome) {
-  constexpr float kAltura = 560;
+// A picture area across the sheet, as tall as given; a picture keeps its shape inside.
+SceneObject& areaDeImagem(SceneObject& parent, std::string nome, float altura) {
   SceneObject& objeto = scene_kit::panel(parent, std::move(nome));
-  objeto.addComponent<engine::LayoutElement>().setPreferredHeight(kAltura);
+  objeto.addComponent<engine::LayoutElement>().setPreferredHeight(altura);
   return objeto;
 }
 
@@ -221,13 +220,15 @@ void videoEmTelaCheia(SceneObject& canvas, FalaSpcetro& personagem) {
   auto& controle = tela.addComponent<FullScreenVideo>();
   controle.urlVideo = personagem.objVideo->getComponent<engine::VideoPlayer>();
   SceneObject& painel = scene_kit::sheet(tela, "painelVideoCamera", false);
-  SceneObject& player = tela16por9(painel, "videoPlayer");
+  // The story is upright (9:16): it takes most of the sheet, the small loading ring the rest.
+  SceneObject& player = areaDeImagem(painel, "videoPlayer", 1240);
   controle.videoPlayer = &player.addComponent<engine::VideoPlayer>();
   // The story's file holds pictures only; its narration is the character's recording.
   auto& narracao = player.addComponent<engine::AudioSource>();
   narracao.clip = personagem.audioHistoria;
   controle.narracao = &narracao;
-  auto& carregando = tela16por9(painel, "videoPlayerLoad").addComponent<engine::VideoPlayer>();
+  auto& carregando =
+      areaDeImagem(painel, "videoPlayerLoad", 160).addComponent<engine::VideoPlayer>();
   carregando.setUrl(arquivoDeRecurso(canvas.engine(), "Personagem/Carregando.gif"));
   controle.videoPlayerLoad = &carregando;
   scene_kit::button(painel, "btFecharVideo", "Fechar vídeo", "FullScreenVideo.DesabilitaPainel()",

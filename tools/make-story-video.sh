@@ -78,6 +78,15 @@ def garden(d):
     d.ellipse([260, 300, 320, 360], fill=(230, 70, 60))
 
 
+def hand(d, x, y):
+    skin = (245, 200, 160)
+    d.rounded_rectangle([x, y + 70, x + 130, y + 190], 40, fill=skin)
+    for i in range(4):
+        d.rounded_rectangle([x + 4 + 32 * i, y + 10 * abs(i - 1.5), x + 30 + 32 * i, y + 110], 13,
+                            fill=skin)
+    d.rounded_rectangle([x + 110, y + 100, x + 175, y + 128], 14, fill=skin)
+
+
 def snack(d):
     sky(d, (250, 235, 210), (240, 220, 190))
     d.rectangle([40, 260, 500, 300], fill=(150, 100, 60))
@@ -85,8 +94,8 @@ def snack(d):
     d.rectangle([430, 300, 460, 420], fill=(130, 85, 50))
     d.ellipse([160, 225, 380, 275], fill=(255, 255, 255), outline=(200, 200, 200), width=3)
     d.rounded_rectangle([210, 215, 330, 250], 12, fill=(230, 180, 100))
-    d.ellipse([60, 80, 190, 200], fill=(245, 200, 160))
-    for x, y in [(90, 110), (140, 130), (110, 160), (160, 170)]:
+    hand(d, 60, 60)
+    for x, y in [(90, 150), (140, 170), (110, 200), (150, 120)]:
         d.ellipse([x, y, x + 18, y + 14], fill=(120, 80, 40))
 
 
@@ -101,8 +110,8 @@ def night(d):
 
 def microbes(d):
     sky(d, (225, 245, 230), (200, 230, 210))
-    d.ellipse([150, 60, 390, 400], fill=(245, 200, 160))
-    for x, y, r in [(210, 140, 28), (300, 200, 22), (240, 290, 30), (330, 320, 18)]:
+    hand(d, 150, 50)
+    for x, y, r in [(190, 110, 24), (250, 170, 20), (205, 250, 28), (270, 80, 16)]:
         d.ellipse([x - r, y - r, x + r, y + r], fill=(90, 180, 70), outline=(40, 110, 40), width=3)
         d.ellipse([x - r // 3 - 4, y - 6, x - r // 3 + 4, y + 2], fill=(0, 0, 0))
         d.ellipse([x + r // 3 - 4, y - 6, x + r // 3 + 4, y + 2], fill=(0, 0, 0))
@@ -165,7 +174,8 @@ for i in range(frames):
     scene = int(np.searchsorted(starts, t, side="right")) - 1
     level = loudness[i] / loudest
     if level < 0.08:
-        name = "idlePisca" if i % (3 * fps) < 2 else "idle"
+        # A blink every 3 s, never on the first picture.
+        name = "idlePisca" if i % (3 * fps) >= 3 * fps - 2 else "idle"
     else:
         name = face_names[2 + min(3, int(level * 4))]
     picture = backdrops[scene].copy()
