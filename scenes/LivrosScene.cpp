@@ -202,6 +202,8 @@ FalaSpcetro& personagem(engine::Engine& engine) {
   fala.objVideo->addComponent<tracking::VideoController>().url = "Personagem/Historia";
   auto& video = fala.objVideo->addComponent<engine::VideoPlayer>();
   video.setUrl(arquivoDeRecurso(engine, "Personagem/Historia.mp4"));
+  // Shown with the character's narration by "btHistoria", it plays as it appears.
+  video.playOnEnable = true;
   return fala;
 }
 

@@ -32,6 +32,14 @@ void VideoPlayer::stop() {
   playing_ = false;
 }
 
+void VideoPlayer::onEnable() {
+  if (playOnEnable) play();
+}
+
+void VideoPlayer::onDisable() {
+  if (playOnEnable) stop();
+}
+
 double VideoPlayer::time() const {
   return playing_ ? engine().clock().now() - startedAt_ : 0;
 }

@@ -15,7 +15,11 @@ class VideoPlayer : public ComponentOf<VideoPlayer> {
   static constexpr std::string_view kTypeName = "VideoPlayer";
 
   VideoPlayer() = default;
-  VideoPlayer(const VideoPlayer& other) : ComponentOf(other), url_(other.url_) {}
+  VideoPlayer(const VideoPlayer& other)
+      : ComponentOf(other), playOnEnable(other.playOnEnable), url_(other.url_) {}
+
+  // Plays from the start whenever its object is shown, and stops when it is hidden.
+  bool playOnEnable = false;
 
   const std::string& url() const { return url_; }
   // A different URL drops what was prepared.
@@ -31,6 +35,8 @@ class VideoPlayer : public ComponentOf<VideoPlayer> {
   // The picture to show now; nullptr while not playing or when the decoder draws none.
   VideoFramePtr frame() const;
 
+  void onEnable() override;
+  void onDisable() override;
   void dump(Json& out) const override;
 
  private:

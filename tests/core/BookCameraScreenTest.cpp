@@ -95,6 +95,32 @@ TEST(BookCamera, TheFullScreenPanelTellsTheUprightStoryWithItsNarration) {
   EXPECT_EQ(video->frame()->rgb, primeira->rgb);
 }
 
+// On the page, "btHistoria" shows the story video as the character starts telling it: the
+// video plays while it is shown and stops when the page is lost.
+TEST(BookCamera, ThePagesStoryVideoPlaysWhileTheCharacterTellsIt) {
+  ConsoleHarness run(livros());
+  const std::string personagem = "PersonagemLivro/personagem";
+  ASSERT_EQ(run.script("track PersonagemLivro TRACKED\n"), 0) << run.err();
+  for (int i = 0; i < 120 && !run.object(personagem + "/btHistoria")["shown"].get<bool>(); ++i)
+    ASSERT_EQ(run.script("wait 0.5\n"), 0) << run.err();
+  ASSERT_EQ(run.object(personagem + "/btHistoria")["shown"], true);
+  auto video = [&] { return run.object(personagem + "/objVideo")["components"]["VideoPlayer"]; };
+  EXPECT_EQ(video()["playing"], false);
+
+  ASSERT_EQ(run.script("touch btHistoria\nframes 2\n"), 0) << run.err();
+  ASSERT_EQ(run.object(personagem + "/objVideo")["shown"], true);
+  EXPECT_EQ(video()["playing"], true);
+  auto* fala = run.engine().find(personagem)->getComponent<engine::AudioSource>();
+  ASSERT_NE(fala, nullptr);
+  ASSERT_NE(fala->clip, nullptr);
+  EXPECT_EQ(fala->clip->name, "Personagem/Historia");
+  EXPECT_TRUE(fala->isPlaying());
+
+  ASSERT_EQ(run.script("track PersonagemLivro NO_POSE\nframes 1\n"), 0) << run.err();
+  EXPECT_FALSE(run.engine().find(personagem + "/objVideo")->activeInHierarchy());
+  EXPECT_EQ(video()["playing"], false) << "a lost page's video stops with it";
+}
+
 TEST(BookCamera, EveryReleaseOfATapFocusesTheCameraOnce) {
   ConsoleHarness run(livros());
   ASSERT_EQ(run.script("pointer down 540 960\nframes 3\n"), 0) << run.err();
