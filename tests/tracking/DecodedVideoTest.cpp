@@ -56,9 +56,15 @@ long peakMegabytes() {
 }
 
 // The story is 30 s of 540x960 pictures: held all at once they would be over 500 MB. Read as
-// they come due, a whole loop of it costs about one picture and the decoder's own buffers.
+// they come due, a whole loop of it costs about one picture and the decoder's own buffers
+// (the sanitizers' build holds more of what was freed, still short of all the pictures).
 TEST(DecodedVideoTest, AFullSizeStoryIsShownAtItsSizeWithoutHoldingItsPictures) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The address sanitizer keeps up to 256 MB of freed memory from reuse, and shadows the rest.
+  constexpr long kMegabytes = 450;
+#else
   constexpr long kMegabytes = 150;
+#endif
   auto plugin = video::MediaPlugin::load();
   ASSERT_TRUE(plugin) << plugin.error().message;
   const long before = peakMegabytes();
