@@ -1,67 +1,21 @@
 #include "app/Backends.h"
 
 #include "app/BackendControls.h"
+#include "app/CameraChoice.h"
 #include "app/SpeechChoice.h"
 #include "core/AppSettings.h"
 #include "platform/android/DesktopAndroid.h"
 #include "platform/audio/SdlAudioOutput.h"
 #include "platform/audio/SdlMicrophone.h"
 #include "platform/audio/SilentAudioOutput.h"
-#include "platform/camera/CapturedCamera.h"
-#include "platform/camera/ScriptedCamera.h"
 #include "platform/engine/CurlHttpClient.h"
+#include "platform/engine/ThreadWorker.h"
 #include "platform/speech/AsioWebSocket.h"
 #include "platform/speech/ScriptedMicrophone.h"
 #include "platform/speech/StreamingSpeechService.h"
-#include "platform/tracking/CameraTracking.h"
-#include "platform/tracking/ScriptedTracking.h"
+#include "platform/tracking/TargetReport.h"
 #include "platform/video/OpenCvVideoDecoder.h"
-#include "platform/video/OpenFrameReader.h"
 #include "platform/video/ProbeVideoDecoder.h"
-
-namespace {
-
-// With --camera, the recogniser over the camera's frames: in step with the clock from a frame
-// poller (the same frames give the same reports on every run), or on threads of their own in
-// real time. The camera reads only while a camera screen has it open, and a recording loops,
-// as a page held in view stays in view. Frames that cannot be read, or targets without their
-// pictures, are one error line; the run goes on with the scripted forms and no reports.
-bool chooseCamera(const AppOptions& options, engine::Engine& engine, Backends& b) {
-  auto reader = video::openFrameReader(options.camera);
-  if (!reader) {
-    engine.log().error(reader.error().message);
-    return false;
-  }
-  // Pictures are read on the camera's worker in real time: their notices reach the log through
-  // the main thread.
-  (*reader)->onSkip([&engine, poster = std::make_shared<engine::Poster>(engine.poster())](
-                        const std::string& line) {
-    poster->post([&engine, line] { engine.log().error(line); });
-  });
-  auto captured = std::make_unique<camera::CapturedCamera>(
-      std::move(*reader), std::make_unique<engine::ThreadWorker>(),
-      camera::CapturedCamera::Options{.onWorker = options.realTime, .loop = true});
-  auto recogniser = tracking::CameraTracking::create(engine, *captured, {});
-  if (!recogniser) {
-    engine.log().error(recogniser.error().message);
-    return false;
-  }
-  tracking::CameraTracking& tracking = **recogniser;
-  engine.provide<tracking::ScanAdvisor>(tracking);
-  if (options.realTime) {
-    tracking.start();
-  } else {
-    b.cameraStep = engine.addFramePoller([&engine, &camera = *captured, &tracking] {
-      camera.advanceTo(engine.clock().now());
-      tracking.step(engine.clock().now());
-    });
-  }
-  b.camera = std::move(captured);
-  b.tracking = std::move(*recogniser);
-  return true;
-}
-
-}  // namespace
 
 Backends chooseBackends(const AppOptions& options, engine::Engine& engine,
                         std::function<void(const std::string&)> systemEvents) {
@@ -76,10 +30,9 @@ Backends chooseBackends(const AppOptions& options, engine::Engine& engine,
   } else {
     b.microphone = std::make_unique<speech::ScriptedMicrophone>(engine);
   }
-  if (options.camera.empty() || !chooseCamera(options, engine, b)) {
-    b.camera = std::make_unique<camera::ScriptedCamera>();
-    b.tracking = std::make_unique<tracking::ScriptedTracking>();
-  }
+  chooseCamera(
+      options, engine, b, [] { return std::make_unique<engine::ThreadWorker>(); },
+      options.realTime);
   if (options.audio == AppOptions::Audio::Device) {
     // On the real clock, sound mixed later than it can be heard is dropped, not heard late.
     audio::SdlAudioOutput::Options sound;

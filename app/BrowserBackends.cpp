@@ -3,13 +3,13 @@
 // the scripted form in its place.
 #include "app/BackendControls.h"
 #include "app/Backends.h"
+#include "app/CameraChoice.h"
 #include "app/SpeechChoice.h"
 #include "platform/android/DesktopAndroid.h"
 #include "platform/audio/SilentAudioOutput.h"
-#include "platform/camera/ScriptedCamera.h"
+#include "platform/engine/InlineWorker.h"
 #include "platform/speech/ScriptedMicrophone.h"
 #include "platform/speech/StreamingSpeechService.h"
-#include "platform/tracking/ScriptedTracking.h"
 #include "platform/tracking/TargetReport.h"
 #include "platform/video/OpenCvVideoDecoder.h"
 #include "platform/video/ProbeVideoDecoder.h"
@@ -34,9 +34,9 @@ Backends chooseBackends(const AppOptions& options, engine::Engine& engine,
   if (options.microphone == AppOptions::Microphone::Device)
     notInThisBuild(engine, "--microphone device");
   b.microphone = std::make_unique<speech::ScriptedMicrophone>(engine);
-  if (!options.camera.empty()) notInThisBuild(engine, "--camera");
-  b.camera = std::make_unique<camera::ScriptedCamera>();
-  b.tracking = std::make_unique<tracking::ScriptedTracking>();
+  // No threads: the camera and the recogniser run in step with the frame.
+  chooseCamera(
+      options, engine, b, [] { return std::make_unique<engine::InlineWorker>(); }, false);
   if (options.audio == AppOptions::Audio::Device) notInThisBuild(engine, "--audio device");
   b.audio = std::make_unique<audio::SilentAudioOutput>();
   b.video = std::make_unique<video::OpenCvVideoDecoder>(

@@ -254,6 +254,11 @@ if(SAUDE_WEB_BENCH)
   include(${CMAKE_SOURCE_DIR}/bench/Targets.cmake)
 endif()
 
+# The native build whose reference servers the browser build's tests reach (tests/web's
+# native-server.sh runs them; ./test builds it first, the fixtures build a server there if not).
+set(SAUDE_NATIVE_BUILD ${CMAKE_SOURCE_DIR}/build CACHE PATH
+    "The native build whose reference servers the browser build's tests reach")
+
 enable_testing()
 include(GoogleTest)
 add_subdirectory(tests/web-libs)

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "app/App.h"
 #include "frontends/console/Console.h"
@@ -41,11 +40,9 @@ void settle(App& app, const std::function<void(int)>& runFrames) {
   auto speechBusy = [&app] { return app.controls().speechBusy(kSpeechQuiet); };
   while ((http.inFlight() > 0 || speechBusy()) && !app.engine().quitRequested() &&
          std::chrono::steady_clock::now() < until) {
-    if (http.inFlight() > 0) {
-      http.waitForActivity(frameMilliseconds);
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    // The HTTP client's wait is the pause for the speech service too: in the browser build it
+    // lets the event loop run, where the service's messages arrive.
+    http.waitForActivity(http.inFlight() > 0 ? frameMilliseconds : 2);
     runFrames(1);
   }
 }

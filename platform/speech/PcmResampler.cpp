@@ -11,7 +11,7 @@ struct PcmResampler::State {
 };
 
 PcmResampler::PcmResampler(int fromRate, int toRate)
-    : fromRate_(fromRate), toRate_(toRate), state_(std::make_unique<State>()) {
+    : fromRate_(fromRate), state_(std::make_unique<State>()) {
   state_->stream = SDL_NewAudioStream(AUDIO_F32SYS, 1, fromRate, AUDIO_S16LSB, 1, toRate);
 }
 

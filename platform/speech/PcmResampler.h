@@ -25,7 +25,6 @@ class PcmResampler {
  private:
   struct State;
   int fromRate_;
-  int toRate_;
   std::unique_ptr<State> state_;
 };
 

@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/camera/CapturedCamera.h"
 #include "platform/engine/AudioClip.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Collider.h"
 #include "platform/engine/VideoPlayer.h"
+#include "platform/tracking/CameraTracking.h"
+#include "platform/tracking/ScriptedTracking.h"
 #include "tests/support/ConsoleHarness.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -119,6 +125,63 @@ TEST(BookCamera, ThePagesStoryVideoPlaysWhileTheCharacterTellsIt) {
   ASSERT_EQ(run.script("track PersonagemLivro NO_POSE\nframes 1\n"), 0) << run.err();
   EXPECT_FALSE(run.engine().find(personagem + "/objVideo")->activeInHierarchy());
   EXPECT_EQ(video()["playing"], false) << "a lost page's video stops with it";
+}
+
+std::vector<std::string> linesStartingWith(const ConsoleHarness& run, const std::string& start) {
+  std::vector<std::string> lines;
+  for (const auto& line : run.logLines())
+    if (line.rfind(start, 0) == 0) lines.push_back(line);
+  return lines;
+}
+
+// --camera DIR: pictures of the cover, which the recogniser finds once the book camera screen
+// has opened the camera, in step with the frame in every build (the browser build has no
+// threads to run them on).
+TEST(BookCamera, APictureFolderOfTheCoverIsFoundOnceTheScreenOpensTheCamera) {
+  const TempFolder folder("saude-book-camera-pictures-");
+  const auto frames = std::filesystem::path(SAUDE_SOURCE_DIR) / "tests/tracking/data/frames";
+  for (const char* name : {"p00000.jpg", "p00001.jpg", "p00002.jpg", "p00003.jpg"})
+    std::filesystem::copy_file(frames / name, folder.path() / name);
+  AppOptions options = ConsoleHarness::defaults();
+  options.scene = "principal_2";
+  options.camera = folder.path().string();
+  ConsoleHarness run(options);
+  ASSERT_NE(run.app().backends().as<tracking::CameraTracking>(), nullptr) << run.err();
+  auto& camera = run.backend<camera::CapturedCamera>();
+  ASSERT_EQ(run.script("wait 0.5\n"), 0) << run.err();
+  EXPECT_FALSE(camera.isOpen());
+  EXPECT_EQ(camera.latestFrame(), nullptr) << "the menu reads no picture";
+
+  ASSERT_EQ(run.script("press btRealidadeAumentada\npress btAbrirCamera\nwait 0.5\n"), 0)
+      << run.err();
+  ASSERT_EQ(run.dump()["scene"], "livros");
+  EXPECT_TRUE(camera.isOpen());
+  ASSERT_NE(camera.latestFrame(), nullptr);
+  EXPECT_EQ(run.object("Capalivro/drsaude")["shown"], true);
+  EXPECT_NE(run.object("Capalivro")["components"]["ImageTarget"]["status"], "NO_POSE");
+  auto trackables = linesStartingWith(run, "I Trackable ");
+  ASSERT_FALSE(trackables.empty());
+  EXPECT_EQ(trackables.front(), "I Trackable Capalivro DETECTED -- INITIALIZING");
+  EXPECT_TRUE(linesStartingWith(run, "E ").empty()) << linesStartingWith(run, "E ").front();
+}
+
+// A file that is no video the build can read (the browser build reads none): one error line,
+// and the screen goes on with the scripted tracking.
+TEST(BookCamera, ACameraFileThatCannotBeReadIsOneErrorLineAndTheScriptedTrackingStays) {
+  const TempFolder folder("saude-book-camera-video-");
+  const auto video = folder.path() / "capa.mp4";
+  std::ofstream(video) << "not a video at all";
+  AppOptions options = ConsoleHarness::defaults();
+  options.scene = "livros";
+  options.camera = video.string();
+  ConsoleHarness run(options);
+  ASSERT_EQ(run.script("wait 0.5\n"), 0) << run.err();
+  auto errors = linesStartingWith(run, "E ");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].find('\n'), std::string::npos);
+  EXPECT_NE(run.app().backends().as<tracking::ScriptedTracking>(), nullptr);
+  ASSERT_EQ(run.script("track Capalivro TRACKED\nframes 2\n"), 0) << run.err();
+  EXPECT_EQ(run.object("Capalivro/drsaude")["shown"], true);
 }
 
 TEST(BookCamera, EveryReleaseOfATapFocusesTheCameraOnce) {

@@ -4,8 +4,37 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/online/OnlineRuns.h"
+
+#ifdef SAUDE_APP_SERVER_PORT_FILE
+// The browser build holds no server in the test program: ctest's fixture runs the reference app
+// server natively and hands its port over in a file.
+class ReferenceServer {
+ public:
+  std::string base() const {
+    std::ifstream in(SAUDE_APP_SERVER_PORT_FILE);
+    int port = 0;
+    in >> port;
+    EXPECT_GT(port, 0) << "no port in " << SAUDE_APP_SERVER_PORT_FILE;
+    return "http://127.0.0.1:" + std::to_string(port);
+  }
+};
+#else
 #include "AppServer.h"
-#include "tests/online/OnlineTestKit.h"
+
+class ReferenceServer {
+ public:
+  ReferenceServer()
+      : server_(std::filesystem::path(SAUDE_SOURCE_DIR) / "tools/app-server/content") {
+    EXPECT_TRUE(server_.listen("127.0.0.1", 0));
+  }
+  ~ReferenceServer() { server_.stop(); }
+  std::string base() const { return "http://127.0.0.1:" + std::to_string(server_.boundPort()); }
+
+ private:
+  AppServer server_;
+};
+#endif
 
 namespace {
 
@@ -17,13 +46,11 @@ engine::Json component(const engine::Json& dump, const std::string& path, const 
 }
 
 TEST(PreAtendimentoScript, SearchesAHeadacheAndWalksItToTheEnd) {
-  AppServer server(std::filesystem::path(SAUDE_SOURCE_DIR) / "tools/app-server/content");
-  ASSERT_TRUE(server.listen("127.0.0.1", 0));
+  ReferenceServer server;
   setenv("SAUDE_SPEECH_APIKEY", "chave-do-console", 1);
-  ConsoleHarness run(optionsFor("http://127.0.0.1:" + std::to_string(server.boundPort())));
+  ConsoleHarness run(optionsFor(server.base()));
   int status = run.playScript("preatendimento.saude");
   unsetenv("SAUDE_SPEECH_APIKEY");
-  server.stop();
   ASSERT_EQ(status, 0) << run.err();
 
   EXPECT_NE(run.out().find("Titulo: \"Dor de cabeça\""), std::string::npos) << run.out();

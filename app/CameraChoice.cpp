@@ -1,0 +1,58 @@
+#include "app/CameraChoice.h"
+
+#include "platform/camera/CapturedCamera.h"
+#include "platform/camera/ScriptedCamera.h"
+#include "platform/tracking/CameraTracking.h"
+#include "platform/tracking/ScriptedTracking.h"
+#include "platform/video/OpenFrameReader.h"
+
+namespace {
+
+// The camera reads only while a camera screen has it open, and a recording loops, as a page
+// held in view stays in view. Frames that cannot be read, or targets without their pictures,
+// are one error line.
+bool chooseCaptured(const AppOptions& options, engine::Engine& engine, Backends& b,
+                    const std::function<std::unique_ptr<engine::Worker>()>& makeWorker,
+                    bool onWorkers) {
+  auto reader = video::openFrameReader(options.camera);
+  if (!reader) {
+    engine.log().error(reader.error().message);
+    return false;
+  }
+  // On a worker pictures are read off the main thread: their notices reach the log through it.
+  (*reader)->onSkip([&engine, poster = std::make_shared<engine::Poster>(engine.poster())](
+                        const std::string& line) {
+    poster->post([&engine, line] { engine.log().error(line); });
+  });
+  auto captured = std::make_unique<camera::CapturedCamera>(
+      std::move(*reader), makeWorker(),
+      camera::CapturedCamera::Options{.onWorker = onWorkers, .loop = true});
+  auto recogniser = tracking::CameraTracking::create(engine, *captured, {}, makeWorker());
+  if (!recogniser) {
+    engine.log().error(recogniser.error().message);
+    return false;
+  }
+  tracking::CameraTracking& tracking = **recogniser;
+  engine.provide<tracking::ScanAdvisor>(tracking);
+  if (onWorkers) {
+    tracking.start();
+  } else {
+    b.cameraStep = engine.addFramePoller([&engine, &camera = *captured, &tracking] {
+      camera.advanceTo(engine.clock().now());
+      tracking.step(engine.clock().now());
+    });
+  }
+  b.camera = std::move(captured);
+  b.tracking = std::move(*recogniser);
+  return true;
+}
+
+}  // namespace
+
+void chooseCamera(const AppOptions& options, engine::Engine& engine, Backends& b,
+                  const std::function<std::unique_ptr<engine::Worker>()>& makeWorker,
+                  bool onWorkers) {
+  if (!options.camera.empty() && chooseCaptured(options, engine, b, makeWorker, onWorkers)) return;
+  b.camera = std::make_unique<camera::ScriptedCamera>();
+  b.tracking = std::make_unique<tracking::ScriptedTracking>();
+}
