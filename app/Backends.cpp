@@ -1,7 +1,7 @@
 #include "app/Backends.h"
 
-#include "app/BackendControls.h"
 #include "app/CameraChoice.h"
+#include "app/ProvideBackends.h"
 #include "app/SpeechChoice.h"
 #include "core/AppSettings.h"
 #include "platform/android/DesktopAndroid.h"
@@ -12,8 +12,6 @@
 #include "platform/engine/ThreadWorker.h"
 #include "platform/speech/AsioWebSocket.h"
 #include "platform/speech/ScriptedMicrophone.h"
-#include "platform/speech/StreamingSpeechService.h"
-#include "platform/tracking/TargetReport.h"
 #include "platform/video/OpenCvVideoDecoder.h"
 #include "platform/video/ProbeVideoDecoder.h"
 
@@ -46,21 +44,6 @@ Backends chooseBackends(const AppOptions& options, engine::Engine& engine,
       options.realTime ? video::OpenCvVideoDecoder::Mode::Background
                        : video::OpenCvVideoDecoder::Mode::InStep,
       engine.log());
-
-  b.tracking->connect([&engine](const tracking::TargetReport& report) {
-    return tracking::deliver(engine, report);
-  });
-  engine.provide<android::AndroidSystem>(*b.android);
-  engine.provide<engine::HttpClient>(*b.http);
-  engine.provide<speech::SpeechService>(*b.speech);
-  engine.provide<speech::Microphone>(*b.microphone);
-  engine.provide<camera::CameraSource>(*b.camera);
-  engine.provide<engine::AudioOutput>(*b.audio);
-  engine.provide<engine::VideoDecoder>(*b.video);
-  BackendControls::SpeechBusy speechBusy;
-  if (auto* streaming = b.as<speech::StreamingSpeechService>()) {
-    speechBusy = [streaming](auto quiet) { return streaming->busy(quiet); };
-  }
-  b.controls = std::make_unique<BackendControls>(engine, b, std::move(speechBusy));
+  provideBackends(engine, b);
   return b;
 }

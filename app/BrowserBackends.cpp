@@ -1,16 +1,14 @@
 // chooseBackends of the browser build (cmake/Web.cmake builds it in place of Backends.cpp): the
 // browser's forms where the build has them; a backend it has none of yet is one error line and
 // the scripted form in its place.
-#include "app/BackendControls.h"
 #include "app/Backends.h"
 #include "app/CameraChoice.h"
+#include "app/ProvideBackends.h"
 #include "app/SpeechChoice.h"
 #include "platform/android/DesktopAndroid.h"
 #include "platform/audio/SilentAudioOutput.h"
 #include "platform/engine/InlineWorker.h"
 #include "platform/speech/ScriptedMicrophone.h"
-#include "platform/speech/StreamingSpeechService.h"
-#include "platform/tracking/TargetReport.h"
 #include "platform/video/OpenCvVideoDecoder.h"
 #include "platform/video/ProbeVideoDecoder.h"
 #include "platform/web/BrowserWebSocket.h"
@@ -46,20 +44,6 @@ Backends chooseBackends(const AppOptions& options, engine::Engine& engine,
     b.dataFolder = std::make_unique<engine::IndexedDbFolder>(engine, engine.persistentDataPath());
     engine.provide<engine::DataFolderFlush>(*b.dataFolder);
   }
-  b.tracking->connect([&engine](const tracking::TargetReport& report) {
-    return tracking::deliver(engine, report);
-  });
-  engine.provide<android::AndroidSystem>(*b.android);
-  engine.provide<engine::HttpClient>(*b.http);
-  engine.provide<speech::SpeechService>(*b.speech);
-  engine.provide<speech::Microphone>(*b.microphone);
-  engine.provide<camera::CameraSource>(*b.camera);
-  engine.provide<engine::AudioOutput>(*b.audio);
-  engine.provide<engine::VideoDecoder>(*b.video);
-  BackendControls::SpeechBusy speechBusy;
-  if (auto* streaming = b.as<speech::StreamingSpeechService>()) {
-    speechBusy = [streaming](auto quiet) { return streaming->busy(quiet); };
-  }
-  b.controls = std::make_unique<BackendControls>(engine, b, std::move(speechBusy));
+  provideBackends(engine, b);
   return b;
 }
