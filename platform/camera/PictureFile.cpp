@@ -42,7 +42,8 @@ engine::Result<cv::Mat> readPicture(const std::filesystem::path& file, PictureCo
     return engine::Error{"picture " + file.string() + " is " + FrameLimit::describe(width, height)};
   std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
       stbi_load_from_memory(data, length, &width, &height, &channels, 3), stbi_image_free);
-  if (!pixels) return unreadable;
+  // stb decodes a bitmap header of width 0 to no pixels, which OpenCV refuses by throwing.
+  if (!pixels || width <= 0 || height <= 0) return unreadable;
   const cv::Mat rgb(height, width, CV_8UC3, pixels.get());
   cv::Mat picture;
   cv::cvtColor(rgb, picture,

@@ -8,6 +8,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -111,6 +112,32 @@ TEST(PictureFileTest, AFileThatIsNoPictureSaysSo) {
   auto picture = camera::readPicture(folder / "notes.png", camera::PictureColours::Grey);
   ASSERT_FALSE(picture);
   EXPECT_EQ(picture.error().message, "cannot read picture " + (folder / "notes.png").string());
+}
+
+// A bitmap whose header says 0 pixels wide, found by the picture fuzz target: stb decodes it to
+// no pixels at all, which is no picture either.
+TEST(PictureFileTest, ABitmapOfNoWidthIsNoPicture) {
+  const TempFolder folder("saude-picture-empty-test-");
+  std::string header(54, '\0');
+  auto put = [&header](std::size_t at, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+      header[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  header[0] = 'B';
+  header[1] = 'M';
+  put(2, 54 + 48, 4);  // file size
+  put(10, 54, 4);      // where the pixels start
+  put(14, 40, 4);      // info header size
+  put(18, 0, 4);       // width
+  put(22, 4, 4);       // height
+  put(26, 1, 2);       // planes
+  put(28, 24, 2);      // bits per pixel
+  std::ofstream(folder / "vazia.bmp", std::ios::binary) << header << std::string(48, '\xAA');
+  for (auto colours : {camera::PictureColours::Grey, camera::PictureColours::Bgr}) {
+    auto picture = camera::readPicture(folder / "vazia.bmp", colours);
+    ASSERT_FALSE(picture);
+    EXPECT_EQ(picture.error().message, "cannot read picture " + (folder / "vazia.bmp").string());
+  }
 }
 
 // The camera's folder as the app reads it: the cover in every usable picture, with pictures
