@@ -235,9 +235,11 @@ set(SAUDE_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
 set(saude_page_menu_assets settings.json fonts Menu Banners AguaCafe IMC Medidas Vacinas
                            Relaxamento Respostas Sons checkup Modelos Personagem)
 set(saude_page_book_assets Alvos Doencas Falas Quiz Seguranca Indices)
-add_executable(saude-web ${saude_page}/main.cpp ${saude_page}/WebPage.cpp
-                         ${saude_page}/PageSettings.cpp)
-target_link_libraries(saude-web PRIVATE saude_console)
+add_library(saude_web_page STATIC ${saude_page}/WebPage.cpp ${saude_page}/PageSettings.cpp)
+target_include_directories(saude_web_page PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(saude_web_page PUBLIC saude_console)
+add_executable(saude-web ${saude_page}/main.cpp)
+target_link_libraries(saude-web PRIVATE saude_web_page)
 set_target_properties(saude-web PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SAUDE_PAGE_DIR})
 # Other JavaScript pieces of the page call these (page.js among them); add yours here.
 set(SAUDE_PAGE_EXPORTS _main _malloc _free _saude_page_start _saude_page_back _saude_page_type
