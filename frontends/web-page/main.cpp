@@ -148,6 +148,17 @@ EM_BOOL onKey(int, const EmscriptenKeyboardEvent* event, void*) {
   return EM_TRUE;
 }
 
+// The app's system events are printed as the console prints them; the app's quit (the back key
+// on the menu) leaves the page as Android leaves the app, for the page before it.
+void systemEvent(const std::string& event) {
+  std::cout << "system: " << event << std::endl;
+  if (event == "quit") {
+    EM_ASM({
+      if (Module['saudeQuit']) Module['saudeQuit']();
+    });
+  }
+}
+
 void listen() {
   emscripten_set_touchstart_callback(kCanvas, nullptr, EM_FALSE, onTouch);
   emscripten_set_touchmove_callback(kCanvas, nullptr, EM_FALSE, onTouch);
@@ -188,9 +199,7 @@ EMSCRIPTEN_KEEPALIVE int saude_page_start(const char* origin) {
   options.assets = kAssets;
   options.settings = kPageSettings;
   options.dataDir = kDataFolder;
-  auto started = App::create(
-      options, [](const std::string& event) { std::cout << "system: " << event << std::endl; },
-      toConsole);
+  auto started = App::create(options, systemEvent, toConsole);
   if (!started) {
     error = "error: " + started.error().message;
     return 2;

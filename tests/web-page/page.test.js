@@ -187,6 +187,25 @@ test('a click in a wide window opens the button under it', async () => {
   }
 });
 
+// Android's back on the menu quits the app, which leaves it for what was shown before.
+test('the back key on the menu leaves the page for the one before it', async () => {
+  const before = await browser.newPage();
+  try {
+    await before.goto('data:text/html,<title>before</title>');
+    await before.goto(page.url());
+    await before.waitForFunction(() => window.saude, {timeout: deadline});
+    await before.evaluate(() => saude.ready);
+    await before.goBack();
+    const until = Date.now() + deadline;
+    while (!before.url().startsWith('data:') && Date.now() < until) {
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    assert.strictEqual(before.url(), 'data:text/html,<title>before</title>');
+  } finally {
+    await before.close();
+  }
+});
+
 test('the sound goes to a Web Audio context at its rate', async () => {
   const context = await page.evaluate(() => ({
     state: Module.saudeAudioContext && Module.saudeAudioContext.state,
