@@ -182,6 +182,12 @@ test('a click in a wide window opens the button under it', async () => {
     await wide.mouse.click(at.x, at.y);
     await wide.waitForFunction(() => JSON.parse(saude.command('dump').out).scene !== 'principal_2',
                                {timeout: deadline, polling: 100});
+    // The canvas follows the window's size.
+    await wide.setViewport({width: 1000, height: 640});
+    await wide.waitForFunction(() => {
+      const canvas = document.getElementById('canvas');
+      return canvas.width === 360 && canvas.height === 640;
+    }, {timeout: deadline, polling: 100});
   } finally {
     await wide.close();
   }
