@@ -275,14 +275,18 @@ add_custom_command(
           ${saude_page_books_args} --js-output=${SAUDE_PAGE_DIR}/books.js
   DEPENDS ${saude_page_books_files}
   COMMENT "Packaging the book scenes' assets for the page")
-file(GLOB saude_page_static CONFIGURE_DEPENDS ${saude_page}/static/*)
-set(saude_page_copied ${saude_page}/index.html ${saude_page}/page.js ${saude_page_static})
+# The page's own files, and every file under static/ at the same path below the page's folder.
+file(GLOB_RECURSE saude_page_static RELATIVE ${saude_page}/static CONFIGURE_DEPENDS
+     ${saude_page}/static/*)
+set(saude_page_copied index.html page.js)
+list(TRANSFORM saude_page_static PREPEND static/)
+list(APPEND saude_page_copied ${saude_page_static})
 set(saude_page_outputs "")
 foreach(file ${saude_page_copied})
-  get_filename_component(name ${file} NAME)
+  string(REGEX REPLACE "^static/" "" name ${file})
   add_custom_command(OUTPUT ${SAUDE_PAGE_DIR}/${name}
-                     COMMAND ${CMAKE_COMMAND} -E copy ${file} ${SAUDE_PAGE_DIR}/${name}
-                     DEPENDS ${file})
+                     COMMAND ${CMAKE_COMMAND} -E copy ${saude_page}/${file} ${SAUDE_PAGE_DIR}/${name}
+                     DEPENDS ${saude_page}/${file})
   list(APPEND saude_page_outputs ${SAUDE_PAGE_DIR}/${name})
 endforeach()
 add_custom_target(saude-web-files ALL DEPENDS ${saude_page_outputs} ${SAUDE_PAGE_DIR}/books.data)
