@@ -36,13 +36,13 @@ class AppServer {
  public:
   struct Web {
     // Served at "/" when not empty.
-    std::filesystem::path page;
+    std::filesystem::path page = {};
     // "ws://HOST:PORT/PATH" (or http://): where /speech goes, when not empty.
-    std::string speechUpstream;
+    std::string speechUpstream = {};
     // "http://HOST:PORT[/PATH]": where /relay/... goes, when not empty.
-    std::string relayUpstream;
+    std::string relayUpstream = {};
     // The secret shared with the speech server; POST /speech-token answers when not empty.
-    std::string tokenSecret;
+    std::string tokenSecret = {};
     std::chrono::seconds tokenLifetime{60};
   };
 

@@ -620,10 +620,11 @@ void GatedServer::useTls(const std::filesystem::path& certificate,
   ERR_clear_error();
   if (SSL_CTX_use_certificate_chain_file(context.get(), certificate.c_str()) != 1)
     throw std::runtime_error("cannot use the certificate " + certificate.string());
-  if (SSL_CTX_use_PrivateKey_file(context.get(), key.c_str(), SSL_FILETYPE_PEM) != 1)
-    throw std::runtime_error("cannot use the private key " + key.string());
-  if (SSL_CTX_check_private_key(context.get()) != 1)
-    throw std::runtime_error("the private key " + key.string() + " is not the certificate's");
+  // The library also refuses a key that is not the certificate's.
+  if (SSL_CTX_use_PrivateKey_file(context.get(), key.c_str(), SSL_FILETYPE_PEM) != 1 ||
+      SSL_CTX_check_private_key(context.get()) != 1)
+    throw std::runtime_error("cannot use the private key " + key.string() +
+                             " with the certificate " + certificate.string());
   tls_ = std::move(context);
   gate_->useTls(tls_.get());
 }
