@@ -9,6 +9,7 @@
 #include "ar/ManagerCustons.h"
 #include "ar/ManagerHPV.h"
 #include "ar/ManagerLinkQuiz.h"
+#include "ar/SlidersDosModelos.h"
 #include "ar/TrackableHandleCuston.h"
 #include "ar/TrackableHandleVideo.h"
 #include "characters/FalaBlendshapes.h"
@@ -202,6 +203,8 @@ void modelosHpv(engine::Engine& engine, const Larguras& lista, SceneObject& raiz
   // The sliders side by side under their title, below the models, so that they stay in view.
   SceneObject& sliders = scene_kit::row(paineis, "Sliders");
   scene_kit::onCard(sliders);
+  auto& mostra = paineis.addComponent<SlidersDosModelos>();
+  mostra.painel = &sliders;
   auto& titulo = scene_kit::label(sliders, "Titulo", "Tamanho das verrugas");
   const engine::Theme& tema = engine.theme();
   const float linha = 60;
@@ -228,6 +231,7 @@ void modelosHpv(engine::Engine& engine, const Larguras& lista, SceneObject& raiz
     hpv.*viewers[numero - 1] = modelo.viewer;
     hpv.*verrugas[numero - 1] = modelo.verrugas;
     hpv.*controles[numero - 1] = modelo.slider;
+    mostra.modelos.push_back(modelo.verrugas);
   }
 }
 

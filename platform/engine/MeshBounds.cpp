@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -24,6 +25,10 @@ std::string description(const std::filesystem::path& file) {
   }
   std::uint32_t length = 0;
   std::memcpy(&length, header + 12, sizeof length);
+  // A chunk longer than the file is a broken file, not a reason to take that much memory.
+  std::error_code error;
+  const auto size = std::filesystem::file_size(file, error);
+  if (error || length > size) return {};
   std::string text(length, '\0');
   if (!in.read(text.data(), length)) return {};
   return text;

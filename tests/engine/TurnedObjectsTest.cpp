@@ -12,6 +12,7 @@
 #include "platform/engine/MeshBounds.h"
 #include "platform/engine/Picking.h"
 #include "platform/engine/Resources.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -121,6 +122,16 @@ TEST(MeshBounds, AModelsLimitsOrTheUnitBox) {
   EXPECT_NEAR(avatar.low.y, 0, 0.01);
   EXPECT_NEAR(avatar.high.y, 2.15, 0.01);
   EXPECT_LT(avatar.low.x, -0.4f);
+  // A model file whose first chunk claims more bytes than the file holds.
+  TempFolder temp("saude-mesh-bounds-");
+  const auto folder = temp.path();
+  std::filesystem::create_directories(folder / "Modelos");
+  std::ofstream(folder / "Modelos/Quebrado.glb", std::ios::binary)
+      << std::string("glTF\x02\0\0\0\x40\0\0\0\xff\xff\xff\x7fJSON{}", 24);
+  engine::Resources broken;
+  broken.setRoot(folder);
+  engine::MeshBounds brokenBounds(broken);
+  EXPECT_EQ(brokenBounds.of("Modelos/Quebrado").high, (engine::Vector3{0.5f, 0.5f, 0.5f}));
   for (const char* none : {"", "Modelos/NaoExiste"}) {
     const auto& box = bounds.of(none);
     EXPECT_EQ(box.low, (engine::Vector3{-0.5f, -0.5f, -0.5f})) << none;

@@ -196,6 +196,23 @@ TEST(PageContent, TheQuizButtonsAreHitWhereTheyAreDrawn) {
   EXPECT_EQ(numero(), "P1");
 }
 
+// The card of the wart sliders covers the lower part of the view: it is there only while a
+// model it scales is.
+TEST(PageContent, TheSlidersShowOnlyWithTheModelsTheyScale) {
+  AppOptions options = ConsoleHarness::defaults();
+  options.scene = "livros";
+  ConsoleHarness run(options);
+  auto sliders = [&run] { return run.object("Canvas/Rodape/Sliders")["shown"].get<bool>(); };
+  EXPECT_FALSE(sliders());
+  ASSERT_EQ(run.script("track HPV1 TRACKED NORMAL pose 0 0 0.4\nframes 2\n"), 0) << run.err();
+  EXPECT_FALSE(sliders()) << "the page's panel shows, its models do not yet";
+  ASSERT_EQ(run.script("touch btSim\ntouch btSim2\nframes 1\n"), 0) << run.err();
+  ASSERT_TRUE(run.object("HPV1/HPV1/hpv")["shown"].get<bool>());
+  EXPECT_TRUE(sliders());
+  ASSERT_EQ(run.script("track HPV1 NO_POSE\nframes 1\n"), 0) << run.err();
+  EXPECT_FALSE(sliders());
+}
+
 // Pixels of two pictures that differ, as a box; none when they are the same.
 struct Difference {
   int count = 0;
