@@ -299,6 +299,9 @@ void SceneRenderer::collectWorld(int width, int height) {
     Rect rect;
     std::string text;
     float depth;
+    // How far in front of the caption something must be to hide it: 0.2 of the units its
+    // button is laid out in (a page's units under a page).
+    float margin;
   };
   std::vector<Caption> captions;
   // What each drawn thing covers on the screen and how near its front is, so that a caption
@@ -344,7 +347,11 @@ void SceneRenderer::collectWorld(int width, int height) {
       const std::string& caption = renderer->material ? renderer->material->name : std::string();
       if (button && !caption.empty()) {
         auto face = screenBox(object, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, -0.5f});
-        if (face) captions.push_back({*face, caption, engine::worldPoint(object, {0, 0, -0.5f}).z});
+        const float units =
+            object.parent() ? std::fabs(engine::worldScale(*object.parent()).z) : 1.0f;
+        if (face)
+          captions.push_back(
+              {*face, caption, engine::worldPoint(object, {0, 0, -0.5f}).z, 0.2f * units});
       }
     }
     {
@@ -373,7 +380,7 @@ void SceneRenderer::collectWorld(int width, int height) {
     const float cx = caption.rect.x + caption.rect.width / 2;
     const float cy = caption.rect.y + caption.rect.height / 2;
     const bool hidden = std::any_of(covers.begin(), covers.end(), [&](const Cover& cover) {
-      return cover.depth < caption.depth - 0.2f && cover.rect.contains(cx, cy);
+      return cover.depth < caption.depth - caption.margin && cover.rect.contains(cx, cy);
     });
     if (hidden) continue;
     Rect box = caption.rect.inset(caption.rect.height * 0.08f);
