@@ -126,8 +126,9 @@ TEST(MeshBounds, AModelsLimitsOrTheUnitBox) {
   TempFolder temp("saude-mesh-bounds-");
   const auto folder = temp.path();
   std::filesystem::create_directories(folder / "Modelos");
+  static constexpr char kBroken[] = "glTF\x02\0\0\0\x40\0\0\0\xff\xff\xff\x7fJSON{}";
   std::ofstream(folder / "Modelos/Quebrado.glb", std::ios::binary)
-      << std::string("glTF\x02\0\0\0\x40\0\0\0\xff\xff\xff\x7fJSON{}", 24);
+      << std::string(kBroken, sizeof kBroken - 1);
   engine::Resources broken;
   broken.setRoot(folder);
   engine::MeshBounds brokenBounds(broken);
