@@ -48,9 +48,10 @@ void BackendControls::resume(std::optional<std::string> link) {
 }
 
 engine::Result<void> BackendControls::track(std::string_view target, std::string_view status,
-                                            std::string_view info) {
+                                            std::string_view info,
+                                            std::optional<tracking::Pose> pose) {
   if (!tracking_) return engine::Error{"the camera drives the tracker"};
-  return tracking_->report(target, status, info);
+  return tracking_->report(target, status, info, pose);
 }
 
 int BackendControls::transcript(bool final, const std::string& text) {

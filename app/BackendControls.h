@@ -37,7 +37,8 @@ class BackendControls : public ConsoleControls {
   void pause() override;
   void resume(std::optional<std::string> link) override;
   engine::Result<void> track(std::string_view target, std::string_view status,
-                             std::string_view info) override;
+                             std::string_view info,
+                             std::optional<tracking::Pose> pose = std::nullopt) override;
   int transcript(bool final, const std::string& text) override;
   void microphoneOn(engine::AudioClipPtr input) override;
   void microphoneOff() override;

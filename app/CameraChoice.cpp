@@ -1,5 +1,9 @@
 #include "app/CameraChoice.h"
 
+#include <string>
+
+#include "core/AppSettings.h"
+
 #include "platform/camera/CapturedCamera.h"
 #include "platform/camera/ScriptedCamera.h"
 #include "platform/tracking/CameraTracking.h"
@@ -7,6 +11,14 @@
 #include "platform/video/OpenFrameReader.h"
 
 namespace {
+
+double cameraFieldOfView(engine::Engine& engine) {
+  if (auto degrees = app_settings::cameraFieldOfView(engine.settings())) return *degrees;
+  engine.log().error(std::string("settings: ") + app_settings::kCameraFieldOfView +
+                     " is not a number of degrees between 10 and 170; " +
+                     std::to_string(int(app_settings::kDefaultCameraFieldOfView)) + " is used");
+  return app_settings::kDefaultCameraFieldOfView;
+}
 
 // The camera reads only while a camera screen has it open, and a recording loops, as a page
 // held in view stays in view. Frames that cannot be read, or targets without their pictures,
@@ -27,7 +39,9 @@ bool chooseCaptured(const AppOptions& options, engine::Engine& engine, Backends&
   auto captured = std::make_unique<camera::CapturedCamera>(
       std::move(*reader), makeWorker(),
       camera::CapturedCamera::Options{.onWorker = onWorkers, .loop = true});
-  auto recogniser = tracking::CameraTracking::create(engine, *captured, {}, makeWorker());
+  tracking::CameraTracking::Options lens;
+  lens.fieldOfViewDegrees = cameraFieldOfView(engine);
+  auto recogniser = tracking::CameraTracking::create(engine, *captured, lens, makeWorker());
   if (!recogniser) {
     engine.log().error(recogniser.error().message);
     return false;

@@ -7,6 +7,7 @@
 
 #include "platform/engine/AudioClip.h"
 #include "platform/engine/Result.h"
+#include "platform/tracking/TargetReport.h"
 
 // What the console's script makes happen beside the screen, through the backends that the run
 // chose: apps on the stand-in system, the app going to the background and back, the tracker's
@@ -32,10 +33,11 @@ class ConsoleControls {
   virtual void pause() = 0;
   virtual void resume(std::optional<std::string> link) = 0;
 
-  // Backend::Tracking: the tracking engine's value names; fails on an unknown one, or when no
-  // such target is being looked for.
+  // Backend::Tracking: the tracking engine's value names, and where the page is seen when
+  // given; fails on an unknown name, or when no such target is being looked for.
   virtual engine::Result<void> track(std::string_view target, std::string_view status,
-                                     std::string_view info) = 0;
+                                     std::string_view info,
+                                     std::optional<tracking::Pose> pose = std::nullopt) = 0;
   // Backend::Speech: the clients that received the transcript.
   virtual int transcript(bool final, const std::string& text) = 0;
   // Backend::Microphone: present and hearing the input (nullptr: silence), absent, or

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/engine/Settings.h"
 
 // Keys of the deployment settings file (assets/settings.json holds sample values).
 namespace app_settings {
@@ -24,6 +28,21 @@ inline constexpr const char* kSpeechServiceUrl = "speechServiceUrl";
 inline constexpr const char* kSpeechModel = "speechModel";
 // Optional: seconds a listening speech service may go without a result while it hears audio.
 inline constexpr const char* kSpeechResultTimeout = "speechResultTimeout";
+// Optional: the camera's horizontal field of view in degrees, for the recogniser's poses and
+// for the 3D view over the camera's picture.
+inline constexpr const char* kCameraFieldOfView = "cameraFieldOfView";
+inline constexpr double kDefaultCameraFieldOfView = 60;
+
+// The camera's field of view: the default when the setting is missing; nothing when it is not
+// a number of degrees between 10 and 170.
+inline std::optional<double> cameraFieldOfView(const engine::Settings& settings) {
+  if (!settings.has(kCameraFieldOfView)) return kDefaultCameraFieldOfView;
+  const std::string text = settings.get(kCameraFieldOfView);
+  char* end = nullptr;
+  const double degrees = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !(degrees >= 10 && degrees <= 170)) return std::nullopt;
+  return degrees;
+}
 
 // Every key must be present, as a text, before anything starts.
 inline std::vector<std::string> required() {

@@ -28,12 +28,11 @@ namespace {
 using engine::SceneObject;
 using engine::Vector3;
 
-// Depths in front of the camera, one per kind of content, so that pages found together
-// do not put their buttons on top of each other.
-constexpr float kZPersonagem = 6;
-constexpr float kZQuiz = 7;
-constexpr float kZGuia = 8;
-constexpr float kZHpv = 9;
+// Where a standing figure's feet are put: in front of the page by half its depth, so that the
+// whole figure is between the page and the camera.
+constexpr float kZFigura = -0.5f;
+// A 3D button lies on the page: its back face a little in front of it.
+constexpr float kZBotao = -0.06f;
 
 engine::AudioClipPtr som(engine::Engine& engine, const std::string& path) {
   auto clip = engine.resources().audioClip(path);
@@ -139,7 +138,9 @@ std::string nomeDoQuiz(const std::string& pasta) {
 
 Quiz buildQuiz(SceneObject& alvo, const std::string& pasta) {
   engine::Engine& engine = alvo.engine();
-  SceneObject& objeto = oculto(alvo, nomeDoQuiz(pasta), {0, 0, kZQuiz});
+  // The avatar stands on the upper part of the page, the buttons lie on its lower part.
+  const Vector3 pes{0, -1.35f, kZFigura};
+  SceneObject& objeto = oculto(alvo, nomeDoQuiz(pasta), pes);
   animacao(objeto, {{"Entrada", 1}, {"Waving", 3}, {"IDLE", 0}});
   auto& fonte = corpo(objeto, "Avatar do quiz", {0, 1.3f, 0}, {1.2f, 2, 0.5f});
   auto& quiz = objeto.addComponent<ManagerQuiz>();
@@ -149,12 +150,15 @@ Quiz buildQuiz(SceneObject& alvo, const std::string& pasta) {
   quiz.audioClip2 = som(engine, "Quiz/" + pasta + "/Intro2");
   quiz._audioSource = &clique(objeto);
 
-  SceneObject& grupo = oculto(objeto, "gruopBts");
-  botao3d(grupo, "btSim", "Sim", {-1.5f, -0.8f, 0}, {0.7f, 0.5f, 0.1f});
-  botao3d(grupo, "btNao", "Não", {-0.5f, -0.8f, 0}, {0.7f, 0.5f, 0.1f});
-  botao3d(grupo, "btVoltar", "Voltar", {0.5f, -0.8f, 0}, {0.7f, 0.5f, 0.1f});
-  botao3d(grupo, "btReset", "Recomeçar", {1.5f, -0.8f, 0}, {0.7f, 0.5f, 0.1f});
-  SceneObject& pergunta = botao3d(grupo, "btPergunta", "Repetir a pergunta", {0, -1.7f, 0});
+  // Placed in the page's units from the avatar's feet.
+  SceneObject& grupo = oculto(objeto, "gruopBts", {-pes.x, -pes.y, kZBotao - pes.z});
+  const Vector3 tecla{0.85f, 0.5f, 0.1f};
+  botao3d(grupo, "btSim", "Sim", {-1.42f, -1.75f, 0}, tecla);
+  botao3d(grupo, "btNao", "Não", {-0.47f, -1.75f, 0}, tecla);
+  botao3d(grupo, "btVoltar", "Voltar", {0.47f, -1.75f, 0}, tecla);
+  botao3d(grupo, "btReset", "Recomeçar", {1.42f, -1.75f, 0}, tecla);
+  SceneObject& pergunta =
+      botao3d(grupo, "btPergunta", "Repetir a pergunta", {0, -2.35f, 0}, {1.8f, 0.45f, 0.1f});
   pergunta.addComponent<ControllerBtnFala>().minSize = pergunta.localScale().x;
   quiz.gruopBts = &grupo;
 
@@ -163,8 +167,8 @@ Quiz buildQuiz(SceneObject& alvo, const std::string& pasta) {
 }
 
 SceneObject& buildVozQuiz(SceneObject& parent) {
-  // Beside the avatar's head, below the panel that writes the question.
-  SceneObject& voz = oculto(parent, "voz", {1.6f, 1.9f, kZQuiz});
+  // Shared by every quiz page, so it follows none: high on the right of the view.
+  SceneObject& voz = oculto(parent, "voz", {1.4f, 2.3f, 10});
   ondasDeVoz(voz);
   escondeComoPagina(voz);
   return voz;
@@ -172,10 +176,12 @@ SceneObject& buildVozQuiz(SceneObject& parent) {
 
 Guia buildGuiaSeguranca(SceneObject& alvo) {
   engine::Engine& engine = alvo.engine();
-  SceneObject& guia = oculto(alvo, "portifolioQZ", {0, 0, kZGuia});
+  SceneObject& guia = oculto(alvo, "portifolioQZ", {0, 0, kZBotao});
+  // The guide stands on the upper half of the page; its topics lie on the lower half.
   SceneObject& avatar = guia.createChild("avatar");
+  avatar.setLocalPosition({0, 0.35f, kZFigura - kZBotao});
   auto& anim = animacao(avatar, {{"Entrada", 1}, {"Waving", 3}, {"IDLE", 0}});
-  auto& fonte = corpo(avatar, "Avatar do guia", {0, 2.1f, 0}, {1.2f, 1.8f, 0.5f});
+  auto& fonte = corpo(avatar, "Avatar do guia", {0, 1.1f, 0}, {1, 2.1f, 0.9f});
   auto& manager = avatar.addComponent<ManagerCustomBts>();
   manager.anim = &anim;
   manager.audioSource = &fonte;
@@ -200,13 +206,13 @@ Guia buildGuiaSeguranca(SceneObject& alvo) {
     *campo = som(engine, std::string("Seguranca/") + recurso);
 
   // Two columns of topics; the groups take turns on the same places.
-  const std::array<Vector3, 6> lugar{{{-1.1f, 0.5f, 0},
-                                      {1.1f, 0.5f, 0},
-                                      {-1.1f, -0.3f, 0},
-                                      {1.1f, -0.3f, 0},
-                                      {-1.1f, -1.1f, 0},
-                                      {1.1f, -1.1f, 0}}};
-  const Vector3 voltar{0, -1.9f, 0};
+  const std::array<Vector3, 6> lugar{{{-1, -0.1f, 0},
+                                      {1, -0.1f, 0},
+                                      {-1, -0.75f, 0},
+                                      {1, -0.75f, 0},
+                                      {-1, -1.4f, 0},
+                                      {1, -1.4f, 0}}};
+  const Vector3 voltar{0, -2.1f, 0};
   SceneObject& intro = oculto(guia, "gruopBtsIntro");
   botao3d(intro, "btAcidenteT", "Acidente de trabalho", lugar[0]);
   botao3d(intro, "btSegurancaTransporte", "Segurança no transporte", lugar[1]);
@@ -234,7 +240,7 @@ Guia buildGuiaSeguranca(SceneObject& alvo) {
   manager.gruopBtsSiglas = &siglas;
   manager.gruopBtsBioseguranca = &bio;
 
-  SceneObject& voz = oculto(alvo, "voz", {1.6f, 3.2f, kZGuia});
+  SceneObject& voz = oculto(alvo, "voz", {1.3f, 2.2f, -0.3f});
   ondasDeVoz(voz);
   escondeComoPagina(guia);
   escondeComoPagina(voz);
@@ -248,35 +254,38 @@ ModeloHpv buildModeloHpv(SceneObject& alvo, SceneObject& sliderParent, int numer
     const std::string recurso = "Doencas/" + nome + "_" + qual;
     return material(nome + "_" + qual, scene_kit::texture(engine, recurso));
   };
-  SceneObject& modelo = oculto(alvo, nome, {0, 0, kZHpv});
+  SceneObject& modelo = oculto(alvo, nome, {0, 0, kZBotao});
   auto& viewer = modelo.addComponent<ManagerDoencas>();
   viewer.mtSobre = pagina("Sobre");
   viewer.mtSintomas = pagina("Sintomas");
   viewer.mtTratamento = pagina("Tratamento");
   viewer.mtRA = pagina("RA");
-  // Wide enough over the page that its text reads at the size of the screen's own.
-  viewer.painel = &peca(modelo, "painel", {0, 2.45f, 0}, {4.2f, 3.15f, 0.05f}, viewer.mtSobre);
-  botao3d(modelo, "btSobre", "Sobre", {-1.2f, 0.5f, 0});
-  botao3d(modelo, "btSintomas", "Sintomas", {0, 0.5f, 0});
-  botao3d(modelo, "btTratamentos", "Tratamentos", {1.2f, 0.5f, 0});
+  // The panel covers the page's upper half, the buttons lie below it.
+  viewer.painel = &peca(modelo, "painel", {0, 1.2f, 0}, {3.8f, 2.85f, 0.05f}, viewer.mtSobre);
+  botao3d(modelo, "btSobre", "Sobre", {-1.25f, -0.6f, 0});
+  botao3d(modelo, "btSintomas", "Sintomas", {0, -0.6f, 0});
+  botao3d(modelo, "btTratamentos", "Tratamentos", {1.25f, -0.6f, 0});
   SceneObject& sim1 = modelo.createChild("btSimRA1");
-  botao3d(sim1, "btSim", "Sim, ver na página", {-0.7f, -0.4f, 0}, {1.2f, 0.5f, 0.1f});
+  botao3d(sim1, "btSim", "Sim, ver na página", {-0.9f, -1.3f, 0}, {1.6f, 0.5f, 0.1f});
   SceneObject& sim2 = oculto(modelo, "btSimRA2");
-  botao3d(sim2, "btSim2", "Sim, ver os modelos", {0.7f, -0.4f, 0}, {1.2f, 0.5f, 0.1f});
+  botao3d(sim2, "btSim2", "Sim, ver os modelos", {0.9f, -1.3f, 0}, {1.6f, 0.5f, 0.1f});
   viewer.btSimRA1 = &sim1;
   viewer.btSimRA2 = &sim2;
 
-  SceneObject& canvas = oculto(modelo, "canvas", {0, -1.3f, 0});
+  SceneObject& canvas = oculto(modelo, "canvas", {0, -2.0f, 0});
   canvas.addComponent<engine::Canvas>();
   scene_kit::label(canvas, "Texto", "Deslize o controle para ver o tamanho das verrugas.");
   viewer.canvas = &canvas;
-  SceneObject& hpv = oculto(modelo, "hpv", {-0.8f, -2.3f, 0});
+  // The models stand where the panel was: it is hidden when they are shown.
+  SceneObject& hpv = oculto(modelo, "hpv", {-0.9f, 0.2f, kZFigura});
+  hpv.setLocalScale({1.4f, 1.4f, 1.4f});
   modelo3d(hpv, material("Vírus HPV"), "Modelos/Virus");
   SceneObject& verrugas = peca(hpv, "hpvVerrugas" + std::to_string(numero), {0, 0.3f, 0}, {1, 1, 1},
                                material("Verrugas"));
   verrugas.getComponent<engine::Renderer>()->mesh = "Modelos/Verrugas";
   viewer.hpv = &hpv;
-  SceneObject& penis = oculto(modelo, "penis", {0.8f, -2.3f, 0});
+  SceneObject& penis = oculto(modelo, "penis", {0.9f, 0.2f, kZFigura});
+  penis.setLocalScale({1.6f, 1.6f, 1.6f});
   modelo3d(penis, material("Modelo anatômico"), "Modelos/ModeloAnatomico");
   viewer.penis = &penis;
 
@@ -288,7 +297,7 @@ ModeloHpv buildModeloHpv(SceneObject& alvo, SceneObject& sliderParent, int numer
 
 FalaSpcetro& buildPersonagem(SceneObject& alvo) {
   engine::Engine& engine = alvo.engine();
-  SceneObject& personagem = oculto(alvo, "personagem", {0, 0, kZPersonagem});
+  SceneObject& personagem = oculto(alvo, "personagem", {0, -0.8f, kZFigura});
   auto& anim = animacao(personagem, {{"Entrada", 1},
                                      {"Waving", 7},
                                      {"Fimloop1", 8.5},
@@ -334,7 +343,7 @@ FalaSpcetro& buildPersonagem(SceneObject& alvo) {
   fala.gruopBts = &grupo;
 
   // The story is told on a phone's upright screen, 9:16.
-  fala.objVideo = &oculto(personagem, "objVideo", {0, 2.9f, 0.2f});
+  fala.objVideo = &oculto(personagem, "objVideo", {0, 2.65f, 0.2f});
   fala.objVideo->setLocalScale({0.9f, 1.6f, 0.05f});
   fala.objVideo->addComponent<engine::Renderer>().material = material("Vídeo da história");
   fala.flu = &oculto(personagem, "flu", {1.1f, 2.2f, 0});

@@ -12,7 +12,14 @@ class FalaSpcetro;
 
 // The talking characters of the book scene, built under the image target of their printed
 // page. The scene wires what each builder returns into the target's content dispatcher.
+//
+// Content is laid out in the page's own axes, in units of a page kLarguraDePagina wide: x along
+// its width, y up along its height, the origin at its centre, z into the page (what stands in
+// front of it has negative z). A 3:4 page reaches 2.67 up and down, a 4:3 one 1.5. Each target's
+// object scales the units to the printed width.
 namespace livros_conteudo {
+
+inline constexpr float kLarguraDePagina = 4;
 
 struct Quiz {
   engine::SceneObject* objeto = nullptr;  // the quiz avatar object (starts hidden)

@@ -1,5 +1,7 @@
 #include <array>
+#include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
@@ -7,11 +9,13 @@
 #include "ar/ManagerCustons.h"
 #include "ar/ManagerHPV.h"
 #include "ar/ManagerLinkQuiz.h"
+#include "ar/SlidersDosModelos.h"
 #include "ar/TrackableHandleCuston.h"
 #include "ar/TrackableHandleVideo.h"
 #include "characters/FalaBlendshapes.h"
 #include "characters/FalaSpcetro.h"
 #include "characters/ManagerQuiz.h"
+#include "core/AppSettings.h"
 #include "core/FullScreenVideo.h"
 #include "core/ManagerLinks.h"
 #include "core/TapHandler.h"
@@ -22,6 +26,7 @@
 #include "platform/engine/HorizontalLayout.h"
 #include "platform/engine/LayoutElement.h"
 #include "platform/engine/Renderer.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/SkinnedMesh.h"
 #include "platform/engine/VideoPlayer.h"
 #include "platform/tracking/CameraFeed.h"
@@ -39,9 +44,43 @@ namespace {
 using engine::SceneObject;
 using engine::Vector3;
 
-// The cover avatars stand nearer the camera than the characters of the other pages.
-constexpr float kZCapa = 5;
 constexpr float kLarguraFechar = 180;
+// The printed width of a page missing from the target list: a book's cover.
+constexpr float kLarguraComum = 0.148f;
+// Until its first pose a page stands where a page held before the camera would: this many
+// times its width away, about as wide as the view.
+constexpr float kDistanciaPorLargura = 2.5f;
+
+// Each target's printed width in metres, from the recogniser's list of targets.
+using Larguras = std::map<std::string, float, std::less<>>;
+
+Larguras larguras(engine::Engine& engine) {
+  Larguras out;
+  auto arquivo = engine.resources().locate("Alvos/targets", {".json"});
+  if (!arquivo) return out;
+  auto texto = engine::readWholeFile(*arquivo);
+  if (!texto) return out;
+  auto lista = nlohmann::json::parse(*texto, nullptr, false);
+  if (lista.is_discarded() || !lista.contains("targets")) return out;
+  for (const auto& alvo : lista["targets"]) {
+    if (alvo.contains("name") && alvo.contains("width") && alvo["width"].is_number())
+      out[alvo["name"].get<std::string>()] = alvo["width"].get<float>();
+  }
+  return out;
+}
+
+// The units of the content under a page (livros_conteudo::kLarguraDePagina to its width) and
+// its place before its first pose.
+void lugarDaPagina(SceneObject& objeto, float largura) {
+  const float escala = largura / livros_conteudo::kLarguraDePagina;
+  objeto.setLocalScale({escala, escala, escala});
+  objeto.setLocalPosition({0, 0, largura * kDistanciaPorLargura});
+}
+
+float larguraDe(const Larguras& lista, std::string_view nome) {
+  auto it = lista.find(nome);
+  return it == lista.end() ? kLarguraComum : it->second;
+}
 
 engine::MaterialPtr material(std::string nome) {
   return std::make_shared<engine::Material>(engine::Material{std::move(nome), nullptr});
@@ -65,8 +104,10 @@ SceneObject& oculto(SceneObject& parent, std::string nome, Vector3 posicao) {
 
 // A printed image and the handler that shows its content.
 template <class Handler>
-Handler& alvo(engine::Engine& engine, std::string_view nome, SceneObject*& objeto) {
+Handler& alvo(engine::Engine& engine, const Larguras& lista, std::string_view nome,
+              SceneObject*& objeto) {
   objeto = &engine.createObject(std::string(nome));
+  lugarDaPagina(*objeto, larguraDe(lista, nome));
   objeto->addComponent<tracking::ImageTarget>().targetName = std::string(nome);
   return objeto->addComponent<Handler>();
 }
@@ -81,12 +122,16 @@ engine::AudioClipPtr fala(engine::Engine& engine, std::string_view nome) {
 }
 
 // The doctor avatar of a cover: it enters, waves (and speaks) after a second, then idles.
-void grupoCapa(engine::Engine& engine, ManagerLinks& hub, const ManagerLinks::Capa& capa) {
+void grupoCapa(engine::Engine& engine, const Larguras& lista, ManagerLinks& hub,
+               const ManagerLinks::Capa& capa) {
   SceneObject* objeto = nullptr;
-  alvo<TrackableHandleCuston>(engine, capa.alvo, objeto).mglinks = &hub;
+  alvo<TrackableHandleCuston>(engine, lista, capa.alvo, objeto).mglinks = &hub;
   const std::string sufixo(capa.grupo);
 
-  SceneObject& avatar = oculto(*objeto, "drsaude" + sufixo, {0, 0, kZCapa});
+  // On the cover, feet low in its middle, head below its top on a portrait cover and on a
+  // landscape banner alike; in front of the page by half his depth.
+  SceneObject& avatar = oculto(*objeto, "drsaude" + sufixo, {0, -1.35f, -0.6f});
+  avatar.setLocalScale({1.2f, 1.2f, 1.2f});
   auto& anim = avatar.addComponent<engine::Animator>();
   anim.addState("Entrada");
   anim.addState("Waving");
@@ -96,11 +141,11 @@ void grupoCapa(engine::Engine& engine, ManagerLinks& hub, const ManagerLinks::Ca
   avatar.addComponent<engine::SkinnedMesh>();
   desenho(avatar, "Doutor Saúde").mesh = "Modelos/Avatar";
 
-  SceneObject& fundo = oculto(*objeto, "fundo" + sufixo, {0, 1, kZCapa + 0.5f});
-  fundo.setLocalScale({4, 3, 0.05f});
-  desenho(fundo, "Fundo da capa");
+  // The cover itself is the doctor's background: the object stays for the dispatcher, but draws
+  // nothing over the page.
+  SceneObject& fundo = oculto(*objeto, "fundo" + sufixo, {0, 0, 0});
 
-  SceneObject& voz = oculto(*objeto, "voz" + sufixo, {1.6f, 2.5f, kZCapa});
+  SceneObject& voz = oculto(*objeto, "voz" + sufixo, {1.3f, 1.1f, -0.3f});
   auto& fonte = voz.addComponent<engine::AudioSource>();
   desenho(voz, "Ondas de voz").mesh = "Modelos/OndasDeVoz";
 
@@ -121,18 +166,25 @@ SceneObject& conteudo(engine::Engine& engine) {
   // Every tap on the camera view focuses the camera once.
   camera.addComponent<TapHandler>();
   camera.addComponent<tracking::CameraFocus>();
-  camera.addComponent<tracking::CameraFeed>();
-  return engine.createObject("Conteudo");
+  auto& feed = camera.addComponent<tracking::CameraFeed>();
+  feed.horizontalFieldOfView =
+      static_cast<float>(app_settings::cameraFieldOfView(engine.settings())
+                             .value_or(app_settings::kDefaultCameraFieldOfView));
+  // What follows no page is laid out in a page's units, as if a cover were held in view.
+  SceneObject& raiz = engine.createObject("Conteudo");
+  lugarDaPagina(raiz, kLarguraComum);
+  return raiz;
 }
 
-void quizzes(engine::Engine& engine, SceneObject& raiz, SceneObject& canvas) {
+void quizzes(engine::Engine& engine, const Larguras& lista, SceneObject& raiz,
+             SceneObject& canvas) {
   auto& links = raiz.addComponent<ManagerLinkQuiz>();
   // One panel for every quiz, written by the quiz whose page is in view.
   SceneObject& painel = scene_kit::card(canvas, "painelPergunta", false);
   auto& texto = scene_kit::label(painel, "txPergunta", "", 18);
   for (const ManagerLinkQuiz::Quiz& quiz : ManagerLinkQuiz::quizzes()) {
     SceneObject* objeto = nullptr;
-    alvo<TrackableHandleCuston>(engine, quiz.alvo, objeto).mglinksQuiz = &links;
+    alvo<TrackableHandleCuston>(engine, lista, quiz.alvo, objeto).mglinksQuiz = &links;
     auto feito = livros_conteudo::buildQuiz(*objeto, std::string(quiz.pasta));
     feito.quiz->painelPergunta = &painel;
     feito.quiz->txPergunta = &texto;
@@ -145,11 +197,14 @@ void quizzes(engine::Engine& engine, SceneObject& raiz, SceneObject& canvas) {
   links.voz = &voz;
 }
 
-void modelosHpv(engine::Engine& engine, SceneObject& raiz, SceneObject& paineis) {
+void modelosHpv(engine::Engine& engine, const Larguras& lista, SceneObject& raiz,
+                SceneObject& paineis) {
   auto& hpv = raiz.addComponent<ManagerHPV>();
   // The sliders side by side under their title, below the models, so that they stay in view.
   SceneObject& sliders = scene_kit::row(paineis, "Sliders");
   scene_kit::onCard(sliders);
+  auto& mostra = paineis.addComponent<SlidersDosModelos>();
+  mostra.painel = &sliders;
   auto& titulo = scene_kit::label(sliders, "Titulo", "Tamanho das verrugas");
   const engine::Theme& tema = engine.theme();
   const float linha = 60;
@@ -162,7 +217,7 @@ void modelosHpv(engine::Engine& engine, SceneObject& raiz, SceneObject& paineis)
   constexpr std::array<std::string_view, 3> kAlvos{"HPV1", "HPV2", "295_2"};
   for (int numero = 1; numero <= 3; ++numero) {
     SceneObject* objeto = nullptr;
-    alvo<TrackableHandleCuston>(engine, kAlvos[numero - 1], objeto).mglinksDoencas = &hpv;
+    alvo<TrackableHandleCuston>(engine, lista, kAlvos[numero - 1], objeto).mglinksDoencas = &hpv;
     auto modelo = livros_conteudo::buildModeloHpv(*objeto, sliders, numero);
     modelo.slider->addValueChangedHandler([&hpv](float) { hpv.sliderHpv(); });
     SceneObject* ManagerHPV::*modelos[] = {&ManagerHPV::HPV1, &ManagerHPV::HPV2, &ManagerHPV::HPV3};
@@ -176,13 +231,14 @@ void modelosHpv(engine::Engine& engine, SceneObject& raiz, SceneObject& paineis)
     hpv.*viewers[numero - 1] = modelo.viewer;
     hpv.*verrugas[numero - 1] = modelo.verrugas;
     hpv.*controles[numero - 1] = modelo.slider;
+    mostra.modelos.push_back(modelo.verrugas);
   }
 }
 
-void portifolio(engine::Engine& engine, SceneObject& raiz) {
+void portifolio(engine::Engine& engine, const Larguras& lista, SceneObject& raiz) {
   auto& custons = raiz.addComponent<ManagerCustons>();
   SceneObject* objeto = nullptr;
-  alvo<TrackableHandleCuston>(engine, "PortifolioQZ", objeto).mglinksCustons = &custons;
+  alvo<TrackableHandleCuston>(engine, lista, "PortifolioQZ", objeto).mglinksCustons = &custons;
   auto guia = livros_conteudo::buildGuiaSeguranca(*objeto);
   custons.portifolioQZ = guia.portifolioQZ;
   custons.voz = guia.voz;
@@ -194,9 +250,9 @@ std::string arquivoDeRecurso(engine::Engine& engine, const std::string& path) {
 }
 
 // The character with the story video on the page; the full-screen panel plays the same one.
-FalaSpcetro& personagem(engine::Engine& engine) {
+FalaSpcetro& personagem(engine::Engine& engine, const Larguras& lista) {
   SceneObject* objeto = nullptr;
-  auto& pagina = alvo<TrackableHandleVideo>(engine, "PersonagemLivro", objeto);
+  auto& pagina = alvo<TrackableHandleVideo>(engine, lista, "PersonagemLivro", objeto);
   FalaSpcetro& fala = livros_conteudo::buildPersonagem(*objeto);
   pagina.personagem = &fala.object();
   fala.objVideo->addComponent<tracking::VideoController>().url = "Personagem/Historia";
@@ -258,7 +314,10 @@ ManagerLinks& interfaceDaCamera(engine::Engine& engine, SceneObject*& canvasOut)
   canvasOut = &canvas;
   auto& hub = canvas.addComponent<ManagerLinks>();
   scene_kit::button(canvas, "btVoltar", "Voltar", "ManagerLinks.Home()", [&hub] { hub.Home(); });
-  SceneObject& painel = scene_kit::row(rodape(canvas), "painelRA");
+  // At the top of the view, above the page and its content, with the coaching and the quiz's
+  // question below it.
+  rodape(canvas);
+  SceneObject& painel = scene_kit::row(canvas, "painelRA");
   scene_kit::onCard(painel);
   auto& instrucoes = scene_kit::label(
       painel, "Instrucoes",
@@ -289,12 +348,13 @@ void buildLivros(engine::Engine& engine) {
   SceneObject& raiz = conteudo(engine);
   SceneObject* canvas = nullptr;
   ManagerLinks& hub = interfaceDaCamera(engine, canvas);
+  const Larguras lista = larguras(engine);
   for (const ManagerLinks::Capa& capa : ManagerLinks::capas())
-    grupoCapa(engine, hub, capa);
-  quizzes(engine, raiz, *canvas);
-  modelosHpv(engine, raiz, *canvas->find("Rodape"));
-  portifolio(engine, raiz);
-  videoEmTelaCheia(*canvas, personagem(engine));
+    grupoCapa(engine, lista, hub, capa);
+  quizzes(engine, lista, raiz, *canvas);
+  modelosHpv(engine, lista, raiz, *canvas->find("Rodape"));
+  portifolio(engine, lista, raiz);
+  videoEmTelaCheia(*canvas, personagem(engine, lista));
   // The long caption gets half the bar.
   scene_kit::bottomBar({canvas->find("btVoltar"), canvas->find("btAjuda"),
                         canvas->find("videoTelaCheia/btVideoTelaCheia")},

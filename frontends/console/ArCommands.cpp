@@ -4,6 +4,8 @@
 #include "platform/engine/Collider.h"
 #include "platform/engine/Engine.h"
 
+#include <optional>
+
 namespace {
 
 using engine::Error;
@@ -26,12 +28,9 @@ SceneObject* shownObject(engine::Engine& engine, std::string_view target) {
 
 // The centre of the object's collider, or its position when it has none.
 engine::Vector3 touchPoint(const SceneObject& object) {
-  engine::Vector3 position = engine::worldPosition(object);
   auto* collider = object.getComponent<engine::Collider>();
-  if (!collider) return position;
-  engine::Vector3 scale = engine::worldScale(object);
-  return {position.x + collider->center.x * scale.x, position.y + collider->center.y * scale.y,
-          position.z + collider->center.z * scale.z};
+  if (!collider) return engine::worldPosition(object);
+  return engine::worldPoint(object, collider->center);
 }
 
 void queuePointer(engine::Engine& engine, engine::Input::EventKind kind, engine::Vector2 at) {
@@ -71,17 +70,50 @@ void addPointerCommands(Console& console, App& app, std::function<void(int)> run
   });
 }
 
+namespace {
+
+// "pose X Y Z [EX EY EZ]": the page's centre in metres from the camera (x right, y up, z away)
+// and its Euler angles in degrees.
+Result<tracking::Pose> parsePose(std::string_view text) {
+  float values[6] = {0, 0, 0, 0, 0, 0};
+  int count = 0;
+  while (!text.empty()) {
+    auto [word, rest] = splitWord(text);
+    if (count == 6) return Error{"track: unexpected text after the pose: " + std::string(text)};
+    auto value = parseFloat(word);
+    if (!value) return Error{"track: not a number in the pose: " + std::string(word)};
+    values[count] = *value;
+    ++count;
+    text = rest;
+  }
+  if (count != 3 && count != 6)
+    return Error{"track: a pose is X Y Z in metres, then optionally EX EY EZ in degrees"};
+  return tracking::Pose{{values[0], values[1], values[2]}, {values[3], values[4], values[5]}};
+}
+
+}  // namespace
+
 void addTrackCommand(Console& console, App& app, std::function<void(int)> runFrames) {
   console.addCommand("track", [&app, runFrames](std::string_view arguments) -> Result<void> {
     auto [target, rest] = splitWord(arguments);
     auto [status, more] = splitWord(rest);
     auto [info, extra] = splitWord(more);
-    if (target.empty() || status.empty()) return Error{"track: expected TARGET STATUS [INFO]"};
-    if (!extra.empty())
-      return Error{"track: unexpected text after the status information: " + std::string(extra)};
+    if (info == "pose") {
+      extra = more;
+      info = {};
+    }
+    if (target.empty() || status.empty())
+      return Error{"track: expected TARGET STATUS [INFO] [pose X Y Z [EX EY EZ]]"};
+    std::optional<tracking::Pose> pose;
+    if (!extra.empty()) {
+      auto [keyword, numbers] = splitWord(extra);
+      if (keyword != "pose")
+        return Error{"track: unexpected text after the status information: " + std::string(extra)};
+      ENGINE_TRY_ASSIGN(pose, parsePose(numbers));
+    }
     if (!app.controls().scripts(ConsoleControls::Backend::Tracking))
       return Error{"track: the camera drives the tracker"};
-    ENGINE_TRY(app.controls().track(target, status, info));
+    ENGINE_TRY(app.controls().track(target, status, info, pose));
     runFrames(1);
     return {};
   });

@@ -19,9 +19,13 @@ class Collider : public ComponentOf<Collider> {
   void dump(Json& out) const override;
 };
 
-// The object's position and scale in the world: its local values composed with its parents'
-// (rotation is not taken into account).
+// The object's place in the world: its local values composed with its parents'. A parent's
+// rotation (localEuler) turns its children's positions and axes; scales multiply axis by axis,
+// which is exact for the uniform scales that turned parents carry.
 Vector3 worldPosition(const SceneObject& object);
 Vector3 worldScale(const SceneObject& object);
+Matrix3 worldRotation(const SceneObject& object);
+// A point given in the object's own axes and units, in the world.
+Vector3 worldPoint(const SceneObject& object, Vector3 local);
 
 }  // namespace engine

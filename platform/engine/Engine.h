@@ -54,6 +54,7 @@ class Engine {
   Input& input() { return input_; }
   Random& random() { return random_; }
   Resources& resources() { return resources_; }
+  const Resources& resources() const { return resources_; }
   Settings& settings() { return settings_; }
   const Theme& theme() const { return theme_; }
   Layout& layout() { return layout_; }

@@ -12,24 +12,26 @@ namespace engine {
 
 namespace {
 
-// Slab test: the distance at which the ray enters the box, if it does from outside.
+// Slab test in the box's own axes: the distance at which the ray enters the box, if it does
+// from outside.
 std::optional<float> entryDistance(const Ray& ray, const Collider& collider) {
   const SceneObject& object = collider.object();
-  Vector3 position = worldPosition(object);
-  Vector3 scale = worldScale(object);
-  const float origin[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
-  const float direction[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
-  const float centre[3] = {position.x + collider.center.x * scale.x,
-                           position.y + collider.center.y * scale.y,
-                           position.z + collider.center.z * scale.z};
+  const Vector3 scale = worldScale(object);
+  const Vector3 centre = worldPoint(object, collider.center);
+  const Matrix3 toBox = worldRotation(object).transposed();
+  const Vector3 start =
+      toBox * Vector3{ray.origin.x - centre.x, ray.origin.y - centre.y, ray.origin.z - centre.z};
+  const Vector3 heading = toBox * ray.direction;
+  const float origin[3] = {start.x, start.y, start.z};
+  const float direction[3] = {heading.x, heading.y, heading.z};
   const float half[3] = {std::fabs(collider.size.x * scale.x) / 2,
                          std::fabs(collider.size.y * scale.y) / 2,
                          std::fabs(collider.size.z * scale.z) / 2};
   float enter = -std::numeric_limits<float>::infinity();
   float leave = std::numeric_limits<float>::infinity();
   for (int axis = 0; axis < 3; ++axis) {
-    float low = centre[axis] - half[axis] - origin[axis];
-    float high = centre[axis] + half[axis] - origin[axis];
+    float low = -half[axis] - origin[axis];
+    float high = half[axis] - origin[axis];
     if (direction[axis] == 0) {
       if (low > 0 || high < 0) return std::nullopt;
       continue;

@@ -131,7 +131,8 @@ const FrameStats& SceneRenderer::prepare(int width, int height) {
   backgroundEnd_ = painter_->batch().mark();
   if (world3d_) {
     collectWorld(width, height);
-    if (!cameraShown_) drawCameraHint(width, height);
+    // The hint goes as soon as there is content, so that it never covers any.
+    if (!cameraShown_ && draws_.empty()) drawCameraHint(width, height);
   }
   drawWidgets();
   stats_.digest ^= painter_->batch().digest();
@@ -298,6 +299,9 @@ void SceneRenderer::collectWorld(int width, int height) {
     Rect rect;
     std::string text;
     float depth;
+    // How far in front of the caption something must be to hide it: 0.2 of the units its
+    // button is laid out in (a page's units under a page).
+    float margin;
   };
   std::vector<Caption> captions;
   // What each drawn thing covers on the screen and how near its front is, so that a caption
@@ -307,12 +311,13 @@ void SceneRenderer::collectWorld(int width, int height) {
     float depth;
   };
   std::vector<Cover> covers;
-  auto screenBox = [&](engine::Vector3 low, engine::Vector3 high) -> std::optional<Rect> {
-    auto a = camera->worldToScreen({low.x, high.y, low.z});
-    auto b = camera->worldToScreen({high.x, low.y, low.z});
-    if (!a || !b) return std::nullopt;
-    return Rect{a->x * toSurfaceX, a->y * toSurfaceY, (b->x - a->x) * toSurfaceX,
-                (b->y - a->y) * toSurfaceY};
+  // A box in an object's own axes, on the surface.
+  auto screenBox = [&](const SceneObject& object, engine::Vector3 low,
+                       engine::Vector3 high) -> std::optional<Rect> {
+    auto r = camera->screenRect(object, low, high);
+    if (!r) return std::nullopt;
+    return Rect{r->x * toSurfaceX, r->y * toSurfaceY, r->width * toSurfaceX,
+                r->height * toSurfaceY};
   };
   engine_.forEachObject([&](SceneObject& object) {
     if (!shown(object)) return;
@@ -321,6 +326,7 @@ void SceneRenderer::collectWorld(int width, int height) {
     MeshDraw draw;
     draw.position = engine::worldPosition(object);
     draw.scale = engine::worldScale(object);
+    draw.rotation = engine::worldRotation(object);
     bool textured = renderer->material && renderer->material->mainTexture;
     if (textured) draw.texture = texture(renderer->material->mainTexture->name);
     if (GLuint frame = videoTexture(object)) {
@@ -340,20 +346,21 @@ void SceneRenderer::collectWorld(int width, int height) {
       draw.tint = button ? theme.primary : Color{1, 1, 1, 0.9f};
       const std::string& caption = renderer->material ? renderer->material->name : std::string();
       if (button && !caption.empty()) {
-        const auto& p = draw.position;
-        const auto& s = draw.scale;
-        auto face = screenBox({p.x - s.x / 2, p.y - s.y / 2, p.z - s.z / 2},
-                              {p.x + s.x / 2, p.y + s.y / 2, p.z - s.z / 2});
-        if (face) captions.push_back({*face, caption, p.z - s.z / 2});
+        auto face = screenBox(object, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, -0.5f});
+        const float units =
+            object.parent() ? std::fabs(engine::worldScale(*object.parent()).z) : 1.0f;
+        if (face)
+          captions.push_back(
+              {*face, caption, engine::worldPoint(object, {0, 0, -0.5f}).z, 0.2f * units});
       }
     }
     {
       auto b = draw.mesh->bounds();
-      const auto& p = draw.position;
-      const auto& s = draw.scale;
-      const engine::Vector3 low{p.x + b[0] * s.x, p.y + b[1] * s.y, p.z + b[2] * s.z};
-      const engine::Vector3 high{p.x + b[3] * s.x, p.y + b[4] * s.y, p.z + b[5] * s.z};
-      if (auto area = screenBox(low, high)) covers.push_back({*area, low.z});
+      const engine::Vector3 low{b[0], b[1], b[2]};
+      const engine::Vector3 high{b[3], b[4], b[5]};
+      const float front =
+          engine::worldPoint(object, {(b[0] + b[3]) / 2, (b[1] + b[4]) / 2, b[2]}).z;
+      if (auto area = screenBox(object, low, high)) covers.push_back({*area, front});
     }
     if (const auto* skinned = object.getComponent<engine::SkinnedMesh>()) {
       const int count = std::min(skinned->blendShapeCount, draw.mesh->targetCount());
@@ -362,6 +369,7 @@ void SceneRenderer::collectWorld(int width, int height) {
     }
     note(&draw.position, sizeof draw.position);
     note(&draw.scale, sizeof draw.scale);
+    note(&draw.rotation, sizeof draw.rotation);
     note(&draw.texture, sizeof draw.texture);
     note(draw.weights.data(), draw.weights.size() * sizeof(float));
     draws_.push_back(std::move(draw));
@@ -372,7 +380,7 @@ void SceneRenderer::collectWorld(int width, int height) {
     const float cx = caption.rect.x + caption.rect.width / 2;
     const float cy = caption.rect.y + caption.rect.height / 2;
     const bool hidden = std::any_of(covers.begin(), covers.end(), [&](const Cover& cover) {
-      return cover.depth < caption.depth - 0.2f && cover.rect.contains(cx, cy);
+      return cover.depth < caption.depth - caption.margin && cover.rect.contains(cx, cy);
     });
     if (hidden) continue;
     Rect box = caption.rect.inset(caption.rect.height * 0.08f);
@@ -404,8 +412,8 @@ void SceneRenderer::collectWorld(int width, int height) {
     if (!canvas || !canvas->enabled() || object.getComponent<engine::RectTransform>()) return;
     const engine::Vector3 at = engine::worldPosition(object);
     auto centre = camera->worldToScreen(at);
-    auto above = camera->worldToScreen({at.x, at.y + 0.18f, at.z});
-    auto right = camera->worldToScreen({at.x + 1.6f, at.y, at.z});
+    auto above = camera->worldToScreen(engine::worldPoint(object, {0, 0.18f, 0}));
+    auto right = camera->worldToScreen(engine::worldPoint(object, {1.6f, 0, 0}));
     if (!centre || !above || !right) return;
     for (const auto* label : object.getComponentsInChildren<engine::Label>()) {
       const float pixel = std::max(8.0f, std::round((centre->y - above->y) * toSurfaceY));

@@ -19,14 +19,15 @@ layout(location = 3) in vec2 uv;
 uniform mat4 viewProjection;
 uniform vec3 offset;
 uniform vec3 scale;
+uniform mat3 rotation;
 out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUv;
 void main() {
-  vNormal = normalize(normal / scale);
+  vNormal = normalize(rotation * (normal / scale));
   vColor = color;
   vUv = uv;
-  gl_Position = viewProjection * vec4(position * scale + offset, 1.0);
+  gl_Position = viewProjection * vec4(rotation * (position * scale) + offset, 1.0);
 }
 )";
 
@@ -55,8 +56,8 @@ constexpr GLsizei kIndicesPerFlush = 12000;
 
 // The same figure in the same place, whatever its blend shape weights.
 bool sameFigure(const MeshDraw& a, const MeshDraw& b) {
-  return a.mesh == b.mesh && a.position == b.position && a.scale == b.scale && a.tint == b.tint &&
-         a.texture == b.texture;
+  return a.mesh == b.mesh && a.position == b.position && a.scale == b.scale &&
+         a.rotation == b.rotation && a.tint == b.tint && a.texture == b.texture;
 }
 
 }  // namespace
@@ -79,6 +80,7 @@ engine::Result<std::unique_ptr<WorldPass>> WorldPass::create() {
   pass->viewProjection_ = glGetUniformLocation(pass->program_, "viewProjection");
   pass->offset_ = glGetUniformLocation(pass->program_, "offset");
   pass->scale_ = glGetUniformLocation(pass->program_, "scale");
+  pass->rotation_ = glGetUniformLocation(pass->program_, "rotation");
   pass->color_ = glGetUniformLocation(pass->program_, "baseColor");
   pass->textured_ = glGetUniformLocation(pass->program_, "textured");
   const std::uint8_t whitePixel[4] = {255, 255, 255, 255};
@@ -146,6 +148,9 @@ void WorldPass::draw(const CameraView& camera, std::vector<MeshDraw>& meshes) {
 void WorldPass::drawPrimitives(MeshDraw& draw, bool seeThrough, bool again) {
   glUniform3f(offset_, draw.position.x, draw.position.y, draw.position.z);
   glUniform3f(scale_, draw.scale.x, draw.scale.y, draw.scale.z);
+  // GL reads the matrix column by column.
+  const engine::Matrix3 columns = draw.rotation.transposed();
+  glUniformMatrix3fv(rotation_, 1, GL_FALSE, columns.m.data());
   for (Mesh::Primitive& primitive : draw.mesh->primitives()) {
     const auto& c = primitive.baseColor;
     const float alpha = c[3] * draw.tint.a;

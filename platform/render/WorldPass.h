@@ -25,11 +25,13 @@ struct CameraView {
   std::array<float, 16> viewProjection() const;
 };
 
-// One mesh to draw: where, how big, tinted how, with which picture and blend shape weights.
+// One mesh to draw: where, how big, turned how, tinted how, with which picture and blend shape
+// weights. The mesh is scaled in its own axes, then turned, then moved to position.
 struct MeshDraw {
   Mesh* mesh = nullptr;
   engine::Vector3 position;
   engine::Vector3 scale{1, 1, 1};
+  engine::Matrix3 rotation;
   engine::Color tint;
   // Put on the box's faces and on primitives whose material is named "face"; 0: none.
   GLuint texture = 0;
@@ -59,6 +61,7 @@ class WorldPass {
   GLint viewProjection_ = -1;
   GLint offset_ = -1;
   GLint scale_ = -1;
+  GLint rotation_ = -1;
   GLint color_ = -1;
   GLint textured_ = -1;
   GLsizei queued_ = 0;

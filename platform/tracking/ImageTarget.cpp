@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
 
 namespace tracking {
@@ -12,7 +13,8 @@ ImageTarget::ImageTarget(const ImageTarget& other)
       targetName(other.targetName),
       status_(other.status_),
       statusInfo_(other.statusInfo_),
-      pose_(other.pose_) {}
+      pose_(other.pose_),
+      smoother_(other.smoother_) {}
 
 const std::string& ImageTarget::name() const {
   return targetName.empty() ? object().name() : targetName;
@@ -52,12 +54,22 @@ void ImageTarget::notify(const std::map<Registration, Handler>& handlers, Value 
   }
 }
 
+void ImageTarget::setPose(const Pose& pose) {
+  pose_ = pose;
+  const Pose steady = smoother_.smooth(pose, engine().clock().now());
+  object().setLocalPosition(steady.position);
+  object().localEuler = steady.euler;
+}
+
 void ImageTarget::report(TrackingStatus status, std::optional<TrackingStatusInfo> info) {
   TrackingStatus previous = status_;
   TrackingStatusInfo previousInfo = statusInfo_;
   bool infoChanged = info && *info != statusInfo_;
   status_ = status;
-  if (status == TrackingStatus::NO_POSE) pose_.reset();
+  if (status == TrackingStatus::NO_POSE) {
+    pose_.reset();
+    smoother_.reset();
+  }
   if (infoChanged) statusInfo_ = *info;
   notify(statusHandlers_, previous, status_);
   if (infoChanged) notify(infoHandlers_, previousInfo, statusInfo_);

@@ -6,14 +6,17 @@
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/tracking/PoseSmoother.h"
 #include "platform/tracking/TargetReport.h"
 #include "platform/tracking/TrackingStatus.h"
 
 namespace tracking {
 
 // A printed image that the tracking engine looks for, on the scene object whose children hold
-// the content shown over it. Handlers register for its two notifications and keep the returned
-// registration to unregister with:
+// the content shown over it. Each pose a source reports places that object (position and
+// localEuler, camera from page, smoothed from frame to frame), so the content stands on the
+// page; it keeps its last place while no pose comes (extended tracking) and its own scale. Handlers
+// register for its two notifications and keep the returned registration to unregister with:
 //
 //   auto id = target.addStatusChangedHandler([this](TrackingStatus was, TrackingStatus now) {});
 //   target.removeStatusChangedHandler(id);
@@ -48,8 +51,9 @@ class ImageTarget : public engine::ComponentOf<ImageTarget> {
   // from the current one, a status-information report. Both values are updated before either
   // notification goes out, so handlers read the reported state.
   void report(TrackingStatus status, std::optional<TrackingStatusInfo> info);
-  // Moves the pose without telling anybody.
-  void setPose(const Pose& pose) { pose_ = pose; }
+  // Moves the pose, and the object with it, without telling anybody. Needs the component on
+  // an object.
+  void setPose(const Pose& pose);
 
   void dump(engine::Json& out) const override;
 
@@ -61,6 +65,7 @@ class ImageTarget : public engine::ComponentOf<ImageTarget> {
   TrackingStatus status_ = TrackingStatus::NO_POSE;
   TrackingStatusInfo statusInfo_ = TrackingStatusInfo::NORMAL;
   std::optional<Pose> pose_;
+  PoseSmoother smoother_;
   Registration next_ = 1;
   std::map<Registration, StatusHandler> statusHandlers_;
   std::map<Registration, StatusInfoHandler> infoHandlers_;

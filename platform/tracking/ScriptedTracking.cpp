@@ -9,8 +9,8 @@ ScriptedTracking::ScriptedTracking(engine::Engine& engine) {
 }
 
 engine::Result<void> ScriptedTracking::report(std::string_view target, std::string_view status,
-                                              std::string_view info) {
-  TargetReport report{std::string(target), parseTrackingStatus(status), std::nullopt, {}};
+                                              std::string_view info, std::optional<Pose> pose) {
+  TargetReport report{std::string(target), parseTrackingStatus(status), std::nullopt, pose};
   if (!report.status) {
     return engine::Error{"track: unknown status " + std::string(status) +
                          " (NO_POSE, LIMITED, DETECTED, TRACKED or EXTENDED_TRACKED)"};

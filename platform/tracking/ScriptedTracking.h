@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "platform/engine/Result.h"
@@ -18,10 +19,11 @@ class ScriptedTracking : public TrackingSource {
 
   void connect(ReportSink sink) override { sink_ = std::move(sink); }
 
-  // status and info are the tracking engine's value names; info may be empty. Fails, telling
-  // nobody, on an unknown name; fails too when no such target is being looked for.
+  // status and info are the tracking engine's value names; info may be empty; a pose places
+  // the page. Fails, telling nobody, on an unknown name; fails too when no such target is
+  // being looked for.
   engine::Result<void> report(std::string_view target, std::string_view status,
-                              std::string_view info);
+                              std::string_view info, std::optional<Pose> pose = std::nullopt);
 
  private:
   ReportSink sink_;

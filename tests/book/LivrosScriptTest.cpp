@@ -46,19 +46,22 @@ TEST(LivrosScript, ACoverIsFoundItsDoctorWavesAndSpeaksThenItIsLost) {
   auto all = run.dumps();
   ASSERT_EQ(all.size(), 5u);
   const std::vector<std::string> group{"Capalivro/drsaude", "Capalivro/fundo", "Capalivro/voz"};
+  // The cover itself is the doctor's background: the background object draws nothing.
+  const std::vector<std::string> drawn{"Capalivro/drsaude", "Capalivro/voz"};
 
   // Before: the camera screen with the cover's content hidden.
   EXPECT_EQ(all[0]["scene"], "livros");
-  for (const auto& path : group) {
+  for (const auto& path : group)
     EXPECT_EQ(objectAt(all[0], path)["shown"], false) << path;
+  for (const auto& path : drawn)
     EXPECT_EQ(objectAt(all[0], path)["components"]["Renderer"]["enabled"], false) << path;
-  }
 
   // Found: the group shows, its speech is armed, the doctor is still entering.
-  for (const auto& path : group) {
+  for (const auto& path : group)
     EXPECT_EQ(objectAt(all[1], path)["shown"], true) << path;
+  for (const auto& path : drawn)
     EXPECT_EQ(objectAt(all[1], path)["components"]["Renderer"]["enabled"], true) << path;
-  }
+  EXPECT_FALSE(objectAt(all[1], "Capalivro/fundo")["components"].contains("Renderer"));
   auto avatar = objectAt(all[1], "Capalivro/drsaude")["components"];
   EXPECT_EQ(avatar["FalaBlendshapes"]["startAudio"], false);
   EXPECT_EQ(avatar["Animator"]["state"], "Entrada");
@@ -85,10 +88,10 @@ TEST(LivrosScript, ACoverIsFoundItsDoctorWavesAndSpeaksThenItIsLost) {
   EXPECT_GT(shapes["0"].get<float>() + shapes["8"].get<float>() + shapes["2"].get<float>(), 1);
 
   // Lost: hidden and silent, the speech held back until the next find.
-  for (const auto& path : group) {
+  for (const auto& path : group)
     EXPECT_EQ(objectAt(all[4], path)["shown"], false) << path;
+  for (const auto& path : drawn)
     EXPECT_EQ(objectAt(all[4], path)["components"]["Renderer"]["enabled"], false) << path;
-  }
   EXPECT_EQ(objectAt(all[4], "Capalivro/drsaude")["components"]["FalaBlendshapes"]["startAudio"],
             true);
   EXPECT_EQ(objectAt(all[4], "Capalivro/voz")["components"]["AudioSource"]["playing"], false);

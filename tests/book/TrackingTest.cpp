@@ -142,6 +142,46 @@ TEST(ImageTarget, APoseMovesWithoutTellingAndGoesWithTheImage) {
   EXPECT_FALSE(dump.contains("pose"));
 }
 
+// The first pose after a find places the page as measured; later ones are smoothed toward the
+// measure; a loss keeps the last place (the content is hidden anyway) and the next find starts
+// afresh.
+TEST(ImageTarget, ItsPosesPlaceItsObjectAndALossStartsThemAfresh) {
+  Target t;
+  engine::SceneObject& page = t.target.object();
+  page.setLocalScale({0.037f, 0.037f, 0.037f});
+  const tracking::Pose first{{0.02f, -0.01f, 0.4f}, {5, 20, -3}};
+  tracking::deliver(t.engine, {"Capalivro", TrackingStatus::TRACKED, std::nullopt, first});
+  EXPECT_EQ(page.localPosition(), first.position);
+  EXPECT_EQ(page.localEuler, first.euler);
+  EXPECT_EQ(page.localScale(), (engine::Vector3{0.037f, 0.037f, 0.037f})) << "its own scale";
+  t.engine.frame(1.0 / 30);
+  const tracking::Pose jump{{0.03f, -0.01f, 0.4f}, {5, 20, -3}};
+  tracking::deliver(t.engine, {"Capalivro", std::nullopt, std::nullopt, jump});
+  EXPECT_GT(page.localPosition().x, first.position.x);
+  EXPECT_LT(page.localPosition().x, jump.position.x) << "smoothed toward the measure";
+  t.engine.frame(1.0 / 30);
+  tracking::deliver(t.engine, {"Capalivro", TrackingStatus::EXTENDED_TRACKED, std::nullopt, {}});
+  const engine::Vector3 held = page.localPosition();
+  t.engine.frame(1.0 / 30);
+  EXPECT_EQ(page.localPosition(), held) << "extended tracking holds the last place";
+  t.target.report(TrackingStatus::NO_POSE, std::nullopt);
+  t.engine.frame(1.0 / 30);
+  const tracking::Pose again{{-0.05f, 0.02f, 0.6f}, {0, -10, 0}};
+  tracking::deliver(t.engine, {"Capalivro", TrackingStatus::TRACKED, std::nullopt, again});
+  EXPECT_EQ(page.localPosition(), again.position) << "a new find is not pulled back to the old";
+}
+
+TEST(ScriptedTracking, APoseGoesWithItsReport) {
+  Target t;
+  tracking::ScriptedTracking backend(t.engine);
+  const tracking::Pose seen{{0, 0.01f, 0.45f}, {0, 15, 0}};
+  ASSERT_TRUE(backend.report("Capalivro", "TRACKED", "", seen));
+  EXPECT_EQ(t.target.pose(), seen);
+  EXPECT_EQ(t.target.object().localPosition(), seen.position);
+  ASSERT_TRUE(backend.report("Capalivro", "TRACKED", "NORMAL"));
+  EXPECT_EQ(t.target.pose(), seen) << "a report without a pose keeps the last";
+}
+
 TEST(ScriptedTracking, AnUnconnectedSourceReachesNobody) {
   Target t;
   tracking::ScriptedTracking backend;

@@ -14,8 +14,9 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Renderer.h"
 
-// An engine with the packaged assets, a camera at the origin looking along +z, and every log
-// line kept: the stage on which the character tests build their small scenes.
+// An engine with the packaged assets, a camera at the origin looking along +z, a page held
+// upright before it, and every log line kept: the stage on which the character tests build
+// their small scenes under the page's target.
 class CenaDeTeste : public ::testing::Test {
  protected:
   static constexpr double kFrame = 1.0 / 60;
@@ -24,6 +25,8 @@ class CenaDeTeste : public ::testing::Test {
     engine.resources().setRoot(std::string(SAUDE_SOURCE_DIR) + "/assets");
     engine.createObject("Camera").addComponent<engine::Camera>();
     alvo = &engine.createObject("ImageTarget");
+    // Content stands in front of its page, on the camera's side: the page is some way off.
+    alvo->setLocalPosition({0, 0, 8});
   }
 
   engine::AudioClipPtr clip(const std::string& path) {
@@ -45,11 +48,8 @@ class CenaDeTeste : public ::testing::Test {
   // The screen point of the middle of the object's collider.
   engine::Vector2 pontoNaTela(const engine::SceneObject& objeto) {
     auto* collider = objeto.getComponent<engine::Collider>();
-    engine::Vector3 p = engine::worldPosition(objeto);
-    engine::Vector3 s = engine::worldScale(objeto);
-    if (collider)
-      p = {p.x + collider->center.x * s.x, p.y + collider->center.y * s.y,
-           p.z + collider->center.z * s.z};
+    const engine::Vector3 p =
+        collider ? engine::worldPoint(objeto, collider->center) : engine::worldPosition(objeto);
     auto ponto = engine::mainCamera(engine)->worldToScreen(p);
     EXPECT_TRUE(ponto) << objeto.name();
     return ponto.value_or(engine::Vector2{});

@@ -159,8 +159,8 @@ TEST(Console, HelpListsEveryCommand) {
   ASSERT_EQ(run.script("help\n"), 0) << run.err();
   const std::string out = run.out();
   EXPECT_EQ(out.rfind("Commands, one a line", 0), 0u) << out;
-  for (const char* line : {"\n  press TARGET ", "\n  track TARGET STATUS [INFO] ", "\n  help ",
-                           "\n  resume [link=URL] ", "\n  quit "})
+  for (const char* line : {"\n  press TARGET ", "\n  track TARGET STATUS [INFO] [pose ...] ",
+                           "\n  help ", "\n  resume [link=URL] ", "\n  quit "})
     EXPECT_NE(out.find(line), std::string::npos) << line;
   for (const char* name :
        {"show", "dump", "type", "slide", "choose", "touch", "pointer", "back", "frames", "wait",
