@@ -39,13 +39,7 @@ std::optional<Vector2> Camera::worldToScreen(Vector3 point) const {
 }
 
 Camera* mainCamera(const Engine& engine) {
-  Camera* found = nullptr;
-  engine.forEachObject([&found](SceneObject& object) {
-    if (found || !object.activeInHierarchy() || object.pendingDestroy()) return;
-    auto* camera = object.getComponent<Camera>();
-    if (camera && camera->enabled()) found = camera;
-  });
-  return found;
+  return engine.mainCamera();
 }
 
 void Camera::dump(Json& out) const {

@@ -1,8 +1,8 @@
 #include "platform/render/TextShaper.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/engine/LineBreaker.h"
@@ -37,13 +37,18 @@ struct Line {
   float descent = 0;
 };
 
+// The bits of a number as they are stored (the browser build's library has no std::bit_cast).
+std::uint32_t bits(float number) {
+  std::uint32_t out = 0;
+  std::memcpy(&out, &number, sizeof out);
+  return out;
+}
+
 std::array<std::uint32_t, 8> styleKey(const TextStyle& s) {
   const std::uint32_t flags =
       (s.rich ? 1u : 0u) | (s.bold ? 2u : 0u) | (static_cast<std::uint32_t>(s.align) << 2);
-  return {std::bit_cast<std::uint32_t>(s.fontSize),  std::bit_cast<std::uint32_t>(s.scale),
-          std::bit_cast<std::uint32_t>(s.wrapWidth), std::bit_cast<std::uint32_t>(s.color.r),
-          std::bit_cast<std::uint32_t>(s.color.g),   std::bit_cast<std::uint32_t>(s.color.b),
-          std::bit_cast<std::uint32_t>(s.color.a),   flags};
+  return {bits(s.fontSize), bits(s.scale),   bits(s.wrapWidth), bits(s.color.r),
+          bits(s.color.g),  bits(s.color.b), bits(s.color.a),   flags};
 }
 
 }  // namespace
