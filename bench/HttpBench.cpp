@@ -47,8 +47,9 @@ std::size_t discard(char*, std::size_t size, std::size_t count, void*) {
 }
 
 // The floor of a burst: plain libcurl multi, limited as the client is, waiting in
-// curl_multi_poll until every transfer is done.
-void plainMultiBurst(CURLM* multi, const std::string& url, int count) {
+// curl_multi_poll (up to waitMs each time) until every transfer is done. With 0 it polls as
+// the app does, once a frame without waiting.
+void plainMultiBurst(CURLM* multi, const std::string& url, int count, int waitMs = 100) {
   std::vector<CURL*> easies;
   for (int i = 0; i < count; ++i) {
     CURL* easy = curl_easy_init();
@@ -60,7 +61,7 @@ void plainMultiBurst(CURLM* multi, const std::string& url, int count) {
   int running = count;
   while (running > 0) {
     curl_multi_perform(multi, &running);
-    if (running > 0) curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+    if (running > 0) curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
   }
   for (CURL* easy : easies) {
     curl_multi_remove_handle(multi, easy);
@@ -69,8 +70,11 @@ void plainMultiBurst(CURLM* multi, const std::string& url, int count) {
 }
 
 // 100 searches sent at once and polled until all are delivered, against the same burst through
-// plain libcurl multi, both at most 4 connections to the app server.
+// plain libcurl multi, both at most 4 connections to the app server. waitMs is the floor's
+// longest wait in curl_multi_poll: 100 blocks until a socket is ready (where the app polls),
+// 0 polls without waiting, as the app's frames do.
 void BM_Burst100AgainstPlainMulti(benchmark::State& state) {
+  const int waitMs = static_cast<int>(state.range(0));
   engine::CurlHttpClient http;
   std::string url = searchUrl();
   CURLM* multi = curl_multi_init();
@@ -85,10 +89,15 @@ void BM_Burst100AgainstPlainMulti(benchmark::State& state) {
         while (http.inFlight() > 0)
           http.poll();
       },
-      [&] { plainMultiBurst(multi, url, 100); });
+      [&] { plainMultiBurst(multi, url, 100, waitMs); });
   curl_multi_cleanup(multi);
 }
-BENCHMARK(BM_Burst100AgainstPlainMulti)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_Burst100AgainstPlainMulti)
+    ->ArgName("waitMs")
+    ->Arg(100)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 // One search from send to result, with frames every `frame` microseconds (0: back to back), and
 // a plain blocking libcurl GET of the same URL for comparison.

@@ -2,11 +2,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <simdjson.h>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
+
+#include "bench/SideBySide.h"
 
 #include "core/SharedState.h"
 #include "health/ArquivoMedidas.h"
@@ -170,6 +176,91 @@ void BM_PlainJson(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
+
+// simdjson's parse of the text, every entry's three values visited: the floor of a load.
+std::size_t simdjsonParse(simdjson::dom::parser& parser, const std::string& text) {
+  std::size_t seen = 0;
+  simdjson::dom::element root = parser.parse(text);
+  for (simdjson::dom::object entry : root["data"].get_array()) {
+    seen += static_cast<std::size_t>(std::int64_t(entry["id"]));
+    seen += std::string_view(entry["datahora"]).size() + std::string_view(entry["medida"]).size();
+  }
+  return seen + static_cast<std::size_t>(std::int64_t(root["status"]));
+}
+
+// The floor of a save's JSON work: simdjson's parse and rapidjson's writer, which writes every
+// entry parsed and the appended one.
+std::string simdjsonRapidjsonSave(simdjson::dom::parser& parser, const std::string& text) {
+  simdjson::dom::element root = parser.parse(text);
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  auto entry = [&writer](std::int64_t id, std::string_view when, std::string_view what) {
+    writer.StartObject();
+    writer.Key("id");
+    writer.Int64(id);
+    writer.Key("datahora");
+    writer.String(when.data(), static_cast<rapidjson::SizeType>(when.size()));
+    writer.Key("medida");
+    writer.String(what.data(), static_cast<rapidjson::SizeType>(what.size()));
+    writer.EndObject();
+  };
+  writer.StartObject();
+  writer.Key("data");
+  writer.StartArray();
+  std::int64_t count = 0;
+  for (simdjson::dom::object e : root["data"].get_array()) {
+    entry(std::int64_t(e["id"]), std::string_view(e["datahora"]), std::string_view(e["medida"]));
+    ++count;
+  }
+  entry(count, "05/03/2026 14:08", "72");
+  writer.EndArray();
+  writer.Key("status");
+  writer.Int(200);
+  writer.EndObject();
+  return {buffer.GetString(), buffer.GetSize()};
+}
+
+// A diary's load (ArquivoMedidas::interpreta: text to records) against simdjson's parse.
+void BM_LoadAgainstSimdjson(benchmark::State& state) {
+  const std::string text = documentOf(static_cast<int>(state.range(0)));
+  bench::sideBySide(
+      state, 1, [&] { benchmark::DoNotOptimize(ArquivoMedidas::interpreta(text)); },
+      [&] {
+        simdjson::dom::parser parser;
+        benchmark::DoNotOptimize(simdjsonParse(parser, text));
+      });
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LoadAgainstSimdjson)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A save's JSON work (the text read into records, an entry appended, the text written) against
+// simdjson's parse and rapidjson's writer.
+void BM_SaveJsonAgainstSimdjsonRapidjson(benchmark::State& state) {
+  const std::string text = documentOf(static_cast<int>(state.range(0)));
+  bench::sideBySide(
+      state, 1,
+      [&] {
+        auto doc = ArquivoMedidas::interpreta(text);
+        ArquivoMedidas::acrescenta(*doc, {0, "05/03/2026 14:08", "72"});
+        doc->status = 200;
+        benchmark::DoNotOptimize(ArquivoMedidas::serializa(*doc));
+      },
+      [&] {
+        simdjson::dom::parser parser;
+        benchmark::DoNotOptimize(simdjsonRapidjsonSave(parser, text));
+      });
+}
+BENCHMARK(BM_SaveJsonAgainstSimdjsonRapidjson)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_SaveThroughButton)
     ->Arg(100)

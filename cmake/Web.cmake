@@ -153,6 +153,7 @@ foreach(source
         platform/speech/PcmResampler.cpp         # SDL2: platform/web/PcmResampler
         platform/render/WindowSurface.cpp        # SDL2 (the desktop's window)
         platform/video/DlopenMediaPlugin.cpp     # dlopen, videoio: WebMediaPlugin
+        health/LeituraRapida.cpp                 # simdjson: the JSON library's reader reads all
         app/Backends.cpp)                        # the Linux backends: BrowserBackends
   list(APPEND SAUDE_LEFT_OUT ${CMAKE_SOURCE_DIR}/${source})
 endforeach()

@@ -12,6 +12,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "health/LeituraRapida.h"
 #include "platform/engine/DurableFile.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Resources.h"
@@ -220,11 +221,16 @@ class LeitorDocumento : public nlohmann::json_sax<Json> {
 };
 
 // As the JSON library writes a text: quotes, backslashes and control characters escaped,
-// everything else (UTF-8 included) as it is.
+// everything else (UTF-8 included) as it is. Runs of plain characters are copied at once.
 void escreveTexto(std::string& saida, const std::string& texto) {
   static constexpr char kHex[] = "0123456789abcdef";
   saida += '"';
-  for (unsigned char c : texto) {
+  std::size_t inicio = 0;
+  for (std::size_t i = 0; i < texto.size(); ++i) {
+    const auto c = static_cast<unsigned char>(texto[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    saida.append(texto, inicio, i - inicio);
+    inicio = i + 1;
     switch (c) {
       case '"':
         saida += "\\\"";
@@ -248,15 +254,12 @@ void escreveTexto(std::string& saida, const std::string& texto) {
         saida += "\\t";
         break;
       default:
-        if (c < 0x20) {
-          saida += "\\u00";
-          saida += kHex[c >> 4];
-          saida += kHex[c & 0xF];
-        } else {
-          saida += static_cast<char>(c);
-        }
+        saida += "\\u00";
+        saida += kHex[c >> 4];
+        saida += kHex[c & 0xF];
     }
   }
+  saida.append(texto, inicio, texto.size() - inicio);
   saida += '"';
 }
 
@@ -321,6 +324,13 @@ engine::Result<GameData> ArquivoMedidas::ler(const std::filesystem::path& arquiv
 }
 
 engine::Result<GameData> ArquivoMedidas::interpreta(std::string_view texto) {
+#ifdef SAUDE_SIMDJSON
+  if (auto lido = LeituraRapida::interpreta(texto)) return std::move(*lido);
+#endif
+  return interpretaTudo(texto);
+}
+
+engine::Result<GameData> ArquivoMedidas::interpretaTudo(std::string_view texto) {
   GameData documento;
   LeitorDocumento leitor(documento);
   if (!Json::sax_parse(texto, &leitor))

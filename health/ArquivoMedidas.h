@@ -34,6 +34,9 @@ class ArquivoMedidas {
   static engine::Result<GameData> ler(const std::filesystem::path& arquivo);
   // The document of a text: UTF-8 JSON, an object; unknown keys are ignored.
   static engine::Result<GameData> interpreta(std::string_view texto);
+  // The same, by the reader that takes every text, of any shape, and says what is wrong with
+  // it; interpreta() hands it what the faster reader (LeituraRapida) does not take.
+  static engine::Result<GameData> interpretaTudo(std::string_view texto);
   // Compact JSON, keys in the order data, status and id, datahora, medida.
   static std::string serializa(const GameData& documento);
   // The entry's id becomes the list's length; a document without a list gets one.

@@ -103,6 +103,55 @@ std::string uuid(const ExportacaoMedidas::Registro& r, std::size_t ordem) {
   return texto.data();
 }
 
+// The clinical record part by part (DurableFile::Source), a few hundred observations a part,
+// exactly as the JSON library writes the whole Bundle with an indent of 2: each entry is written
+// alone and indented by the two levels it sits at.
+class PartesFhir {
+ public:
+  PartesFhir(const std::vector<ExportacaoMedidas::Registro>& registros,
+             const ExportacaoMedidas::Fuso& fuso, const std::string& stamp)
+      : registros_(registros), fuso_(fuso), stamp_(stamp) {}
+
+  bool operator()(std::string& parte) {
+    if (acabou_) return false;
+    if (!comecou_) {
+      comecou_ = true;
+      parte = "{\n  \"resourceType\": \"Bundle\",\n  \"type\": \"collection\",\n  \"timestamp\": " +
+              Json(stamp_).dump() + ",\n  \"entry\": [";
+    }
+    for (std::size_t escritas = 0; proximo_ < registros_.size() && escritas < kPorParte;
+         ++proximo_) {
+      const ExportacaoMedidas::Registro& r = registros_[proximo_];
+      if (!TipoDeMedida::de(r.tipo)->exportacao.ucum) continue;
+      const Json entrada = {{"fullUrl", "urn:uuid:" + uuid(r, proximo_)},
+                            {"resource", observacao(r, fuso_)}};
+      parte += algumaEntrada_ ? ",\n    " : "\n    ";
+      algumaEntrada_ = true;
+      const std::string texto = entrada.dump(2);
+      for (char c : texto) {
+        parte += c;
+        if (c == '\n') parte += "    ";
+      }
+      ++escritas;
+    }
+    if (proximo_ == registros_.size()) {
+      parte += algumaEntrada_ ? "\n  ]\n}" : "]\n}";
+      acabou_ = true;
+    }
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kPorParte = 256;
+  const std::vector<ExportacaoMedidas::Registro>& registros_;
+  const ExportacaoMedidas::Fuso& fuso_;
+  const std::string& stamp_;
+  std::size_t proximo_ = 0;
+  bool comecou_ = false;
+  bool algumaEntrada_ = false;
+  bool acabou_ = false;
+};
+
 constexpr std::string_view kPrefixo = "medidas-";
 
 std::string nomeDoArquivo(double agora, const char* extensao) {
@@ -174,17 +223,11 @@ std::string ExportacaoMedidas::csv(const std::vector<Registro>& registros, const
 
 std::string ExportacaoMedidas::fhir(const std::vector<Registro>& registros, const Fuso& fuso,
                                     const std::string& stamp) {
-  Json entradas = Json::array();
-  for (std::size_t i = 0; i < registros.size(); ++i) {
-    const Registro& r = registros[i];
-    if (!TipoDeMedida::de(r.tipo)->exportacao.ucum) continue;
-    entradas.push_back({{"fullUrl", "urn:uuid:" + uuid(r, i)}, {"resource", observacao(r, fuso)}});
-  }
-  Json bundle = {{"resourceType", "Bundle"},
-                 {"type", "collection"},
-                 {"timestamp", stamp},
-                 {"entry", std::move(entradas)}};
-  return bundle.dump(2);
+  std::string texto;
+  PartesFhir partes(registros, fuso, stamp);
+  for (std::string parte; partes(parte); parte.clear())
+    texto += parte;
+  return texto;
 }
 
 int ExportacaoMedidas::fusoDoAparelho(double segundosLocais) {
@@ -213,7 +256,9 @@ engine::Result<ExportacaoMedidas::Feito> ExportacaoMedidas::exporta(engine::Engi
               static_cast<int>(leitura.arquivosIlegiveis.size())};
   ENGINE_TRY(ArquivoMedidas::grava(feito.csv, csv(leitura.registros, fuso)));
   const std::string stamp = iso8601(LeituraMedida::deSegundosLocais(agora), fuso);
-  if (auto gravado = ArquivoMedidas::grava(feito.fhir, fhir(leitura.registros, fuso, stamp));
+  // Written as it is made: a long diary's record is far larger than its files.
+  if (auto gravado =
+          engine::DurableFile::replace(feito.fhir, PartesFhir(leitura.registros, fuso, stamp));
       !gravado) {
     // A spreadsheet without its clinical record would pass for a whole export; an earlier
     // export of the same minute has just lost its spreadsheet, so neither of the pair stays.

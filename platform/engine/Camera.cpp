@@ -71,13 +71,7 @@ std::optional<Rect> Camera::screenRect(const SceneObject& object, Vector3 low, V
 }
 
 Camera* mainCamera(const Engine& engine) {
-  Camera* found = nullptr;
-  engine.forEachObject([&found](SceneObject& object) {
-    if (found || !object.activeInHierarchy() || object.pendingDestroy()) return;
-    auto* camera = object.getComponent<Camera>();
-    if (camera && camera->enabled()) found = camera;
-  });
-  return found;
+  return engine.mainCamera();
 }
 
 void Camera::dump(Json& out) const {

@@ -65,7 +65,18 @@ void removeLeftovers(const std::filesystem::path& folder, const std::string& pre
   }
 }
 
-Result<void> write(const std::filesystem::path& file, std::string_view bytes) {
+Result<void> writeParts(int fd, const DurableFile::Source& source) {
+  std::string part;
+  while (source(part)) {
+    ENGINE_TRY(writeAll(fd, part));
+    part.clear();
+  }
+  return {};
+}
+
+// Writes what fill writes into the temporary file's descriptor.
+Result<void> write(const std::filesystem::path& file,
+                   const std::function<Result<void>(int fd)>& fill) {
   std::filesystem::path folder = file.parent_path();
   if (folder.empty()) folder = ".";
   const std::string prefix = temporaryPrefix(file);
@@ -78,7 +89,7 @@ Result<void> write(const std::filesystem::path& file, std::string_view bytes) {
     return Error{"cannot write " + file.string() + " (" + step + "): " + reason(error)};
   };
   // mkstemp has made the file 0600, whatever the umask: what the app keeps is for its user only.
-  if (auto written = writeAll(fd, bytes); !written) {
+  if (auto written = fill(fd); !written) {
     ::close(fd);
     ::unlink(temporary.c_str());
     return Error{"cannot write " + file.string() + ": " + written.error().message};
@@ -101,7 +112,13 @@ Result<void> write(const std::filesystem::path& file, std::string_view bytes) {
 }  // namespace
 
 Result<void> DurableFile::replace(const std::filesystem::path& file, std::string_view bytes) {
-  ENGINE_TRY(write(file, bytes));
+  ENGINE_TRY(write(file, [bytes](int fd) { return writeAll(fd, bytes); }));
+  if (const auto& hook = savedHook()) hook(file);
+  return {};
+}
+
+Result<void> DurableFile::replace(const std::filesystem::path& file, const Source& source) {
+  ENGINE_TRY(write(file, [&source](int fd) { return writeParts(fd, source); }));
   if (const auto& hook = savedHook()) hook(file);
   return {};
 }

@@ -24,6 +24,11 @@ class DurableFile {
   // and the folder synced. Temporary files that a killed save left behind are removed first.
   // The file is readable and writable by its owner alone.
   static Result<void> replace(const std::filesystem::path& file, std::string_view bytes);
+  // Fills the part with the next bytes (the part comes empty); false when nothing is left.
+  using Source = std::function<bool(std::string& part)>;
+  // The same, with the content written part by part as the source gives it: a large file is
+  // never whole in memory.
+  static Result<void> replace(const std::filesystem::path& file, const Source& source);
   // The one hook, called on the saving thread after every save that succeeded and never after
   // one that failed; an empty hook removes it.
   static void afterEverySave(Hook hook);

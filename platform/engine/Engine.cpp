@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include "platform/engine/Camera.h"
 #include "platform/engine/Picking.h"
 
 namespace engine {
@@ -73,7 +74,7 @@ void Engine::buildScene(std::string_view name) {
   building_ = true;
   builder(*this);
   building_ = false;
-  updateListDirty_ = true;
+  structureChanged();
   for (std::size_t i = 0; i < roots_.size(); ++i) {
     if (roots_[i]->activeInHierarchy()) activate(*roots_[i]);
   }
@@ -89,7 +90,7 @@ void Engine::clearScene() {
                       destroyQueue_.end());
   roots_.clear();
   layout_.invalidateAll();
-  updateListDirty_ = true;
+  structureChanged();
 }
 
 SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
@@ -104,7 +105,7 @@ SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
   }
   ref.refreshActiveInHierarchy();
   layout_.invalidate(ref);
-  updateListDirty_ = true;
+  structureChanged();
   return ref;
 }
 
@@ -134,6 +135,7 @@ SceneObject& Engine::instantiate(const SceneObject& original, SceneObject* paren
 void Engine::destroy(SceneObject& object) {
   if (object.pendingDestroy_) return;
   object.pendingDestroy_ = true;
+  ++structureVersion_;
   layout_.invalidate(object);
   destroyQueue_.push_back(&object);
 }
@@ -152,7 +154,20 @@ void Engine::dontDestroyOnLoad(SceneObject& object) {
   layout_.invalidate(object);
   survivors_.push_back(std::move(*it));
   roots_.erase(it);
-  updateListDirty_ = true;
+  structureChanged();
+}
+
+Camera* Engine::mainCamera() const {
+  if (mainCameraVersion_ == structureVersion_) return mainCamera_;
+  Camera* found = nullptr;
+  forEachObject([&found](SceneObject& object) {
+    if (found || !object.activeInHierarchy() || object.pendingDestroy()) return;
+    auto* camera = object.getComponent<Camera>();
+    if (camera && camera->enabled()) found = camera;
+  });
+  mainCamera_ = found;
+  mainCameraVersion_ = structureVersion_;
+  return found;
 }
 
 void Engine::forEachObject(const std::function<void(SceneObject&)>& visit) const {
@@ -215,7 +230,7 @@ void Engine::runFor(double seconds, double deltaSeconds) {
 }
 
 void Engine::onAttached(SceneObject& object, Component& component) {
-  updateListDirty_ = true;
+  structureChanged();
   if (building_ || !object.activeInHierarchy()) return;
   wake(component);
 }
@@ -230,6 +245,7 @@ void Engine::onActiveChanged(SceneObject& object, bool active) {
 }
 
 void Engine::onEnabledChanged(Component& component, bool enabled) {
+  ++structureVersion_;
   if (building_ || !component.awoken_ || !component.object().activeInHierarchy()) return;
   if (enabled) {
     component.onEnable();
@@ -441,7 +457,7 @@ void Engine::removeDestroyed() {
   for (auto* container : containers) {
     std::erase_if(*container, [](const auto& o) { return o->pendingDestroy_; });
   }
-  updateListDirty_ = true;
+  structureChanged();
 }
 
 void Engine::tearDown(SceneObject& object) {
@@ -457,7 +473,7 @@ void Engine::tearDown(SceneObject& object) {
   }
   if (selected_ == &object) selected_ = nullptr;
   object.pendingDestroy_ = true;
-  updateListDirty_ = true;
+  structureChanged();
 }
 
 void Engine::purgeStartQueue() {

@@ -29,6 +29,8 @@
 
 namespace engine {
 
+class Camera;
+
 // The engine context: the scene, the frame loop, time, input, the log and the services that
 // backends provide. One per run; components reach it through Component::engine().
 //
@@ -145,7 +147,15 @@ class Engine {
   void onAttached(SceneObject& object, Component& component);
   void onActiveChanged(SceneObject& object, bool active);
   void onEnabledChanged(Component& component, bool enabled);
-  void onHierarchyChanged() { updateListDirty_ = true; }
+  void onHierarchyChanged() { structureChanged(); }
+  // Shown or hidden: the per-frame list holds hidden components too, so it stays.
+  void onShownChanged() { ++structureVersion_; }
+  // Grows whenever an object is made, destroyed, moved in the hierarchy, shown or hidden, or a
+  // component is added, enabled or disabled: what was found by a walk of the objects at one
+  // version is still what a walk would find.
+  std::uint64_t structureVersion() const { return structureVersion_; }
+  // The scene's main camera (Camera.h), looked for again only when the structure changed.
+  Camera* mainCamera() const;
   std::size_t pendingRoutineCount() const { return routines_.size(); }
 
  private:
@@ -182,6 +192,10 @@ class Engine {
   void clearScene();
   void buildScene(std::string_view name);
   void rebuildUpdateList();
+  void structureChanged() {
+    updateListDirty_ = true;
+    ++structureVersion_;
+  }
   std::vector<std::unique_ptr<SceneObject>>& containerOf(SceneObject& object);
 
   Log log_;
@@ -210,6 +224,9 @@ class Engine {
   std::vector<Component*> startQueue_;
   std::vector<Component*> updateList_;
   bool updateListDirty_ = true;
+  std::uint64_t structureVersion_ = 0;
+  mutable Camera* mainCamera_ = nullptr;
+  mutable std::uint64_t mainCameraVersion_ = ~std::uint64_t{0};
   std::vector<RoutineEntry> routines_;
   std::vector<TimedCall> timedCalls_;
   std::shared_ptr<FramePollers> pollers_ = std::make_shared<FramePollers>();

@@ -90,6 +90,18 @@ Rect betweenBars(const Rect& rect, const ScrollView& scroll, Vector2 s) {
   return {rect.x, rect.y + top, rect.width, std::max(0.0f, rect.height - top - bottom)};
 }
 
+// Columns of fewer rows are placed whole, every row laid out: leaving rows out pays only in a
+// long list.
+constexpr std::size_t kLongList = 100;
+
+// Whether each rectangle starts and ends no higher than the one before: a column of rows.
+bool descending(const std::vector<Rect>& rects) {
+  for (std::size_t i = 1; i < rects.size(); ++i) {
+    if (rects[i].y < rects[i - 1].y || rects[i].bottom() < rects[i - 1].bottom()) return false;
+  }
+  return true;
+}
+
 // The rectangle resized about its pivot.
 Rect resized(const Rect& rect, Vector2 pivot, float width, float height) {
   float pivotX = rect.x + pivot.x * rect.width;
@@ -110,6 +122,8 @@ struct Layout::Placer {
     Vector2 scale;
   };
   std::deque<Deferred> overlays;
+  // How many scroll views the object being placed is inside.
+  int scrolling = 0;
 
   // Wrapped to the width, if the label wraps; a width of 0 keeps whole paragraphs on a line.
   TextMeasurer::Block measureLabel(const Label& label, float width, Vector2 s) const {
@@ -339,19 +353,65 @@ struct Layout::Placer {
     rt.screenRect_ = rect;
     rt.clipRect_ = clip;
     rt.pixelScale_ = own;
-    rt.laidOut_ = true;
+    rt.laidOutPass_ = layout.pass_;
     layout.drawOrder_.push_back(Widget::of(object));
     layout.placed_.insert(&object);
     auto* scroll = enabledComponent<ScrollView>(object);
-    if (scroll) clip = clip.intersect(rect);
+    if (scroll) {
+      clip = clip.intersect(rect);
+      ++scrolling;
+    }
     float bottom = placeChildren(object, rect, own, clip, scroll);
     if (!scroll) return std::max(bottom, rect.bottom());
+    --scrolling;
     return rect.bottom();
+  }
+
+  // The group's arrangement in a rectangle of this size, kept until something below the object
+  // changes: scrolling moves a list without arranging its rows again.
+  const SceneObject::LayoutMemo::Arranged& arranged(const SceneObject& object, const LayoutGroup& g,
+                                                    const Rect& rect, Vector2 s) const {
+    auto& memo = layout.memo(object, s);
+    const Vector2 size{rect.width, rect.height};
+    if (memo.arranged && memo.arranged->size == size) return *memo.arranged;
+    auto made = std::make_unique<SceneObject::LayoutMemo::Arranged>();
+    made->size = size;
+    made->members = members(object);
+    made->slots =
+        arrange(g, made->members, {0, 0, rect.width, rect.height}, s, nullptr, made->length);
+    made->listOnly = g.axis() == LayoutGroup::Axis::Vertical && made->members.size() >= kLongList &&
+                     made->members.size() == widgetChildren(object).size() &&
+                     descending(made->slots);
+    memo.arranged = std::move(made);
+    return *memo.arranged;
+  }
+
+  // A column of rows inside a scroll view: only the rows near the window are placed (laid out,
+  // drawn and reached by presses); the rest keep their room, so the list keeps its length.
+  float placeRows(const SceneObject::LayoutMemo::Arranged& rows, const Rect& rect, Vector2 s,
+                  const Rect& clip) {
+    const float margin = clip.height / 2;
+    const float from = clip.y - margin - rect.y;
+    const float to = clip.bottom() + margin - rect.y;
+    auto first = std::partition_point(rows.slots.begin(), rows.slots.end(),
+                                      [&](const Rect& r) { return r.bottom() < from; });
+    float bottom = rect.bottom();
+    if (!rows.slots.empty()) bottom = std::max(bottom, rect.y + rows.slots.back().bottom());
+    for (auto slot = first; slot != rows.slots.end() && slot->y <= to; ++slot) {
+      SceneObject& row = *rows.members[static_cast<std::size_t>(slot - rows.slots.begin())];
+      const Rect r{rect.x + slot->x, rect.y + slot->y, slot->width, slot->height};
+      bottom = std::max(bottom, place(row, r, s, clip));
+    }
+    return bottom;
   }
 
   float placeChildren(SceneObject& object, const Rect& rect, Vector2 s, const Rect& clip,
                       ScrollView* scroll) {
     auto* group = groupOf(object);
+    if (group && !scroll && scrolling > 0) {
+      const auto& rows = arranged(object, *group, rect, s);
+      if (rows.listOnly) return placeRows(rows, rect, s, clip);
+    }
     auto list = group ? members(object) : std::vector<SceneObject*>{};
     float length = 0;
     auto slots = group ? arrange(*group, list, rect, s, scroll, length) : std::vector<Rect>{};
@@ -433,20 +493,22 @@ void Layout::invalidateAll() {
 
 SceneObject::LayoutMemo& Layout::memo(const SceneObject& object, Vector2 scale) const {
   auto& memo = object.layoutMemo_;
-  if (memo.generation != generation_ || memo.scale != scale)
-    memo = {.generation = generation_, .scale = scale};
+  if (memo.generation != generation_ || memo.scale != scale) {
+    memo = SceneObject::LayoutMemo{};
+    memo.generation = generation_;
+    memo.scale = scale;
+  }
   return memo;
 }
 
 void Layout::compute() {
-  engine_.forEachObject([](SceneObject& object) {
-    if (auto* rt = object.getComponent<RectTransform>()) rt->laidOut_ = false;
-  });
+  // What this pass does not place is no longer laid out (RectTransform::laidOut()).
+  ++pass_;
   drawOrder_.clear();
   placed_.clear();
   Rect screen{0, 0, static_cast<float>(engine_.screenWidth()),
               static_cast<float>(engine_.screenHeight())};
-  Placer placer{*this, engine_.theme(), measurer(), screen, {}};
+  Placer placer{*this, engine_.theme(), measurer(), screen, {}, 0};
   auto canvases = [&](const std::vector<std::unique_ptr<SceneObject>>& roots) {
     for (const auto& root : roots) {
       if (!shown(*root) || !root->getComponent<RectTransform>()) continue;

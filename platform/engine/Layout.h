@@ -39,6 +39,12 @@ bool isOverlay(const SceneObject& object);
 // anew only the stale objects (the preferred sizes of the rest are kept). With nothing stale,
 // update() does nothing at all.
 //
+// Inside a scroll view, a layout group that holds only a column of 100 rows or more (a long
+// list) places only the rows within half a window of the window: the rows further away are
+// not laid out, drawn or reached by presses, yet keep their room, so the list has its full
+// length. Their arrangement is kept until something below the group changes, so scrolling a
+// list costs the rows shown.
+//
 // Preferred sizes: a layout element's, else a layout group's (its children plus padding and
 // spacing), else a label's text (its lines at the width it gets), else a picture's texture at
 // the width it gets, else the larger of the widget's least size (controls: the theme's control
@@ -56,11 +62,13 @@ class Layout {
   std::uint64_t version() const { return version_; }
   // Preferred sizes measured so far (those kept from an earlier pass not counted).
   std::uint64_t measures() const { return measures_; }
+  // The recomputation under way or last made: a rectangle placed in it is laid out.
+  std::uint64_t pass() const { return pass_; }
 
   // The objects of the screen canvases in the order they are drawn, back to front: hierarchy
   // order, except that an overlay comes after the rest of its canvas.
   const std::vector<Widget>& drawOrder() const { return drawOrder_; }
-  // Whether the object was shown on a canvas at the last recomputation.
+  // Whether the object was placed at the last recomputation (RectTransform::laidOut()).
   bool placed(const SceneObject* object) const { return placed_.contains(object); }
 
   // The rectangles of an open drop-down's options, in order, on screen.
@@ -84,6 +92,7 @@ class Layout {
   std::uint64_t generation_ = 1;
   std::uint64_t version_ = 0;
   std::uint64_t measures_ = 0;
+  std::uint64_t pass_ = 0;
   std::vector<Widget> drawOrder_;
   std::unordered_set<const SceneObject*> placed_;
 };

@@ -2,7 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/Engine.h"
+
 namespace engine {
+
+bool RectTransform::laidOut() const {
+  return laidOutPass_ != 0 && laidOutPass_ == engine().layout().pass();
+}
 
 void RectTransform::stretch(Insets insets) {
   place({0, 0}, {1, 1}, {0.5f, 0.5f},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 
@@ -53,8 +55,9 @@ class RectTransform : public ComponentOf<RectTransform> {
 
   // Where the last layout put the rectangle, in screen pixels; see laidOut().
   const Rect& screenRect() const { return screenRect_; }
-  // Whether the object is shown on a screen canvas that has been laid out.
-  bool laidOut() const { return laidOut_; }
+  // Whether the last layout placed the object: it is shown on a screen canvas and, inside a
+  // scroll view, near enough to the window to be seen (Layout.h).
+  bool laidOut() const;
   // The part of the screen it may draw on and take pointer presses in: the screen, less what
   // the scroll views above it cut away.
   const Rect& clipRect() const { return clipRect_; }
@@ -77,7 +80,8 @@ class RectTransform : public ComponentOf<RectTransform> {
   Rect screenRect_;
   Rect clipRect_;
   Vector2 pixelScale_{1, 1};
-  bool laidOut_ = false;
+  // The layout pass that placed it last (Layout::pass()).
+  std::uint64_t laidOutPass_ = 0;
 };
 
 }  // namespace engine

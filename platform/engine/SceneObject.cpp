@@ -17,7 +17,7 @@ void SceneObject::setActive(bool active) {
   activeSelf_ = active;
   engine_->layout().invalidate(*this);
   refreshActiveInHierarchy();
-  engine_->onHierarchyChanged();
+  engine_->onShownChanged();
   if (was != activeInHierarchy_) engine_->onActiveChanged(*this, activeInHierarchy_);
 }
 

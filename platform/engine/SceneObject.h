@@ -99,6 +99,17 @@ class SceneObject {
     bool hasHeight = false;
     float heightFor = 0;
     float height = 0;
+    // A layout group's members and their places relative to the object's top left, for the
+    // rectangle size they were arranged in.
+    struct Arranged {
+      Vector2 size;
+      std::vector<SceneObject*> members;
+      std::vector<Rect> slots;
+      float length = 0;
+      // Every shown child with a rectangle is a member, and each slot ends below the last.
+      bool listOnly = false;
+    };
+    std::unique_ptr<Arranged> arranged;
   };
 
   void attach(std::unique_ptr<Component> component);

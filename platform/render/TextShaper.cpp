@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/engine/LineBreaker.h"
@@ -36,18 +37,18 @@ struct Line {
   float descent = 0;
 };
 
-std::string cacheKey(std::string_view text, const TextStyle& s) {
-  std::string key;
-  for (float number :
-       {s.fontSize, s.scale, s.wrapWidth, s.color.r, s.color.g, s.color.b, s.color.a}) {
-    key += std::to_string(number);
-    key += '|';
-  }
-  key += s.rich ? 'r' : '-';
-  key += s.bold ? 'b' : '-';
-  key += static_cast<char>('0' + static_cast<int>(s.align));
-  key += text;
-  return key;
+// The bits of a number as they are stored (the browser build's library has no std::bit_cast).
+std::uint32_t bits(float number) {
+  std::uint32_t out = 0;
+  std::memcpy(&out, &number, sizeof out);
+  return out;
+}
+
+std::array<std::uint32_t, 8> styleKey(const TextStyle& s) {
+  const std::uint32_t flags =
+      (s.rich ? 1u : 0u) | (s.bold ? 2u : 0u) | (static_cast<std::uint32_t>(s.align) << 2);
+  return {bits(s.fontSize), bits(s.scale),   bits(s.wrapWidth), bits(s.color.r),
+          bits(s.color.g),  bits(s.color.b), bits(s.color.a),   flags};
 }
 
 }  // namespace
@@ -56,14 +57,25 @@ TextShaper::~TextShaper() {
   if (buffer_) hb_buffer_destroy(buffer_);
 }
 
+std::size_t TextShaper::KeyHash::operator()(const KeyView& key) const {
+  std::size_t hash = std::hash<std::string_view>{}(key.text);
+  for (std::uint32_t number : key.style)
+    hash = (hash ^ number) * 1099511628211ull;
+  return hash;
+}
+
 const ShapedText& TextShaper::shape(std::string_view text, const TextStyle& style) {
-  std::string key = cacheKey(text, style);
-  auto it = cache_.find(key);
-  if (it != cache_.end()) return *it->second;
-  // Texts that change every frame (a running clock) would grow the cache without end.
-  if (cache_.size() > 4096) cache_.clear();
+  const auto numbers = styleKey(style);
+  const KeyView key{numbers, text};
+  if (auto it = recent_.find(key); it != recent_.end()) return *it->second;
+  if (recent_.size() >= kCacheSize) {
+    older_ = std::move(recent_);
+    recent_.clear();
+  }
+  if (auto it = older_.find(key); it != older_.end())
+    return *recent_.insert(older_.extract(it)).position->second;
   ++shapedCount_;
-  return *cache_.emplace(std::move(key), layOut(text, style)).first->second;
+  return *recent_.emplace(Key{numbers, std::string(text)}, layOut(text, style)).first->second;
 }
 
 std::unique_ptr<ShapedText> TextShaper::layOut(std::string_view text, const TextStyle& style) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,9 +51,14 @@ struct TextStyle {
 
 // Shapes text with HarfBuzz and lays it out: rich-text runs, lines broken as engine::LineBreaker
 // breaks them (a word wider than the box breaks between its glyphs), and alignment.
-// Results are kept: asking again for the same text and style costs one look-up.
+// Results are kept: asking again for the same text and style costs one look-up. What is kept is
+// what was asked for lately (the last kCacheSize to 2 * kCacheSize texts), so that a screen's
+// texts stay shaped while a running clock cannot grow the cache for ever. A result stays valid
+// until at least kCacheSize other texts have been asked for.
 class TextShaper {
  public:
+  static constexpr std::size_t kCacheSize = 2048;
+
   explicit TextShaper(FontSet& fonts) : fonts_(fonts) {}
   ~TextShaper();
   TextShaper(const TextShaper&) = delete;
@@ -63,11 +70,36 @@ class TextShaper {
   std::uint64_t shapedCount() const { return shapedCount_; }
 
  private:
+  // A text and its style's numbers, compared as they are stored.
+  struct Key {
+    std::array<std::uint32_t, 8> style;
+    std::string text;
+  };
+  struct KeyView {
+    const std::array<std::uint32_t, 8>& style;
+    std::string_view text;
+  };
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(const KeyView& key) const;
+    std::size_t operator()(const Key& key) const { return (*this)(KeyView{key.style, key.text}); }
+  };
+  struct KeyEqual {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return a.style == b.style && std::string_view(a.text) == std::string_view(b.text);
+    }
+  };
+  using Cache = std::unordered_map<Key, std::unique_ptr<ShapedText>, KeyHash, KeyEqual>;
+
   std::unique_ptr<ShapedText> layOut(std::string_view text, const TextStyle& style);
 
   FontSet& fonts_;
   hb_buffer_t* buffer_ = nullptr;
-  std::unordered_map<std::string, std::unique_ptr<ShapedText>> cache_;
+  // Asked for since the last turn, and before it; a text found only in the older one moves.
+  Cache recent_;
+  Cache older_;
   std::uint64_t shapedCount_ = 0;
 };
 

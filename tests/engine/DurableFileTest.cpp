@@ -65,6 +65,25 @@ TEST_F(DurableFileHook, NeverFiresForASaveThatFailed) {
   EXPECT_EQ(names, std::vector<std::string>{"datacafe.json"});
 }
 
+// A content given part by part is the parts one after the other, written and announced once;
+// a source with no part writes an empty file.
+TEST_F(DurableFileHook, ASourcesPartsAreTheFileInTheirOrder) {
+  const auto file = folder_.path() / "medidas.fhir.json";
+  int given = 0;
+  const DurableFile::Source parts = [&given](std::string& part) {
+    if (given == 3) return false;
+    EXPECT_TRUE(part.empty()) << "each part comes empty";
+    part = given == 1 ? std::string(100000, 'x') : "parte " + std::to_string(given);
+    ++given;
+    return true;
+  };
+  ASSERT_TRUE(DurableFile::replace(file, parts));
+  EXPECT_EQ(contentOf(file), "parte 0" + std::string(100000, 'x') + "parte 2");
+  ASSERT_TRUE(DurableFile::replace(file, [](std::string&) { return false; }));
+  EXPECT_EQ(contentOf(file), "");
+  EXPECT_EQ(saved_, (std::vector<std::filesystem::path>{file, file}));
+}
+
 TEST_F(DurableFileHook, AnEmptyHookStopsTheCalls) {
   DurableFile::afterEverySave(nullptr);
   ASSERT_TRUE(DurableFile::replace(folder_.path() / "datapeso.json", "um"));

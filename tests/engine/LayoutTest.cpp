@@ -476,6 +476,106 @@ TEST(ScrollView, ADragScrollsInsteadOfPressingAndGlidesAfterTheRelease) {
   EXPECT_EQ(s.scroll->velocity(), 0) << "and comes to rest";
 }
 
+// A long list of buttons of different heights (captions of one to four lines) in a column,
+// below a heading, in a window: scrolled when `scrolled`, else laid out whole, overflowing.
+struct LongList : Screen {
+  static constexpr int kRows = 600;
+  std::vector<int> clicks = std::vector<int>(kRows);
+  std::vector<SceneObject*> rows;
+  SceneObject* list = nullptr;
+  engine::ScrollView* scroll = nullptr;
+
+  explicit LongList(bool scrolled) {
+    auto& view = widget(*canvas, "view");
+    rect(view).stretch({0, 200, 0, 200});
+    if (scrolled) scroll = &view.addComponent<engine::ScrollView>();
+    view.addComponent<engine::VerticalLayout>().setSpacing(10);
+    widget(view, "heading").addComponent<engine::LayoutElement>().setPreferredHeight(300);
+    list = &widget(view, "list");
+    list->addComponent<engine::VerticalLayout>().setSpacing(6);
+    for (int i = 0; i < kRows; ++i) {
+      auto& row = button(*list, "row" + std::to_string(i), clicks[i]).object();
+      auto& caption = widget(row, "Text");
+      rect(caption).stretch({32, 0, 32, 0});
+      caption.addComponent<engine::Label>(std::string(1 + (i * 37) % 250, 'x'));
+      rows.push_back(&row);
+    }
+    engine.layout().update();
+  }
+  engine::Label& caption(int row) {
+    return *rows[static_cast<std::size_t>(row)]->child(0).getComponent<engine::Label>();
+  }
+};
+
+// Row by row against the whole layout: every row that the window shows is laid out where the
+// whole layout puts it (moved by the scrolling), and none is laid out anywhere else.
+void expectRowsOfTheWholeLayout(LongList& scrolled, LongList& whole) {
+  scrolled.engine.layout().update();
+  whole.engine.layout().update();
+  const Rect window = scrolled.rect(scrolled.canvas->child(0)).screenRect();
+  const float shift = scrolled.on(*scrolled.list).y - whole.on(*whole.list).y;
+  int laidOut = 0;
+  for (int i = 0; i < LongList::kRows; ++i) {
+    const auto& row = scrolled.rect(*scrolled.rows[static_cast<std::size_t>(i)]);
+    Rect expected = whole.rect(*whole.rows[static_cast<std::size_t>(i)]).screenRect();
+    expected.y += shift;
+    if (row.laidOut()) {
+      ++laidOut;
+      EXPECT_EQ(row.screenRect(), expected) << "row " << i;
+      EXPECT_EQ(row.clipRect(), window) << "row " << i;
+    } else {
+      EXPECT_EQ(expected.intersect(window).height, 0) << "row " << i << " is in view, not laid out";
+    }
+  }
+  EXPECT_GT(laidOut, 0);
+  EXPECT_LT(laidOut, LongList::kRows / 4) << "the rows out of sight are not laid out";
+}
+
+TEST(ScrollView, ALongListLaysOutTheRowsInViewWhereTheWholeLayoutPutsThem) {
+  LongList scrolled(true);
+  LongList whole(false);
+  for (auto* list : {&scrolled, &whole}) {
+    const Rect rows = list->on(*list->list);
+    ASSERT_GT(rows.height, 10 * 960) << "the list is many screens long";
+  }
+  // The list keeps its whole length: the window reaches its last row and no further.
+  const Rect lastRow = whole.on(*whole.rows.back());
+  const Rect window = scrolled.on(scrolled.canvas->child(0));
+  const float top = whole.on(whole.canvas->child(0)).y;
+  EXPECT_FLOAT_EQ(scrolled.scroll->maxPosition(), (lastRow.bottom() - top - window.height) * 2);
+  const float positions[] = {0, 333, 5000, 12345.5f, 20000, 1e9f, 700};
+  for (float position : positions) {
+    scrolled.scroll->scrollTo(position);
+    SCOPED_TRACE("scrolled to " + std::to_string(position));
+    expectRowsOfTheWholeLayout(scrolled, whole);
+  }
+  // A caption that grows moves every row after it, in view or not.
+  scrolled.scroll->scrollTo(3000);
+  for (auto* list : {&scrolled, &whole})
+    list->caption(10).setText(std::string(900, 'y'));
+  expectRowsOfTheWholeLayout(scrolled, whole);
+}
+
+TEST(ScrollView, APressInALongListReachesTheRowUnderIt) {
+  LongList s(true);
+  s.scroll->scrollTo(40000);
+  s.engine.layout().update();
+  // The first row that shows whole in the window, wherever the scrolling left it.
+  const Rect window = s.on(s.canvas->child(0));
+  int shown = -1;
+  for (int i = 0; i < LongList::kRows && shown < 0; ++i) {
+    const auto& row = s.rect(*s.rows[static_cast<std::size_t>(i)]);
+    if (row.laidOut() && row.screenRect().y >= window.y) shown = i;
+  }
+  ASSERT_GT(shown, 100);
+  s.tap(s.on(*s.rows[static_cast<std::size_t>(shown)]).centre());
+  EXPECT_EQ(s.clicks[static_cast<std::size_t>(shown)], 1);
+  int pressed = 0;
+  for (int c : s.clicks)
+    pressed += c;
+  EXPECT_EQ(pressed, 1) << "one press, one row";
+}
+
 }  // namespace
 
 namespace {

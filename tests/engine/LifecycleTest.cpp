@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 
 namespace {
@@ -187,6 +188,43 @@ TEST(SceneLoad, AMissingSceneIsLoggedAndTheCurrentOneStays) {
   EXPECT_TRUE(log.contains(engine::LogLevel::Error, "scene not available: futura"));
   EXPECT_TRUE(log.contains(engine::LogLevel::Error, "scene not available: inexistente"));
   EXPECT_FALSE(e.loadSceneNow("futura").ok());
+}
+
+}  // namespace
+
+namespace {
+
+// The main camera is kept between structure changes: every change that decides which camera is
+// the main one is seen at once, without a frame in between.
+TEST(MainCamera, FollowsEveryChangeOfWhichCameraIsShownAndEnabled) {
+  engine::Engine e;
+  EXPECT_EQ(engine::mainCamera(e), nullptr);
+  auto& first = e.createObject("first");
+  auto& a = first.addComponent<engine::Camera>();
+  EXPECT_EQ(engine::mainCamera(e), &a);
+  auto& second = e.createObject("second");
+  auto& b = second.addComponent<engine::Camera>();
+  EXPECT_EQ(engine::mainCamera(e), &a) << "the first in hierarchy order";
+  a.setEnabled(false);
+  EXPECT_EQ(engine::mainCamera(e), &b);
+  a.setEnabled(true);
+  EXPECT_EQ(engine::mainCamera(e), &a);
+  first.setActive(false);
+  EXPECT_EQ(engine::mainCamera(e), &b);
+  first.setActive(true);
+  EXPECT_EQ(engine::mainCamera(e), &a);
+  e.destroy(first);
+  EXPECT_EQ(engine::mainCamera(e), &b) << "at once, before the end of the frame";
+  e.frame(kFrame);
+  EXPECT_EQ(engine::mainCamera(e), &b);
+  auto& holder = e.createObject("holder");
+  auto& child = holder.createChild("child");
+  auto& c = child.addComponent<engine::Camera>();
+  child.setAsFirstSibling();
+  holder.setAsFirstSibling();
+  EXPECT_EQ(engine::mainCamera(e), &c) << "moved before the other";
+  holder.setActive(false);
+  EXPECT_EQ(engine::mainCamera(e), &b) << "its parent hidden";
 }
 
 }  // namespace

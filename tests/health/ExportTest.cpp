@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -143,6 +144,34 @@ std::filesystem::path exportado(ConsoleHarness& run, const std::string& extensao
       return arquivo.path();
   }
   return {};
+}
+
+// The record is written part by part, a few hundred entries a part: its bytes are those the
+// JSON library writes for the whole Bundle, with no entry, a few, and many parts' worth.
+TEST(Export, TheClinicalRecordIsWrittenAsTheJsonLibraryWritesItWhole) {
+  const char* const stamp = "2026-03-05T14:07:00-03:00";
+  ConsoleHarness run;
+  const std::vector<ExportacaoMedidas::Registro> poucos = registros(run.dataDir());
+  using Registros = std::vector<ExportacaoMedidas::Registro>;
+  Registros semCodigo;
+  std::copy_if(poucos.begin(), poucos.end(), std::back_inserter(semCodigo),
+               [](const auto& r) { return r.tipo == LeituraMedida::Tipo::Agua; });
+  ASSERT_FALSE(semCodigo.empty());
+  writeFile(run.dataDir() / "databatimentos.json",
+            health_fixtures::documentOf(1000, "04/03/2026 22:15", "64"));
+  const std::vector<ExportacaoMedidas::Registro> muitos =
+      ExportacaoMedidas::le(run.dataDir()).registros;
+  ASSERT_GT(muitos.size(), 1000u);
+  const Registros nenhum;
+  for (const Registros* lista :
+       std::initializer_list<const Registros*>{&nenhum, &semCodigo, &poucos, &muitos}) {
+    const std::string texto = ExportacaoMedidas::fhir(*lista, saoPaulo, stamp);
+    EXPECT_EQ(Json::parse(texto).dump(2), texto) << lista->size() << " entries";
+  }
+  EXPECT_EQ(Json::parse(ExportacaoMedidas::fhir(nenhum, saoPaulo, stamp))["entry"], Json::array());
+  EXPECT_EQ(Json::parse(ExportacaoMedidas::fhir(muitos, saoPaulo, stamp))["entry"].size(),
+            muitos.size() - 1)
+      << "every entry but the water";
 }
 
 TEST(Export, TheDiarysButtonWritesBothFilesAndSaysWhereAndWhatWasSkipped) {

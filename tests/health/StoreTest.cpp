@@ -3,10 +3,17 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "health/ArquivoMedidas.h"
 #include "health/CalculoIMC.h"
 #include "health/FormatoRegional.h"
+#ifdef SAUDE_SIMDJSON
+#include "health/LeituraRapida.h"
+#endif
 #include "platform/engine/DurableFile.h"
 #include "tests/health/HealthFixtures.h"
 #include "tests/support/TempFolder.h"
@@ -129,6 +136,107 @@ TEST(StoreFormat, RefusesTextsThatAreNotADocumentOfThisShape) {
     if (!doc) {
       EXPECT_FALSE(doc.error().message.empty()) << c.what;
     }
+  }
+}
+
+// Texts of every shape, the store's own and others': the faster reader either leaves a text to
+// the full reader or gives what that reader gives, and reading gives the full reader's document
+// or its error.
+TEST(StoreFormat, TheFasterReaderGivesWhatTheFullReaderGives) {
+  struct Case {
+    std::string text;
+    bool usual;  // the store's own shape, which the faster reader takes
+  };
+  const std::vector<Case> cases = {
+      {R"({"data":[{"id":0,"datahora":"05/03/2026 14:07","medida":"72"}],"status":200})", true},
+      {R"({"data":[],"status":0})", true},
+      {R"( { "status" : 7 , "data" : [ { "medida" : "1" } ] } )", true},
+      {R"({"data":[{"id":-3,"id":4,"datahora":"a","datahora":"b","medida":"c"}]})", true},
+      {R"({"data":[{"id":0}],"data":[{"id":1},{"id":2}],"status":1,"status":2})", true},
+      {R"({"data":null,"status":5})", true},
+      {R"({"data":[{"id":0}],"data":null})", true},
+      {R"({"x":{"y":[1,2.5,{"z":null}]},"data":[{"id":1,"nota":[true,false],"medida":"9"}]})",
+       true},
+      {R"({"data":[{"id":0,"medida":72},{"id":1,"medida":-5},{"id":2,"medida":-0}]})", true},
+      {R"({"data":[{"id":0,"medida":18446744073709551615}]})", true},
+      {R"({"data":[{"id":2147483647},{"id":-2147483648}]})", true},
+      {R"({"data":[{"id":0,"datahora":"\u00e9 \"q\" \\ \n \t \u0001 \ud83d\ude00"}]})", true},
+      {"{\"data\":[{\"id\":0,\"medida\":\"72,5 kg \xC3\xA9\"}],\"status\":200}", true},
+      {R"({"data":[{"id":1.0,"medida":"1"}]})", false},
+      {R"({"data":[{"id":0,"medida":72.50}]})", false},
+      {R"({"data":[{"id":0,"medida":1e2}]})", false},
+      {R"({"status":200.0})", false},
+      {R"({"data":[{"id":2147483648}]})", false},
+      {R"({"data":[{"id":"0"}]})", false},
+      {R"({"data":[{"id":0,"datahora":5}]})", false},
+      {R"({"data":[{"id":0,"medida":null}]})", false},
+      {R"({"data":[{"id":0,"medida":18446744073709551616}]})", false},
+      {R"({"data":[1]})", false},
+      {R"({"data":{"id":0}})", false},
+      {R"({"status":"200"})", false},
+      {R"([])", false},
+      {R"("texto")", false},
+      {R"({"data":[{"id":0,"datahora":"\ud800"}]})", false},
+      {R"({"data":[]} x)", false},
+      {"\xEF\xBB\xBF{\"data\":[],\"status\":1}", false},
+      {"{\"data\":[{\"id\":0,\"datahora\":\"\xC3\x28\"}]}", false},
+      {R"({"data":[{"id":0,"datahora":"05/03/2026")", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    const auto full = ArquivoMedidas::interpretaTudo(c.text);
+    const auto read = ArquivoMedidas::interpreta(c.text);
+    ASSERT_EQ(read.ok(), full.ok()) << c.text;
+    if (!full) {
+      EXPECT_EQ(read.error().message, full.error().message) << c.text;
+    } else {
+      EXPECT_EQ(read->data, full->data) << c.text;
+      EXPECT_EQ(read->status, full->status) << c.text;
+    }
+#ifdef SAUDE_SIMDJSON
+    // The browser build has only the full reader.
+    const auto faster = LeituraRapida::interpreta(c.text);
+    EXPECT_EQ(faster.has_value(), c.usual) << c.text;
+    if (faster && full) {
+      EXPECT_EQ(faster->data, full->data) << c.text;
+      EXPECT_EQ(faster->status, full->status) << c.text;
+    }
+#endif
+  }
+}
+
+// Documents of entries of every kind of text: their bytes are those the JSON library writes.
+TEST(StoreFormat, WritesTheBytesTheJsonLibraryWrites) {
+  const std::vector<std::string> texts = {"",
+                                          "72",
+                                          "120/80",
+                                          "72,5",
+                                          "05/03/2026 14:07",
+                                          "\"aspas\"",
+                                          "barra \\",
+                                          "\n\r\t\b\f",
+                                          "\x01\x1f\x7f",
+                                          "ção é ü",
+                                          "\xF0\x9F\x98\x80 fim",
+                                          std::string(300, 'x') + "\"" + std::string(20, '\\'),
+                                          std::string("a\0b", 3)};
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 60; ++round) {
+    GameData doc;
+    doc.status = static_cast<std::int32_t>(next()) / 3;
+    nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+    const auto count = next() % 20;
+    // An absent list and an empty one are written alike.
+    if (count > 0 || round % 2 == 0) doc.data.emplace();
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const ActData entry{static_cast<std::int32_t>(next()) / (round % 3 == 0 ? 1 : 65536),
+                          texts[next() % texts.size()], texts[next() % texts.size()]};
+      doc.data->push_back(entry);
+      entries.push_back({{"id", entry.id}, {"datahora", entry.datahora}, {"medida", entry.medida}});
+    }
+    const nlohmann::ordered_json expected = {{"data", entries}, {"status", doc.status}};
+    EXPECT_EQ(ArquivoMedidas::serializa(doc), expected.dump()) << "round " << round;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "platform/engine/RichText.h"
@@ -152,6 +153,30 @@ TEST_F(PainterTest, ShapedTextIsCached) {
   EXPECT_EQ(shaper.shapedCount(), before + 1);
   shaper.shape("Calculadora de IMC", {.fontSize = 19, .wrapWidth = 200});
   EXPECT_EQ(shaper.shapedCount(), before + 2);
+}
+
+// A screen's labels drawn frame after frame beside a clock whose text changes every frame: the
+// labels are shaped once, however many clock texts come and go, and the style's every number
+// tells texts apart.
+TEST_F(PainterTest, AScreensTextsStayShapedBesideATextThatChangesEveryFrame) {
+  auto& shaper = painter_->shaper();
+  const auto before = shaper.shapedCount();
+  const int frames = static_cast<int>(3 * render::TextShaper::kCacheSize);
+  for (int frame = 0; frame < frames; ++frame) {
+    for (int label = 0; label < 40; ++label)
+      shaper.shape("Linha " + std::to_string(label), {.fontSize = 14, .wrapWidth = 300});
+    shaper.shape(std::to_string(frame) + " s", {.fontSize = 14});
+  }
+  EXPECT_EQ(shaper.shapedCount(), before + 40 + static_cast<std::uint64_t>(frames));
+  const render::TextStyle styles[] = {{.fontSize = 14, .scale = 2},
+                                      {.fontSize = 14, .color = {1, 0, 0, 1}},
+                                      {.fontSize = 14, .rich = true},
+                                      {.fontSize = 14, .bold = true},
+                                      {.fontSize = 14, .align = render::TextAlign::Right}};
+  const auto shaped = shaper.shapedCount();
+  for (const auto& style : styles)
+    shaper.shape("Linha 0", style);
+  EXPECT_EQ(shaper.shapedCount(), shaped + std::size(styles));
 }
 
 TEST_F(PainterTest, RichTextColourAndSizeChangeTheGlyphs) {
