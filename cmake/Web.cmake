@@ -163,12 +163,18 @@ target_sources(saude_engine PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/WebUrl.cpp
                                     ${CMAKE_SOURCE_DIR}/platform/web/WavAudioDecoder.cpp
                                     ${CMAKE_SOURCE_DIR}/platform/web/Mpg123AudioDecoder.cpp
                                     ${CMAKE_SOURCE_DIR}/platform/web/FetchHttpClient.cpp
-                                    ${CMAKE_SOURCE_DIR}/platform/web/IndexedDbFolder.cpp)
+                                    ${CMAKE_SOURCE_DIR}/platform/web/IndexedDbFolder.cpp
+                                    ${CMAKE_SOURCE_DIR}/platform/web/BrowserFileSharing.cpp)
+# The phone's browser as the page's system (BrowserPhone.js): its functions are linked into the
+# programs that call them.
+set(SAUDE_WEB_PHONE_JS ${CMAKE_SOURCE_DIR}/platform/web/BrowserPhone.js)
 target_link_options(saude_engine INTERFACE -sFETCH=1
-                    "SHELL:--post-js ${CMAKE_SOURCE_DIR}/platform/web/IndexedDbFolder.js")
+                    "SHELL:--post-js ${CMAKE_SOURCE_DIR}/platform/web/IndexedDbFolder.js"
+                    "SHELL:--js-library ${SAUDE_WEB_PHONE_JS}")
 target_include_directories(saude_engine SYSTEM PUBLIC ${STB_INCLUDE_DIR})
 saude_library(saude_android platform/android saude_engine)
-target_sources(saude_android PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/WebUrlOpener.cpp)
+target_sources(saude_android PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/WebUrlOpener.cpp
+                                     ${CMAKE_SOURCE_DIR}/platform/web/BrowserAndroid.cpp)
 saude_library(saude_camera platform/camera saude_engine opencv)
 saude_library(saude_tracking platform/tracking saude_engine saude_camera opencv)
 saude_library(saude_speech platform/speech saude_engine)
