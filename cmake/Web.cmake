@@ -265,6 +265,18 @@ endif()
 set(SAUDE_NATIVE_BUILD ${CMAKE_SOURCE_DIR}/build CACHE PATH
     "The native build whose reference servers the browser build's tests reach")
 
+# The page's offline copy: once the page's folder holds the whole build, sw-version.js names the
+# build's version and its files for the service worker (frontends/web-page/static/sw.js). The
+# page program's target calls it with that folder, after the static files are copied in:
+#
+#   saude_web_offline_version(saude-web ${CMAKE_BINARY_DIR}/page)
+function(saude_web_offline_version target page)
+  add_custom_command(TARGET ${target} POST_BUILD
+                     COMMAND ${CMAKE_COMMAND} -DPAGE=${page} -P
+                             ${CMAKE_SOURCE_DIR}/cmake/web/ServiceWorkerVersion.cmake
+                     VERBATIM)
+endfunction()
+
 enable_testing()
 include(GoogleTest)
 add_subdirectory(tests/web-libs)
@@ -276,3 +288,4 @@ add_subdirectory(tests/core)
 add_subdirectory(tests/online)
 add_subdirectory(tests/web-console)
 add_subdirectory(tests/web)
+add_subdirectory(tests/web-offline)
