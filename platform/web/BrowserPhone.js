@@ -40,10 +40,16 @@ mergeInto(LibraryManager.library, {
   },
 
   // The page's address may carry a notification's link (?link=URL). It comes from outside: only
-  // a well-formed http or https address is handed on, as it was written.
+  // a well-formed http or https address is handed on, as it was written. Read once: the address
+  // loses it, so that coming back to the page (or reloading it) does not follow it again, as
+  // an app started anew has a fresh intent.
   $saudeLaunchLink: function () {
     if (typeof location !== "object") return "";
-    const link = new URLSearchParams(location.search).get("link");
+    const address = new URL(location.href);
+    const link = address.searchParams.get("link");
+    if (link === null) return "";
+    address.searchParams.delete("link");
+    if (typeof history === "object") history.replaceState(history.state, "", address.href);
     if (!link) return "";
     try {
       const url = new URL(link);
@@ -54,9 +60,11 @@ mergeInto(LibraryManager.library, {
   },
 
   // The link's size in bytes, 0 without one; then its bytes, once there is room for them.
-  saude_phone_launch_link__deps: ["$saudeLaunchLink"],
+  saude_phone_launch_link__deps: ["$saudeLaunchLink", "$saudePhone"],
   saude_phone_launch_link: function (buffer, size) {
-    const link = saudeLaunchLink();
+    const phone = saudePhone();
+    if (phone.link === undefined) phone.link = saudeLaunchLink();
+    const link = phone.link;
     const bytes = lengthBytesUTF8(link);
     if (bytes > 0 && bytes < size) stringToUTF8(link, buffer, size);
     return bytes;

@@ -139,8 +139,9 @@ const cases = {
       await page.reload({waitUntil: "load"});
       await appDrew(page);
       assert.deepEqual(await fetchedFiles(page, build.files), sizesOnDisk(folder, build.files));
-      // A notification's link in the address opens the same page offline.
-      await page.goto(origin + "/?link=" + encodeURIComponent("https://example.org/aviso"),
+      // A page opened with a query (here a link the app refuses to follow: this machine's) is
+      // the same page offline.
+      await page.goto(origin + "/?link=" + encodeURIComponent("http://127.0.0.1:9/aviso"),
                       {waitUntil: "load"});
       await appDrew(page);
       // What the worker does not keep still goes to the network, which is gone.

@@ -22,18 +22,28 @@ const kStorePage =
     "https://store.example.org/store/apps/details?id=org.example.teleconsulta&hl=pt_BR";
 const kAndroid = "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 Mobile Safari/537.36";
 const kDesktop = "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 Safari/537.36";
+const kPageUrl = "http://127.0.0.1:8099/";
+// The page's own state in its history entry, which the address's change keeps.
+const kHistoryState = {tela: "principal_2"};
 // Generous: promises settle in node's event loop, however busy the machine.
 const kDeadlineMs = 60000;
 
 // What the page's browser did: tabs opened, places the app's tab went to, events it sent,
 // downloads and shares.
 function fakeBrowser({search = "", userAgent = kDesktop, share = null, canShare = null} = {}) {
-  const seen = {tabs: [], went: [], events: [], downloads: [], shares: []};
+  const seen = {tabs: [], went: [], events: [], downloads: [], shares: [], addresses: []};
   const listeners = {};
   const location = {
+    href: kPageUrl + search,
     search,
     assign(url) {
       seen.went.push(url);
+    },
+  };
+  const history = {
+    state: kHistoryState,
+    replaceState(state, title, url) {
+      seen.addresses.push({state, url});
     },
   };
   const document = {
@@ -74,7 +84,7 @@ function fakeBrowser({search = "", userAgent = kDesktop, share = null, canShare 
     };
     navigator.canShare = canShare;
   }
-  Object.assign(globalThis, {window, document, location});
+  Object.assign(globalThis, {window, document, location, history});
   Object.defineProperty(globalThis, "navigator", {value: navigator, configurable: true});
   seen.show = (state) => {
     document.visibilityState = state;
@@ -157,6 +167,7 @@ const cases = {
        features: "noopener,noreferrer"},
     ]);
     assert.deepEqual(run.seen.went, []);
+    assert.deepEqual(run.seen.addresses, [], "an address without a link stays as it is");
   },
 
   // On Android the page's own tab goes to the app's intent address, the store page its
@@ -186,11 +197,14 @@ const cases = {
       "http://example.org/aviso",
     ];
     for (const link of followed) {
-      const run = await start({search: "?link=" + encodeURIComponent(link)});
+      const run = await start({search: "?tema=1&link=" + encodeURIComponent(link) + "&b=2"});
       await run.until("followed " + link, () => run.seen.went.length > 0);
       assert.deepEqual(run.seen.went, [link]);
       assert.deepEqual(run.seen.tabs, [], link);
       assert.deepEqual(lines(run.log(), ["Application Resumed"]).length, 1, run.log());
+      // Coming back to the page, or reloading it, does not follow the link again.
+      assert.deepEqual(run.seen.addresses,
+                       [{state: kHistoryState, url: kPageUrl + "?tema=1&b=2"}]);
     }
     // Not http or https, or not an address: the page hands nothing on, so nothing resumes.
     const dropped = ["javascript:alert(1)", "teleconsulta://sala", "ftp://example.org/x",
@@ -204,6 +218,7 @@ const cases = {
       assert.deepEqual(run.seen.tabs, [], link);
       const resumed = lines(run.log(), ["Application Resumed"]).length;
       assert.equal(resumed, refused.includes(link) ? 1 : 0, link + ":\n" + run.log());
+      assert.deepEqual(run.seen.addresses, [{state: kHistoryState, url: kPageUrl}], link);
     }
   },
 
