@@ -212,6 +212,32 @@ test('the back key on the menu leaves the page for the one before it', async () 
   }
 });
 
+// The regional format follows the browser's language, through ICU's data in the page's
+// package; a save reaches the list once IndexedDB holds it.
+for (const [language, shown] of [['pt-BR', '100,1 kg'], ['en-US', '100.1 kg']]) {
+  test('a weight saved under ' + language + ' is listed as ' + shown, async () => {
+    const other = await browser.newPage();
+    try {
+      await other.evaluateOnNewDocument((tag) => {
+        Object.defineProperty(navigator, 'languages', {get: () => [tag]});
+      }, language);
+      await other.goto(page.url());
+      await other.waitForFunction(() => window.saude, {timeout: deadline});
+      await other.evaluate(() => saude.ready);
+      for (const line of ['press btPeso', 'press btMais', 'press btGravar']) {
+        assert.strictEqual(await other.evaluate((l) => saude.command(l).error, line), null, line);
+      }
+      await other.waitForFunction((text) => saude.command('show').out.includes(text),
+                                  {timeout: deadline, polling: 100}, 'textoprefab(Clone): "' + shown + '"')
+          .catch(async () => {
+            assert.fail('no "' + shown + '" in:\n' + await other.evaluate(() => saude.command('show').out));
+          });
+    } finally {
+      await other.close();
+    }
+  });
+}
+
 test('the sound goes to a Web Audio context at its rate', async () => {
   const context = await page.evaluate(() => ({
     state: Module.saudeAudioContext && Module.saudeAudioContext.state,
