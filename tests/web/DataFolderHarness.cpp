@@ -20,6 +20,8 @@ struct Run {
   std::ostringstream out;
   std::ostringstream err;
   std::ostringstream log;
+  // What the start printed (the system's events of its first frame).
+  std::string started;
   std::unique_ptr<App> app;
   std::unique_ptr<Console> console;
 };
@@ -39,8 +41,10 @@ std::string& answer() {
 extern "C" {
 
 // Starts the app over the assets folder of node's file system and the data folder, at a fixed
-// local time; the empty text, or why it did not start.
-EMSCRIPTEN_KEEPALIVE const char* harness_start(const char* assets, const char* data) {
+// local time, with the settings file of the module's files (empty: the assets'); the empty
+// text, or why it did not start.
+EMSCRIPTEN_KEEPALIVE const char* harness_start(const char* assets, const char* data,
+                                               const char* settings) {
   EM_ASM(
       {
         FS.mkdir("/assets");
@@ -53,6 +57,7 @@ EMSCRIPTEN_KEEPALIVE const char* harness_start(const char* assets, const char* d
   AppOptions options;
   options.assets = "/assets";
   options.dataDir = data;
+  options.settings = settings;
   options.now = "2026-03-05 14:07";
   options.locale = "pt-BR";
   auto next = std::make_unique<Run>();
@@ -68,6 +73,7 @@ EMSCRIPTEN_KEEPALIVE const char* harness_start(const char* assets, const char* d
   }
   next->app = std::move(*created);
   next->console = std::make_unique<Console>(*next->app, next->out, next->err);
+  next->started = next->out.str();
   run() = std::move(next);
   return answer().c_str();
 }
@@ -79,6 +85,11 @@ EMSCRIPTEN_KEEPALIVE const char* harness_command(const char* line) {
   auto done = current.console->execute(line);
   answer() = done ? current.out.str() : "error: " + done.error().message;
   return answer().c_str();
+}
+
+// What the start printed, one line each.
+EMSCRIPTEN_KEEPALIVE const char* harness_start_output() {
+  return run()->started.c_str();
 }
 
 // The log lines written since the start, one a line.
