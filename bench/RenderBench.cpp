@@ -71,7 +71,13 @@ void BM_DrawMainMenu(benchmark::State& state) {
   auto d = drawing(state, "principal_2");
   if (d) drawFrames(state, *d);
 }
-BENCHMARK(BM_DrawMainMenu)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+// The phone that the browser's benchmark emulates (412x915 CSS pixels at a ratio of 2.625) has
+// a canvas of 1082x2402 pixels: bench/page-side-by-side sets the page's frames beside these.
+BENCHMARK(BM_DrawMainMenu)
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->Args({1082, 2402})
+    ->Unit(benchmark::kMillisecond);
 
 // The book scene with its fourteen covers found, every doctor speaking with a moving mouth.
 void BM_DrawBookFourteenSpeaking(benchmark::State& state) {
@@ -90,6 +96,21 @@ BENCHMARK(BM_DrawBookFourteenSpeaking)
     ->Args({540, 960})
     ->Args({1080, 1920})
     ->Unit(benchmark::kMillisecond);
+
+// The book camera with the first cover found, its doctor speaking: what the page draws on the
+// fake camera's cover.
+void BM_DrawBookOneCoverFound(benchmark::State& state) {
+  auto d = drawing(state, "livros");
+  if (!d) return;
+  d->tracking = std::make_unique<tracking::ScriptedTracking>(d->engine);
+  (void)d->tracking->report("Capalivro", "TRACKED", "");
+  d->engine.runFor(1.1, kFrame);
+  d->engine.forEachObject([](engine::SceneObject& object) {
+    if (auto* source = object.getComponent<engine::AudioSource>()) source->loop = true;
+  });
+  drawFrames(state, *d);
+}
+BENCHMARK(BM_DrawBookOneCoverFound)->Args({1082, 2402})->Unit(benchmark::kMillisecond);
 
 // Preparing an unchanged frame: what an idle window pays per turn before it decides that
 // there is nothing new to show.
@@ -113,7 +134,11 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     glFinish();
   }
 }
-BENCHMARK(BM_StartToFirstFrame)->Args({540, 960})->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartToFirstFrame)
+    ->Args({540, 960})
+    ->Args({1082, 2402})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
 
