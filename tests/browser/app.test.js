@@ -157,7 +157,8 @@ const cases = {
   // The microphone says a headache; the speech service, reached with a token that the app
   // server handed the page, hears it; the questionnaire of its topic is walked to its end.
   async theVoiceQuestionnaireRunsWithAToken(browser) {
-    const key = fs.readFileSync(path.join(serversState, "speech", "key"), "utf8").trim();
+    const secrets = ["key", "token-secret"].map(
+      (name) => fs.readFileSync(path.join(serversState, "speech", name), "utf8").trim());
     const traffic = await watchTraffic(browser);
     await browser.open(appUrl());
     await walk(browser, [["btInteligenciaArtificial", null], ["btAudioVoz", null]]);
@@ -185,7 +186,9 @@ const cases = {
     assert.ok(traffic.sockets.some((s) => new URL(s.url).pathname === "/speech"),
               "no WebSocket to /speech: " + JSON.stringify(traffic.sockets));
     for (const seen of [...traffic.requests, ...traffic.sockets, ...traffic.bodies]) {
-      assert.ok(!JSON.stringify(seen).includes(key), "the service's key reached the page");
+      for (const secret of secrets) {
+        assert.ok(!JSON.stringify(seen).includes(secret), "a server's secret reached the page");
+      }
     }
   },
 

@@ -18,15 +18,18 @@ fi
 page=$(cd "$4" && pwd)
 mkdir -p "$state/speech" "$state/relay" "$state/app"
 state=$(cd "$state" && pwd)
-# The service's key stays with the servers: the page only ever holds the app server's tokens.
-head -c 18 /dev/urandom | base64 | tr -d '/+=' >"$state/speech/key"
-chmod 600 "$state/speech/key"
+# The service's key and the secret that signs session tokens stay with the servers: the page
+# only ever holds the tokens that the app server mints with the secret.
+for secret in key token-secret; do
+  (umask 077 && head -c 18 /dev/urandom | base64 | tr -d '/+=' >"$state/speech/$secret")
+done
 "$serve" start "$build" "$state/speech" saude-speech-server \
-  tools/speech-server/saude-speech-server --key-file "$state/speech/key"
+  tools/speech-server/saude-speech-server --key-file "$state/speech/key" \
+  --token-secret-file "$state/speech/token-secret"
 "$serve" start "$build" "$state/relay" saude-notification-relay \
   tools/notification-relay/saude-notification-relay
 "$serve" start "$build" "$state/app" saude-app-server tools/app-server/saude-app-server \
   --web "$page" \
   --speech-upstream "ws://127.0.0.1:$(cat "$state/speech/port")/fala" \
-  --speech-key-file "$state/speech/key" \
+  --token-secret-file "$state/speech/token-secret" \
   --relay-upstream "http://127.0.0.1:$(cat "$state/relay/port")"
