@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -21,6 +23,17 @@ const char* const kCapas[] = {
     "capa_tratado",       "SlidesMedicina1", "BannerOdonto",    "CAPA_SAUDE_BUCAL_1",
     "CAPA_SAUDE_BOCAL_2", "CapaDura_Odonto", "Prospect_odonto", "SIPAT",
     "PreventivaAzul",     "Revista"};
+
+// The web page's canvas, so that bench/page-side-by-side sets the page's frames beside frames of
+// the same pixel size: SAUDE_PAGE_CANVAS=WxH, or the canvas of the phone that the browser tests
+// emulate (412x915 CSS pixels at a ratio of 2.625).
+void atPageCanvas(benchmark::internal::Benchmark* benchmark) {
+  int width = 1082;
+  int height = 2402;
+  if (const char* size = std::getenv("SAUDE_PAGE_CANVAS"))
+    std::sscanf(size, "%dx%d", &width, &height);
+  benchmark->Args({width, height});
+}
 
 struct Drawing {
   engine::Engine engine;
@@ -71,12 +84,10 @@ void BM_DrawMainMenu(benchmark::State& state) {
   auto d = drawing(state, "principal_2");
   if (d) drawFrames(state, *d);
 }
-// The phone that the browser's benchmark emulates (412x915 CSS pixels at a ratio of 2.625) has
-// a canvas of 1082x2402 pixels: bench/page-side-by-side sets the page's frames beside these.
 BENCHMARK(BM_DrawMainMenu)
     ->Args({540, 960})
     ->Args({1080, 1920})
-    ->Args({1082, 2402})
+    ->Apply(atPageCanvas)
     ->Unit(benchmark::kMillisecond);
 
 // The book scene with its fourteen covers found, every doctor speaking with a moving mouth.
@@ -110,7 +121,7 @@ void BM_DrawBookOneCoverFound(benchmark::State& state) {
   });
   drawFrames(state, *d);
 }
-BENCHMARK(BM_DrawBookOneCoverFound)->Args({1082, 2402})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawBookOneCoverFound)->Apply(atPageCanvas)->Unit(benchmark::kMillisecond);
 
 // Preparing an unchanged frame: what an idle window pays per turn before it decides that
 // there is nothing new to show.
@@ -136,7 +147,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstFrame)
     ->Args({540, 960})
-    ->Args({1082, 2402})
+    ->Apply(atPageCanvas)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 

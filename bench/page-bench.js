@@ -185,7 +185,11 @@ async function main() {
   try {
     const canvas = (await browser.open(url), await browser.canvasGeometry());
     const menu = await menuFrames(browser);
-    const book = await bookCamera(browser, video);
+    // What the book camera could not give stays out of the figures, with why.
+    const book = await bookCamera(browser, video).catch((error) => {
+      console.error("page-bench.js: the book camera: " + error.message.split("\n")[0]);
+      return { frameMs: [], framesToFind: null };
+    });
     const used = await memory(browser);
     console.log(JSON.stringify({
       canvas: [canvas.pixels, Math.round(canvas.height * canvas.ratio)],
@@ -195,7 +199,7 @@ async function main() {
       loads: visits.length,
       menuFrameMs: median(menu),
       menuFrames: menu.length,
-      bookFrameMs: median(book.frameMs),
+      bookFrameMs: book.frameMs.length ? median(book.frameMs) : null,
       bookFrames: book.frameMs.length,
       framesToFind: book.framesToFind,
       memory: used,

@@ -28,7 +28,7 @@ def main():
     native = native_medians(sys.argv[1])
     page = json.load(open(sys.argv[2], encoding="utf-8"))
     width, height = page["canvas"]
-    print(f"page canvas {width}x{height}; desktop frames at 1082x2402")
+    print(f"the page's canvas and the desktop's frames: {width}x{height} pixels")
     print(f"{'figure':44} {'page':>14} {'desktop':>14} {'ratio':>7} {'target':>9}")
     sent = page["firstVisitBytes"] / MB
     row("first visit, before the menu is drawn", f"{sent:.2f} MB", "", "", "<= 12 MB", sent <= 12)

@@ -16,6 +16,7 @@ const kPhone = {
   hasTouch: true,
   isLandscape: false,
 };
+const kLanguage = "pt-BR";
 // Generous: a software WebGL2 on a machine shared with other builds starts and draws slowly.
 const kDeadlineMs = 120000;
 // What ctest takes for a test that skipped.
@@ -54,6 +55,7 @@ function chromiumFlags({ camera, microphone }) {
     "--use-fake-device-for-media-stream",
     "--no-first-run",
     "--no-default-browser-check",
+    "--lang=" + kLanguage,
   ];
   if (camera) flags.push("--use-file-for-fake-video-capture=" + camera);
   if (microphone) flags.push("--use-file-for-fake-audio-capture=" + microphone);
@@ -86,12 +88,17 @@ class Browser {
   async phoneTab() {
     const pages = await this.browser.pages();
     const page = pages.length ? pages[0] : await this.browser.newPage();
-    await page.emulate({
-      viewport: kPhone,
+    await page.setViewport(kPhone);
+    // A phone set to Brazilian Portuguese, whose regional format the app then takes.
+    const client = await page.createCDPSession();
+    await client.send("Emulation.setUserAgentOverride", {
       userAgent:
         "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) " +
         "Chrome/" + (await this.browser.version()).replace(/^.*\//, "") + " Mobile Safari/537.36",
+      acceptLanguage: kLanguage,
+      platform: "Linux armv8l",
     });
+    await client.send("Emulation.setLocaleOverride", { locale: kLanguage });
     page.setDefaultTimeout(kDeadlineMs);
     page.on("console", (message) => this.console.push(message.type() + ": " + message.text()));
     page.on("pageerror", (error) => this.console.push("page error: " + error.message));
@@ -189,19 +196,18 @@ class Browser {
     }, count);
   }
 
-  // A finger drawn slowly up or down the screen by `dy` CSS pixels and held before it lifts,
-  // so that the list stops where the finger left it.
+  // A finger drawn up or down the screen by `dy` CSS pixels, a move in each frame, slowing to a
+  // stop before it lifts, so that the list does not fly on past where the finger left it. (A
+  // finger held still sends no moves, so the slowing is in the moves themselves.)
   async swipe(x, y, dy) {
-    const steps = 12;
+    const steps = 24;
     await this.page.touchscreen.touchStart(x, y);
     for (let i = 1; i <= steps; ++i) {
       await this.nextFrames();
-      await this.page.touchscreen.touchMove(x, y + (dy * i) / steps);
+      const done = 1 - Math.pow(1 - i / steps, 3);
+      await this.page.touchscreen.touchMove(x, y + dy * done);
     }
-    for (let i = 0; i < 4; ++i) {
-      await this.nextFrames();
-      await this.page.touchscreen.touchMove(x, y + dy);
-    }
+    await this.nextFrames();
     await this.page.touchscreen.touchEnd();
     await this.nextFrames(2);
   }
