@@ -14,6 +14,7 @@
 #include "platform/web/BrowserWebSocket.h"
 #include "platform/web/FetchHttpClient.h"
 #include "platform/web/IndexedDbFolder.h"
+#include "platform/web/WebAudioOutput.h"
 
 namespace {
 
@@ -35,8 +36,11 @@ Backends chooseBackends(const AppOptions& options, engine::Engine& engine,
   // No threads: the camera and the recogniser run in step with the frame.
   chooseCamera(
       options, engine, b, [] { return std::make_unique<engine::InlineWorker>(); }, false);
-  if (options.audio == AppOptions::Audio::Device) notInThisBuild(engine, "--audio device");
-  b.audio = std::make_unique<audio::SilentAudioOutput>();
+  if (options.audio == AppOptions::Audio::Device) {
+    b.audio = std::make_unique<audio::WebAudioOutput>(engine);
+  } else {
+    b.audio = std::make_unique<audio::SilentAudioOutput>();
+  }
   b.video = std::make_unique<video::OpenCvVideoDecoder>(
       std::make_unique<video::ProbeVideoDecoder>(b.http.get()),
       video::OpenCvVideoDecoder::Mode::InStep, engine.log());

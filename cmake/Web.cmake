@@ -177,11 +177,15 @@ target_sources(saude_speech PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/PcmResample
 # GLES 3.0 is WebGL2 here: emscripten's EGL and GL, linked by default.
 saude_library(saude_render platform/render saude_engine saude_camera PkgConfig::FREETYPE
               PkgConfig::HARFBUZZ)
+target_sources(saude_render PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/CanvasSurface.cpp)
 target_include_directories(saude_render SYSTEM PUBLIC ${TINYGLTF_INCLUDE_DIR})
 target_link_options(saude_render INTERFACE -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2)
 saude_library(saude_video platform/video saude_engine saude_camera opencv)
 target_sources(saude_video PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/WebMediaPlugin.cpp)
 saude_library(saude_audio platform/audio saude_engine saude_speech)
+target_sources(saude_audio PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/WebAudioOutput.cpp)
+target_link_options(saude_audio INTERFACE
+                    "SHELL:--js-library ${CMAKE_SOURCE_DIR}/platform/web/WebAudioOutput.js")
 saude_library(saude_characters characters saude_engine)
 saude_library(saude_health health saude_engine)
 saude_library(saude_core core saude_characters saude_health saude_android saude_tracking)
@@ -220,6 +224,73 @@ target_link_options(saude PRIVATE -sNODERAWFS=1 -sASYNCIFY=1
 set(saude_link_inputs saude-driver.js node-fsync.js asyncify-only.txt)
 list(TRANSFORM saude_link_inputs PREPEND ${saude_web}/)
 set_target_properties(saude PROPERTIES LINK_DEPENDS "${saude_link_inputs}")
+
+# The page program: everything a browser loads is in build-web/page. The assets that the menu and
+# its screens need are packaged with the program (saude-web.data, loaded before it starts), with
+# ICU's data; the book scenes' (the targets, their pages, speeches and quizzes) are a package of
+# their own (books.data), which the page fetches once the menu is drawn. Each file also gets a
+# gzip copy beside it, which the app server sends to a browser that takes gzip.
+set(saude_page ${CMAKE_SOURCE_DIR}/frontends/web-page)
+set(SAUDE_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
+set(saude_page_menu_assets settings.json fonts Menu Banners AguaCafe IMC Medidas Vacinas
+                           Relaxamento Respostas Sons checkup Modelos Personagem)
+set(saude_page_book_assets Alvos Doencas Falas Quiz Seguranca Indices)
+add_library(saude_web_page STATIC ${saude_page}/WebPage.cpp ${saude_page}/PageSettings.cpp)
+target_include_directories(saude_web_page PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(saude_web_page PUBLIC saude_console)
+add_executable(saude-web ${saude_page}/main.cpp)
+target_link_libraries(saude-web PRIVATE saude_web_page)
+set_target_properties(saude-web PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SAUDE_PAGE_DIR})
+# Other JavaScript pieces of the page call these (page.js among them); add yours here.
+set(SAUDE_PAGE_EXPORTS _main _malloc _free _saude_page_start _saude_page_back _saude_page_type
+                       _saude_page_backspace _saude_page_enter _saude_page_command
+                       _saude_page_frames _saude_page_output _saude_page_error
+                       _saude_web_audio_pull)
+list(JOIN SAUDE_PAGE_EXPORTS , saude_page_exported)
+set(saude_page_preload "")
+foreach(entry ${saude_page_menu_assets})
+  list(APPEND saude_page_preload "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/${entry}@/assets/${entry}")
+endforeach()
+get_filename_component(saude_icu_name ${SAUDE_WEB_ICU_DATA} NAME)
+target_link_options(saude-web PRIVATE ${saude_page_preload}
+                    "SHELL:--preload-file ${SAUDE_WEB_ICU_DATA}@/icu/${saude_icu_name}"
+                    -sEXPORTED_FUNCTIONS=${saude_page_exported}
+                    -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS_createPath,FS_createDataFile,addRunDependency,removeRunDependency
+                    "SHELL:--pre-js ${saude_page}/page-pre.js")
+file(GLOB_RECURSE saude_page_menu_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+set_target_properties(saude-web PROPERTIES LINK_DEPENDS "${saude_page}/page-pre.js;${saude_page_menu_files}")
+
+set(saude_page_books_args "")
+set(saude_page_books_files "")
+foreach(entry ${saude_page_book_assets})
+  list(APPEND saude_page_books_args ${CMAKE_SOURCE_DIR}/assets/${entry}@/assets/${entry})
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/${entry}/*)
+  list(APPEND saude_page_books_files ${files})
+endforeach()
+add_custom_command(
+  OUTPUT ${SAUDE_PAGE_DIR}/books.data ${SAUDE_PAGE_DIR}/books.js
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SAUDE_PAGE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs python3
+          ${SAUDE_EMSCRIPTEN_ROOT}/tools/file_packager.py ${SAUDE_PAGE_DIR}/books.data --preload
+          ${saude_page_books_args} --js-output=${SAUDE_PAGE_DIR}/books.js
+  DEPENDS ${saude_page_books_files}
+  COMMENT "Packaging the book scenes' assets for the page")
+file(GLOB saude_page_static CONFIGURE_DEPENDS ${saude_page}/static/*)
+set(saude_page_copied ${saude_page}/index.html ${saude_page}/page.js ${saude_page_static})
+set(saude_page_outputs "")
+foreach(file ${saude_page_copied})
+  get_filename_component(name ${file} NAME)
+  add_custom_command(OUTPUT ${SAUDE_PAGE_DIR}/${name}
+                     COMMAND ${CMAKE_COMMAND} -E copy ${file} ${SAUDE_PAGE_DIR}/${name}
+                     DEPENDS ${file})
+  list(APPEND saude_page_outputs ${SAUDE_PAGE_DIR}/${name})
+endforeach()
+add_custom_target(saude-web-files ALL DEPENDS ${saude_page_outputs} ${SAUDE_PAGE_DIR}/books.data)
+add_custom_target(saude-web-page ALL
+                  COMMAND ${CMAKE_COMMAND} -DFOLDER=${SAUDE_PAGE_DIR}
+                          -P ${CMAKE_SOURCE_DIR}/cmake/web/gzip-page.cmake
+                  COMMENT "Compressing the page's files")
+add_dependencies(saude-web-page saude-web saude-web-files)
 
 # Tests that read and write files (the data folder, the assets) see the real file system
 # through node.
@@ -271,3 +342,4 @@ add_subdirectory(tests/online)
 add_subdirectory(tests/web-console)
 add_subdirectory(tests/web)
 add_subdirectory(tests/browser)
+add_subdirectory(tests/web-page)

@@ -33,6 +33,9 @@ class AudioOutput {
   // The rate at which sounds are heard, or 0 when nothing is (each clip is then taken at its
   // own rate).
   virtual int sampleRate() const { return 0; }
+  // How long after the engine clock a sound is heard (an output that buffers ahead of its
+  // device); the lip sync reads what is heard then.
+  virtual double heardDelaySeconds() const { return 0; }
 };
 
 }  // namespace engine

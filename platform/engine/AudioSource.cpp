@@ -59,11 +59,12 @@ const float* AudioSource::window(float* scratch) const {
   const std::size_t frames = playing_->frames();
   if (frames == 0) return nullptr;
   const double length = static_cast<double>(frames) / playing_->sampleRate;
-  double elapsed = engine().clock().now() - startedAt_;
-  if (!loop && elapsed >= length) return nullptr;
+  auto* output = engine().service<AudioOutput>();
+  double elapsed = engine().clock().now() - startedAt_ - (output ? output->heardDelaySeconds() : 0);
+  // Not heard yet: the output's delay has not passed since play().
+  if (elapsed < 0 || (!loop && elapsed >= length)) return nullptr;
   if (loop) elapsed = std::fmod(elapsed, length);
   const auto start = static_cast<std::size_t>(elapsed * playing_->sampleRate);
-  auto* output = engine().service<AudioOutput>();
   const int heardAt = output ? output->sampleRate() : 0;
   if (heardAt > 0 && (heardAt != playing_->sampleRate || volume != 1)) {
     // What the output makes of the clip: resampled to its rate, scaled by the volume.
