@@ -10,35 +10,63 @@ namespace speech {
 namespace {
 
 // What the browser's queue holds, in the order the events came.
-enum Event { kNone = 0, kOpen = 1, kText = 2, kBinary = 3, kClose = 4 };
+enum Event { kNone = 0, kOpen = 1, kText = 2, kBinary = 3, kClose = 4, kNoToken = 5 };
 
 // The JavaScript stays as written.
 // clang-format off
-EM_JS(int, saude_ws_open, (const char* url, const char* key), {
-  const bytes = new TextEncoder().encode(UTF8ToString(key));
-  const keyText = btoa(String.fromCharCode.apply(null, bytes))
-      .split("+").join("-").split("/").join("_").split("=").join("");
-  let socket;
-  try {
-    socket = new WebSocket(UTF8ToString(url), ["saude-speech", "saude-speech.bearer." + keyText]);
-  } catch (e) {
-    return 0;
-  }
-  socket.binaryType = "arraybuffer";
-  const entry = {socket: socket, events: []};
-  socket.onopen = () => entry.events.push({kind: 1, code: 0, data: new Uint8Array(0)});
-  socket.onmessage = (e) => {
-    const text = typeof e.data === "string";
-    const data = text ? new TextEncoder().encode(e.data) : new Uint8Array(e.data);
-    entry.events.push({kind: text ? 2 : 3, code: 0, data: data});
-  };
-  // The close event that follows says as much as the error event, which tells nothing.
-  socket.onerror = () => {};
-  socket.onclose = (e) => entry.events.push(
-      {kind: 4, code: e.code, data: new TextEncoder().encode(e.reason || "")});
+// First a token for the session from tokenUrl (POST), then the socket, which sends it in the
+// subprotocol in place of the key. A token that does not come is the event kNoToken, with the
+// answer's HTTP status (0 for none) and why.
+EM_JS(int, saude_ws_open, (const char* url, const char* tokenUrl), {
+  const address = UTF8ToString(url);
+  const tokenAddress = UTF8ToString(tokenUrl);
+  const entry = {socket: null, events: []};
   Module.saudeSockets = Module.saudeSockets || {next: 1, open: {}};
   const id = Module.saudeSockets.next++;
   Module.saudeSockets.open[id] = entry;
+  const noToken = (status, why) => entry.events.push(
+      {kind: 5, code: status, data: new TextEncoder().encode(why)});
+  const connect = (token) => {
+    const bytes = new TextEncoder().encode(token);
+    const tokenText = btoa(String.fromCharCode.apply(null, bytes))
+        .split("+").join("-").split("/").join("_").split("=").join("");
+    let socket;
+    try {
+      socket = new WebSocket(address, ["saude-speech", "saude-speech.bearer." + tokenText]);
+    } catch (e) {
+      entry.events.push({kind: 4, code: 1006, data: new Uint8Array(0)});
+      return;
+    }
+    entry.socket = socket;
+    socket.binaryType = "arraybuffer";
+    socket.onopen = () => entry.events.push({kind: 1, code: 0, data: new Uint8Array(0)});
+    socket.onmessage = (e) => {
+      const text = typeof e.data === "string";
+      const data = text ? new TextEncoder().encode(e.data) : new Uint8Array(e.data);
+      entry.events.push({kind: text ? 2 : 3, code: 0, data: data});
+    };
+    // The close event that follows says as much as the error event, which tells nothing.
+    socket.onerror = () => {};
+    socket.onclose = (e) => entry.events.push(
+        {kind: 4, code: e.code, data: new TextEncoder().encode(e.reason || "")});
+  };
+  const request = new XMLHttpRequest();
+  entry.request = request;
+  request.open("POST", tokenAddress);
+  request.onerror = () => noToken(0, "POST " + tokenAddress + " got no answer");
+  request.onload = () => {
+    // Closed while the token was on its way: nothing more of it is heard.
+    if (Module.saudeSockets.open[id] !== entry) return;
+    let token = "";
+    try {
+      token = request.status === 200 ? JSON.parse(request.responseText).token : "";
+    } catch (e) {}
+    if (typeof token !== "string" || token === "")
+      return noToken(request.status, "POST " + tokenAddress + " answered " + request.status +
+                                     " with no token");
+    connect(token);
+  };
+  request.send("");
   return id;
 });
 
@@ -59,12 +87,13 @@ EM_JS(void, saude_ws_pop, (int id, char* out), {
 });
 
 EM_JS(int, saude_ws_buffered, (int id), {
-  return Module.saudeSockets.open[id].socket.bufferedAmount;
+  const socket = Module.saudeSockets.open[id].socket;
+  return socket ? socket.bufferedAmount : 0;
 });
 
 EM_JS(int, saude_ws_send, (int id, int text, const char* bytes, int size), {
   const socket = Module.saudeSockets.open[id].socket;
-  if (socket.readyState !== 1) return 0;
+  if (!socket || socket.readyState !== 1) return 0;
   const data = HEAPU8.slice(bytes, bytes + size);
   socket.send(text ? new TextDecoder().decode(data) : data);
   return 1;
@@ -75,18 +104,22 @@ EM_JS(void, saude_ws_close, (int id, int code), {
   const entry = Module.saudeSockets.open[id];
   if (!entry) return;
   delete Module.saudeSockets.open[id];
+  if (entry.request) entry.request.abort();
   const socket = entry.socket;
+  if (!socket) return;
   socket.onopen = socket.onmessage = socket.onclose = null;
   socket.onerror = () => {};
   if (socket.readyState <= 1) socket.close(code || undefined);
 });
 // clang-format on
 
-// The key of "Bearer KEY".
-std::string bearerKey(const std::string& authorization) {
-  constexpr std::string_view kBearer = "Bearer ";
-  if (authorization.compare(0, kBearer.size(), kBearer) != 0) return {};
-  return authorization.substr(kBearer.size());
+// Where the service's own origin mints tokens: its scheme in HTTP's words, its host and port.
+std::string tokenUrl(const ServiceAddress& address) {
+  ServiceAddress origin = address;
+  origin.path = "/speech-token";
+  const std::string url = origin.url();
+  // "ws://..." and "wss://...": the same with "http" in place of "ws".
+  return "http" + url.substr(2);
 }
 
 // 1005 and 1006 are the browser's names for a close without a code and one without a close frame.
@@ -108,7 +141,7 @@ std::unique_ptr<WebSocket> BrowserWebSocket::make(Listener& listener) {
 bool BrowserWebSocket::open(const WebSocketRequest& request) {
   close();
   maxMessage_ = request.maxMessage;
-  socket_ = saude_ws_open(request.address.url().c_str(), bearerKey(request.authorization).c_str());
+  socket_ = saude_ws_open(request.address.url().c_str(), tokenUrl(request.address).c_str());
   return socket_ != 0;
 }
 
@@ -164,6 +197,11 @@ bool BrowserWebSocket::deliver(int kind, int code, std::string bytes) {
     case kBinary:
       listener_.onMessage(kind == kBinary, std::move(bytes));
       break;
+    case kNoToken:
+      saude_ws_close(socket_, 0);
+      socket_ = 0;
+      listener_.onConnectFailed(0, "the page's origin gave no speech token: " + bytes);
+      return false;
     case kClose: {
       const bool wasOpen = opened_;
       saude_ws_close(socket_, 0);

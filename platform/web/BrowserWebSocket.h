@@ -10,9 +10,12 @@ namespace speech {
 
 // The speech client's WebSocket in the browser build: the browser's own WebSocket, whose events
 // wait in JavaScript until poll() hands them to the listener, so that it hears them in a frame
-// as with the Linux transport. A browser sets no header on a WebSocket's opening request, so the
-// key travels in the subprotocols it offers: "saude-speech" and "saude-speech.bearer." followed
-// by the key in base64url (docs/speech-protocol.md); the browser refuses an upgrade that answers
+// as with the Linux transport. A page never holds the service's key: for each connection it first
+// asks the service's origin (the app server, which passes /speech on to the speech server) for a
+// session token, POST /speech-token, and sends that in place of the key; the key the app was
+// given goes nowhere. A browser sets no header on a WebSocket's opening request, so the token
+// travels in the subprotocols it offers: "saude-speech" and "saude-speech.bearer." followed by
+// the token in base64url (docs/speech-protocol.md); the browser refuses an upgrade that answers
 // with neither. It tells no HTTP status of a refused upgrade, nor why a connection failed.
 class BrowserWebSocket : public WebSocket {
  public:

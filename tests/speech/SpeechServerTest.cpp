@@ -22,6 +22,7 @@
 #include "Catalogue.h"
 #include "Listener.h"
 #include "SpeechServer.h"
+#include "SpeechTokens.h"
 #include "platform/speech/AsioWebSocket.h"
 #include "platform/speech/WebSocket.h"
 
@@ -140,6 +141,23 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedStart{"NoRate", R"({"type":"start","encoding":"pcm16le"})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+std::string base64UrlOf(const std::string& bytes) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  std::string out;
+  unsigned bits = 0;
+  int count = 0;
+  for (const unsigned char c : bytes) {
+    bits = (bits << 8) | c;
+    count += 8;
+    while (count >= 6) {
+      count -= 6;
+      out.push_back(kDigits[(bits >> count) & 63]);
+    }
+  }
+  if (count > 0) out.push_back(kDigits[(bits << (6 - count)) & 63]);
+  return out;
+}
+
 // The head of the server's answer to an opening request with these extra header lines, each of
 // its lines ending in CRLF.
 std::string answerTo(int port, const std::string& headers) {
@@ -192,6 +210,50 @@ TEST(SpeechServerKey, ComesInTheAuthorizationHeaderOrABrowsersSubprotocols) {
   }
   EXPECT_THAT(answerTo(served.port(), right),
               HasSubstr("\r\nSec-WebSocket-Protocol: saude-speech\r\n"));
+}
+
+// The app server's tokens stand for the key, once each and before their expiry, in the
+// Authorization header or a browser's subprotocol; the key still works beside them.
+TEST(SpeechServerKey, TakesEachTokenOnceBeforeItsExpiryInPlaceOfTheKey) {
+  constexpr const char* kSecret = "segredo-partilhado-dos-testes";
+  Served served;
+  served.server.acceptTokens(kSecret);
+  Served withoutTokens;
+  SpeechTokens minter(kSecret);
+  const auto subprotocol = [](const std::string& credential) {
+    return "Sec-WebSocket-Protocol: saude-speech, saude-speech.bearer." + base64UrlOf(credential) +
+           "\r\n";
+  };
+  const auto header = [](const std::string& credential) {
+    return "Authorization: Bearer " + credential + "\r\n";
+  };
+  const std::string once = minter.mint(std::chrono::seconds(60));
+  const std::string inHeader = minter.mint(std::chrono::seconds(60));
+  struct Case {
+    const char* what;
+    int port;
+    std::string headers;
+    const char* status;
+  } cases[] = {
+      {"token", served.port(), subprotocol(once), "101"},
+      {"the same token again", served.port(), subprotocol(once), "401"},
+      {"token in the header", served.port(), header(inHeader), "101"},
+      {"that one again in a subprotocol", served.port(), subprotocol(inHeader), "401"},
+      {"expired token", served.port(),
+       subprotocol(minter.mint(std::chrono::seconds(60),
+                               SpeechTokens::Clock::now() - std::chrono::seconds(61))),
+       "401"},
+      {"token of another secret", served.port(),
+       subprotocol(SpeechTokens("outro-segredo-de-outra-casa").mint(std::chrono::seconds(60))),
+       "401"},
+      {"key beside tokens", served.port(), subprotocol(kKey), "101"},
+      {"token where none are taken", withoutTokens.port(),
+       subprotocol(minter.mint(std::chrono::seconds(60))), "401"},
+  };
+  for (const auto& c : cases) {
+    const std::string answer = answerTo(c.port, c.headers);
+    EXPECT_EQ(answer.substr(9, 3), c.status) << c.what << ":\n" << answer;
+  }
 }
 
 TEST(SpeechServerLimits, AnIdleSessionIsClosedWithAnErrorAfterTheIdleTimeOut) {

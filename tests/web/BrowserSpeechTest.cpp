@@ -24,13 +24,15 @@ using testing::HasSubstr;
 
 const std::filesystem::path kFixtures = SAUDE_SPEECH_FIXTURES;
 
-// The address of the reference speech server that ctest's fixture started for these tests.
-std::string serverUrl() {
-  std::ifstream in(SAUDE_SPEECH_PORT_FILE);
+// The speech address of a server that ctest's fixture started for these tests, as a page has it:
+// the app server's /speech by default.
+std::string serverUrl(const std::string& portFile = SAUDE_SPEECH_PORT_FILE,
+                      const std::string& path = "/speech") {
+  std::ifstream in(portFile);
   int port = 0;
   in >> port;
-  EXPECT_GT(port, 0) << "no port in " << SAUDE_SPEECH_PORT_FILE;
-  return "http://127.0.0.1:" + std::to_string(port) + "/fala";
+  EXPECT_GT(port, 0) << "no port in " << portFile;
+  return "http://127.0.0.1:" + std::to_string(port) + path;
 }
 
 std::string transcriptOf(const std::string& file) {
@@ -116,6 +118,9 @@ class SpeechSession {
     }
   }
 
+  // Connected, with every block handed to the socket.
+  bool allSent() const { return !service_.busy(speech::StreamingSpeechService::Clock::duration{}); }
+
   speech::SpeechClient& client() { return *client_; }
   const std::vector<std::string>& finals() const { return finals_; }
   const std::vector<std::string>& interims() const { return interims_; }
@@ -150,6 +155,8 @@ TEST(BrowserSpeech, StopGetsTheLastResultAndACleanClose) {
   ASSERT_TRUE(clip);
   SpeechSession session(serverUrl());
   session.speak(*clip);
+  // A stop before the connection is open drops the session, and the token comes first.
+  ASSERT_TRUE(session.runUntil([&] { return session.allSent(); }));
   session.client().stopListening();
   ASSERT_TRUE(session.runUntil([&] { return !session.finals().empty(); }));
   EXPECT_THAT(session.finals(), testing::ElementsAre(transcriptOf("tosse.wav")));
@@ -157,9 +164,25 @@ TEST(BrowserSpeech, StopGetsTheLastResultAndACleanClose) {
   EXPECT_TRUE(session.errors().empty()) << session.errors()[0];
 }
 
+// A token opens one session: a second session works only with a fresh one.
+TEST(BrowserSpeech, EachSessionTakesAFreshTokenFromThePagesOrigin) {
+  auto clip = fixture("febre.wav");
+  ASSERT_TRUE(clip);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    SpeechSession session(serverUrl());
+    session.speak(*clip);
+    ASSERT_TRUE(session.runUntil([&] { return !session.finals().empty(); }));
+    EXPECT_THAT(session.finals(), testing::ElementsAre(transcriptOf("febre.wav")));
+    EXPECT_TRUE(session.errors().empty());
+  }
+}
+
 // Each ends the session with one error and stops listening, in the words of the Linux client
-// where the browser tells as much: it hears no HTTP status of a refused upgrade.
-TEST(BrowserSpeech, AServerGoneAWrongKeyAndAClosingServiceEachSayWhy) {
+// where the browser tells as much: it hears no HTTP status of a refused upgrade. The page holds no
+// key: a token the speech server refuses (of another secret) fails, and so does an origin that
+// gives no token (the speech server itself).
+TEST(BrowserSpeech, AServerGoneARefusedTokenNoTokenAndAClosingServiceEachSayWhy) {
   web_peers::Peers peers;
   auto quiet = speech::StreamingSpeechClient::kSampleRate;
   auto inactive = SpeechSession::defaults();
@@ -172,8 +195,10 @@ TEST(BrowserSpeech, AServerGoneAWrongKeyAndAClosingServiceEachSayWhy) {
   } cases[] = {
       {"http" + peers.closed().substr(4) + "/fala", SAUDE_SPEECH_KEY, SpeechSession::defaults(),
        "cannot reach the speech service at ws://127.0.0.1:"},
-      {serverUrl(), "outra-chave", SpeechSession::defaults(),
+      {serverUrl(SAUDE_SPEECH_FORGER_PORT_FILE), SAUDE_SPEECH_KEY, SpeechSession::defaults(),
        "cannot reach the speech service at ws://127.0.0.1:"},
+      {serverUrl(SAUDE_SPEECH_DIRECT_PORT_FILE, "/fala"), SAUDE_SPEECH_KEY,
+       SpeechSession::defaults(), "the page's origin gave no speech token: POST http://127.0.0.1:"},
       {serverUrl(), SAUDE_SPEECH_KEY, inactive,
        "the speech service reported: inactivity time-out: no speech heard"},
   };

@@ -16,6 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::HasSubstr;
+using testing::Not;
 
 // Writes what it is given to send whenever the socket can take it, and keeps what it hears.
 class Peer : public speech::WebSocket::Listener {
@@ -73,8 +74,11 @@ TEST(BrowserWebSocket, CarriesTextAndBinaryBothWaysUntilThePeerClosesWithItsCode
   EXPECT_THAT(peer.events,
               testing::ElementsAre("open", "text ola", "binary " + std::string("\x00\xFF", 2),
                                    "closed 1011 fim"));
-  // The key in base64url ("chave-ç" is Y2hhdmUtw6c), the first subprotocol the one answered.
-  EXPECT_THAT(peers.heard(), HasSubstr("protocols saude-speech,saude-speech.bearer.Y2hhdmUtw6c\n"));
+  // The origin's token in base64url ("ficha-1" is ZmljaGEtMQ), the first subprotocol the one
+  // answered; the key ("chave-ç", Y2hhdmUtw6c) goes nowhere.
+  EXPECT_THAT(peers.heard(),
+              HasSubstr("token asked\nprotocols saude-speech,saude-speech.bearer.ZmljaGEtMQ\n"));
+  EXPECT_THAT(peers.heard(), Not(HasSubstr("Y2hhdmUtw6c")));
   peer.socket->poll();
   EXPECT_EQ(peer.events.size(), 4u);
 }
@@ -99,6 +103,31 @@ TEST(BrowserWebSocket, AConnectionCutWithoutACloseFrameHasNoCode) {
   peer.socket->wantToWrite();
   ASSERT_TRUE(peer.heard(2));
   EXPECT_EQ(peer.events[1], "closed - ");
+}
+
+TEST(BrowserWebSocket, EachConnectionAsksTheOriginForAFreshToken) {
+  web_peers::Peers peers;
+  const int port = peers.websocket("echo");
+  for (const char* token : {"ZmljaGEtMQ", "ZmljaGEtMg"}) {
+    Peer peer;
+    ASSERT_TRUE(peer.socket->open(requestFor(port)));
+    ASSERT_TRUE(peer.heard(1));
+    EXPECT_EQ(peer.events[0], "open");
+    EXPECT_THAT(peers.heard(), HasSubstr("saude-speech.bearer." + std::string(token)));
+  }
+}
+
+TEST(BrowserWebSocket, AnOriginThatGivesNoTokenIsAFailedConnectionThatSaysSo) {
+  web_peers::Peers peers;
+  Peer peer;
+  const int port = peers.websocket("notoken");
+  ASSERT_TRUE(peer.socket->open(requestFor(port)));
+  ASSERT_TRUE(peer.heard(1));
+  EXPECT_EQ(peer.events[0],
+            "failed 0 the page's origin gave no speech token: POST http://127.0.0.1:" +
+                std::to_string(port) + "/speech-token answered 403 with no token");
+  EXPECT_THAT(peers.heard(), Not(HasSubstr("protocols")));
+  EXPECT_FALSE(peer.pollUntil([&] { return peer.events.size() > 1; }, 300ms));
 }
 
 TEST(BrowserWebSocket, NoPeerIsAFailedConnectionAndAClosedSocketHearsNothingMore) {

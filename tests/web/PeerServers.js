@@ -74,9 +74,17 @@ module.exports = {
   },
   // A WebSocket server that answers a connection as `mode` says: "echo" sends each message back
   // and closes with 1011 "fim" after "fecha"; "flood" sends a text of 70,000 bytes; "cut" ends
-  // the connection without a close frame after its first message.
+  // the connection without a close frame after its first message. Its POST /speech-token gives
+  // the tokens "ficha-1", "ficha-2"..., or, in mode "notoken", answers 403.
   websocket(mode) {
-    const server = http.createServer();
+    let minted = 0;
+    const server = http.createServer((req, res) => {
+      if (req.method !== 'POST' || req.url !== '/speech-token') return res.writeHead(404).end();
+      heard.push('token asked');
+      if (mode === 'notoken') return res.writeHead(403).end('{}');
+      res.setHeader('Content-Type', 'application/json');
+      res.end(JSON.stringify({token: 'ficha-' + ++minted, expiresInSeconds: 60}));
+    });
     const sockets = new WebSocketServer({
       server: server,
       handleProtocols: (protocols) => (protocols.has('saude-speech') ? 'saude-speech' : false),

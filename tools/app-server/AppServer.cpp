@@ -4,6 +4,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
+#include <stdexcept>
 
 namespace {
 
@@ -47,9 +49,11 @@ std::string printable(const std::string& text) {
 }
 
 void logRequest(const httplib::Request& req, const httplib::Response& res) {
+  // A page's file is given by a provider, whose length the library keeps beside the body.
+  const std::size_t size = res.body.empty() ? res.content_length_ : res.body.size();
   const std::string line = printable(req.remote_addr) + " " + printable(req.method) + " " +
                            printable(req.target) + " " + std::to_string(res.status) + " " +
-                           std::to_string(res.body.size()) + "\n";
+                           std::to_string(size) + "\n";
   std::fputs(line.c_str(), stderr);
 }
 
@@ -72,9 +76,32 @@ std::optional<std::string> readFile(const std::filesystem::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+void logTunnel(const std::string& client, const std::string& target, int status,
+               std::size_t bytes) {
+  const std::string line = printable(client) + " GET " + printable(target) + " " +
+                           std::to_string(status) + " " + std::to_string(bytes) + "\n";
+  std::fputs(line.c_str(), stderr);
+}
+
+// "SCHEME://HOST:PORT[/PATH]" with one of the schemes; throws naming the option otherwise.
+GatedServer::Upstream upstream(const std::string& url, const char* what,
+                               std::initializer_list<const char*> schemes) {
+  static const std::regex kUrl(R"(([a-z]+)://([^/:\s]+):([0-9]{1,5})(/\S*)?)");
+  std::smatch parts;
+  const bool known = std::regex_match(url, parts, kUrl) &&
+                     std::any_of(schemes.begin(), schemes.end(),
+                                 [&](const char* scheme) { return parts[1] == scheme; });
+  const int port = known ? std::stoi(parts[3].str()) : 0;
+  if (!known || port < 1 || port > 65535)
+    throw std::invalid_argument(std::string("the ") + what + " " + url +
+                                " is not SCHEME://HOST:PORT/PATH with the scheme " +
+                                *schemes.begin());
+  return {parts[2].str(), port, parts[4].length() > 0 ? parts[4].str() : "/"};
+}
+
 }  // namespace
 
-AppServer::AppServer(const std::filesystem::path& contentDir, GatedServer::Limits limits)
+AppServer::AppServer(const std::filesystem::path& contentDir, GatedServer::Limits limits, Web web)
     : audioDir_(contentDir / "audio"),
       identity_(contentIdentity(contentDir)),
       catalog_(TopicCatalog::load(contentDir / "topics")),
@@ -104,6 +131,34 @@ AppServer::AppServer(const std::filesystem::path& contentDir, GatedServer::Limit
       errorText(res);
     }
   });
+  // The page runs threads only when cross-origin isolated; the questionnaire's answers are of
+  // the same origin and carry the headers too.
+  server_.set_post_routing_handler([](const auto&, auto& res) {
+    res.set_header("Cross-Origin-Opener-Policy", "same-origin");
+    res.set_header("Cross-Origin-Embedder-Policy", "require-corp");
+  });
+  serveWeb(web);
+}
+
+void AppServer::serveWeb(const Web& web) {
+  if (!web.speechUpstream.empty())
+    server_.tunnelAt("/speech", upstream(web.speechUpstream, "speech upstream", {"ws", "http"}),
+                     logTunnel);
+  if (!web.relayUpstream.empty()) {
+    relay_ = upstream(web.relayUpstream, "relay upstream", {"http"});
+    if (relay_->path == "/") relay_->path.clear();
+    server_.Get(R"(/relay/.*)", [this](const auto& req, auto& res) { toRelay(req, res); });
+    server_.Post(R"(/relay/.*)", [this](const auto& req, auto& res) { toRelay(req, res); });
+  }
+  if (!web.tokenSecret.empty()) {
+    tokens_.emplace(web.tokenSecret);
+    tokenLifetime_ = web.tokenLifetime;
+    server_.Post("/speech-token", [this](const auto&, auto& res) { mintToken(res); });
+  }
+  if (!web.page.empty()) {
+    page_.emplace(web.page);
+    server_.Get(R"(/.*)", [this](const auto& req, auto& res) { page_->serve(req, res); });
+  }
 }
 
 AppServer::~AppServer() {
@@ -201,4 +256,32 @@ void AppServer::sendAudio(const httplib::Request& req, httplib::Response& res) c
 void AppServer::sendHealth(httplib::Response& res) const {
   const json health = {{"server", "saude-app-server"}, {"content", identity_}};
   res.set_content(health.dump(), "application/json; charset=utf-8");
+}
+
+void AppServer::mintToken(httplib::Response& res) const {
+  const json answer = {{"token", tokens_->mint(tokenLifetime_)},
+                       {"expiresInSeconds", tokenLifetime_.count()}};
+  res.set_header("Cache-Control", "no-store");
+  res.set_content(answer.dump(), "application/json; charset=utf-8");
+}
+
+// The request goes on as it came (its target past "/relay", its body and type); the relay's
+// answer comes back with its status, body and type.
+void AppServer::toRelay(const httplib::Request& req, httplib::Response& res) const {
+  httplib::Client client(relay_->host, relay_->port);
+  client.set_url_encode(false);
+  client.set_connection_timeout(std::chrono::seconds(5));
+  client.set_read_timeout(std::chrono::seconds(10));
+  const std::string target = relay_->path + req.target.substr(std::string("/relay").size());
+  const std::string type = req.get_header_value("Content-Type");
+  const auto result = req.method == "POST"
+                          ? client.Post(target, req.body, type.empty() ? "text/plain" : type)
+                          : client.Get(target);
+  if (!result) {
+    res.status = 502;
+    return;
+  }
+  res.status = result->status;
+  const std::string answered = result->get_header_value("Content-Type");
+  res.set_content(result->body, answered.empty() ? "text/plain" : answered);
 }

@@ -23,6 +23,12 @@ std::optional<int> parseNumber(std::string_view text, int least, int most) {
   return number;
 }
 
+bool isTextOption(const Program& program, std::string_view name) {
+  for (std::string_view option : program.texts)
+    if (option == name) return true;
+  return false;
+}
+
 const NumberOption* numberOption(const Program& program, std::string_view name) {
   for (const NumberOption& option : program.numbers)
     if (option.name == name) return &option;
@@ -35,6 +41,8 @@ std::optional<Options> parseOptions(const Program& program, int argc, char** arg
   options.folder = program.defaultFolder;
   for (const NumberOption& option : program.numbers)
     options.numbers.emplace(option.name, option.defaultValue);
+  for (std::string_view option : program.texts)
+    options.texts.emplace(option, "");
   for (int i = 1; i < argc; ++i) {
     const std::string_view name = argv[i];
     if (i + 1 >= argc) return std::nullopt;
@@ -45,6 +53,10 @@ std::optional<Options> parseOptions(const Program& program, int argc, char** arg
       options.folder = value;
     } else if (name == "--key-file" && program.takesKey) {
       options.keyFile = value;
+    } else if (name == "--token-secret-file" && program.takesTokenSecret) {
+      options.tokenSecretFile = value;
+    } else if (isTextOption(program, name)) {
+      options.texts.find(name)->second = value;
     } else if (name == "--port") {
       auto port = parseNumber(value, 0, 65535);
       if (!port) return std::nullopt;
@@ -61,8 +73,9 @@ std::optional<Options> parseOptions(const Program& program, int argc, char** arg
   return options;
 }
 
-// The key comes from a file or a pipe, never from the command line, where any user could see it.
-std::optional<std::string> readKey(const std::string& file) {
+// A secret comes from a file or a pipe, never from the command line, where any user could see
+// it. Two secrets on the pipe are its first and second lines, the key first.
+std::optional<std::string> readSecret(const std::string& file) {
   std::string key;
   if (file == "-") {
     std::getline(std::cin, key);
@@ -73,6 +86,12 @@ std::optional<std::string> readKey(const std::string& file) {
   }
   if (key.empty()) return std::nullopt;
   return key;
+}
+
+int noSecret(const Program& program, const char* what, const std::string& file) {
+  std::fprintf(stderr, "%.*s: no %s in %s\n", static_cast<int>(program.name.size()),
+               program.name.data(), what, file.c_str());
+  return 2;
 }
 
 }  // namespace
@@ -92,14 +111,16 @@ std::variant<Options, int> begin(const Program& program, int argc, char** argv) 
     std::printf("%s\n", contentIdentity(options->folder).c_str());
     return 0;
   }
-  if (!program.takesKey) return *options;
-  auto key = readKey(options->keyFile);
-  if (!key) {
-    std::fprintf(stderr, "%.*s: no key in %s\n", static_cast<int>(program.name.size()),
-                 program.name.data(), options->keyFile.c_str());
-    return 2;
+  if (program.takesKey) {
+    auto key = readSecret(options->keyFile);
+    if (!key) return noSecret(program, "key", options->keyFile);
+    options->key = std::move(*key);
   }
-  options->key = std::move(*key);
+  if (!options->tokenSecretFile.empty()) {
+    auto secret = readSecret(options->tokenSecretFile);
+    if (!secret) return noSecret(program, "token secret", options->tokenSecretFile);
+    options->tokenSecret = std::move(*secret);
+  }
   return *options;
 }
 

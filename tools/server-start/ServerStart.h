@@ -10,8 +10,9 @@
 #include <vector>
 
 // The start of a reference server's program, the same for every one of them: its options
-// (--host, --port, the folder it serves, --key-file where it takes a key, --identity, --help),
-// then listening, and waiting for SIGINT or SIGTERM to stop.
+// (--host, --port, the folder it serves, --key-file where it takes a key, --token-secret-file
+// where it takes the speech tokens' secret, --identity, --help), then listening, and waiting for
+// SIGINT or SIGTERM to stop.
 //
 //   int main(int argc, char** argv) {
 //     return server_start::run(kProgram, argc, argv,
@@ -37,11 +38,15 @@ struct Program {
   int defaultPort;
   // Takes --key-file, which is then required (but with --identity).
   bool takesKey = false;
+  // Takes --token-secret-file, which may be left out.
+  bool takesTokenSecret = false;
   // "<name>: <what> <folder> on <scheme>://host:port" once it listens.
   std::string_view what;
   std::string_view scheme;
   // The program's own options besides those above.
   std::vector<NumberOption> numbers = {};
+  // Its own "--name VALUE" options whose value is a text, empty when not given.
+  std::vector<std::string_view> texts = {};
 };
 
 struct Options {
@@ -49,12 +54,17 @@ struct Options {
   int port = 0;
   std::string folder;
   std::string keyFile;
+  std::string tokenSecretFile;
   // The first line of the key file.
   std::string key;
-  // The value of each of the program's number options, by name.
+  // The first line of the token secret file; empty without one.
+  std::string tokenSecret;
+  // The value of each of the program's number and text options, by name.
   std::map<std::string, int, std::less<>> numbers;
+  std::map<std::string, std::string, std::less<>> texts;
 
   int number(std::string_view name) const { return numbers.find(name)->second; }
+  const std::string& text(std::string_view name) const { return texts.find(name)->second; }
 };
 
 // The options to go on with, or the exit status when the program ends here: after --help,
@@ -72,15 +82,16 @@ int failed(const Program& program, std::string_view why);
 int cannotListen(const Program& program, const Options& options);
 
 // The whole program: make(options) makes the server, which has listen(host, port),
-// boundPort() and stop(). The exit status.
-template <class Make>
-int run(const Program& program, int argc, char** argv, Make make) {
+// boundPort() and stop(); prepare(server, options) may then set it up further. The exit status.
+template <class Make, class Prepare>
+int run(const Program& program, int argc, char** argv, Make make, Prepare prepare) {
   auto begun = begin(program, argc, argv);
   if (const int* status = std::get_if<int>(&begun)) return *status;
   const Options& options = std::get<Options>(begun);
   const sigset_t stopSignals = blockStopSignals();
   try {
     auto server = make(options);
+    prepare(server, options);
     if (!server.listen(options.host, options.port)) return cannotListen(program, options);
     serveUntilStopped(program, options, server.boundPort(), stopSignals);
     server.stop();
@@ -88,6 +99,11 @@ int run(const Program& program, int argc, char** argv, Make make) {
     return failed(program, e.what());
   }
   return 0;
+}
+
+template <class Make>
+int run(const Program& program, int argc, char** argv, Make make) {
+  return run(program, argc, argv, make, [](auto&, const Options&) {});
 }
 
 }  // namespace server_start

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <string>
@@ -64,22 +65,28 @@ bool sameText(const std::string& a, const std::string& b) {
   return differ == 0;
 }
 
-// Base64url without padding (RFC 4648 section 5): how a browser's client writes the key into a
-// subprotocol name, whose characters are limited.
-std::string base64Url(const std::string& bytes) {
-  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+// Base64url without padding (RFC 4648 section 5) back to bytes: how a browser's client writes
+// the key into a subprotocol name, whose characters are limited. Nothing when a character is not
+// of its alphabet.
+std::optional<std::string> fromBase64Url(const std::string& text) {
   std::string out;
   std::uint32_t bits = 0;
   int count = 0;
-  for (unsigned char c : bytes) {
-    bits = (bits << 8) | c;
-    count += 8;
-    while (count >= 6) {
-      count -= 6;
-      out.push_back(kDigits[(bits >> count) & 63]);
+  for (const char c : text) {
+    int digit = -1;
+    if (c >= 'A' && c <= 'Z') digit = c - 'A';
+    if (c >= 'a' && c <= 'z') digit = c - 'a' + 26;
+    if (c >= '0' && c <= '9') digit = c - '0' + 52;
+    if (c == '-') digit = 62;
+    if (c == '_') digit = 63;
+    if (digit < 0) return std::nullopt;
+    bits = (bits << 6) | static_cast<std::uint32_t>(digit);
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      out.push_back(static_cast<char>((bits >> count) & 0xFF));
     }
   }
-  if (count > 0) out.push_back(kDigits[(bits << (6 - count)) & 63]);
   return out;
 }
 
@@ -282,8 +289,8 @@ int SpeechServerConnection::dispatch(lws* wsi, lws_callback_reasons reason, void
   auto** slot = static_cast<Session**>(user);
   switch (reason) {
     case LWS_CALLBACK_FILTER_PROTOCOL_CONNECTION:
-      if (!server->keyAccepted(wsi)) {
-        note("refused a connection: wrong or missing key (401)");
+      if (const std::string why = server->refusal(wsi); !why.empty()) {
+        note("refused a connection: " + why + " (401)");
         lws_return_http_status(wsi, HTTP_STATUS_UNAUTHORIZED, nullptr);
         return 1;
       }
@@ -348,12 +355,16 @@ SpeechServer::~SpeechServer() {
   stop();
 }
 
-// The key comes in the Authorization header, or, from a browser, which cannot set that header
-// on a WebSocket, as the subprotocol kBrowserKeyProtocol followed by the key in base64url.
-bool SpeechServer::keyAccepted(lws* wsi) const {
-  if (apiKey_.empty()) return false;
+// The key (or a token) comes in the Authorization header, or, from a browser, which cannot set
+// that header on a WebSocket, as the subprotocol kBrowserKeyProtocol followed by it in base64url.
+std::string SpeechServer::refusal(lws* wsi) {
+  refused_ = "wrong or missing key";
+  if (apiKey_.empty()) return refused_;
   const std::string authorization = requestHeader(wsi, WSI_TOKEN_HTTP_AUTHORIZATION);
-  if (!authorization.empty()) return sameText(authorization, kBearer + apiKey_);
+  if (!authorization.empty()) {
+    const bool bearer = authorization.compare(0, std::strlen(kBearer), kBearer) == 0;
+    return bearer && credentialAccepted(authorization.substr(std::strlen(kBearer))) ? "" : refused_;
+  }
   const std::string protocols = requestHeader(wsi, WSI_TOKEN_PROTOCOL);
   const std::string prefix = std::string(kBrowserKeyProtocol) + ".";
   std::size_t at = 0;
@@ -362,10 +373,22 @@ bool SpeechServer::keyAccepted(lws* wsi) const {
     std::string name = protocols.substr(at, end - at);
     name.erase(0, name.find_first_not_of(' '));
     name.erase(name.find_last_not_of(' ') + 1);
-    if (name.compare(0, prefix.size(), prefix) == 0)
-      return sameText(name.substr(prefix.size()), base64Url(apiKey_));
+    if (name.compare(0, prefix.size(), prefix) == 0) {
+      const auto credential = fromBase64Url(name.substr(prefix.size()));
+      return credential && credentialAccepted(*credential) ? "" : refused_;
+    }
     at = end + 1;
   }
+  return refused_;
+}
+
+bool SpeechServer::credentialAccepted(const std::string& credential) {
+  if (sameText(credential, apiKey_)) return true;
+  if (!tokens_) return false;
+  const SpeechTokens::Verdict verdict = tokens_->redeem(credential);
+  if (verdict == SpeechTokens::Verdict::Accepted) return true;
+  // A text that is no token at all was meant as a key.
+  if (verdict != SpeechTokens::Verdict::Malformed) refused_ = SpeechTokens::describe(verdict);
   return false;
 }
 

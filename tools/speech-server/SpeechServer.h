@@ -3,16 +3,19 @@
 #include <atomic>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "Catalogue.h"
+#include "SpeechTokens.h"
 
 struct lws;
 struct lws_context;
 
 // The reference speech service for local use: speaks docs/speech-protocol.md over WebSocket,
-// refuses a wrong key with 401 and "hears" only the phrases of its catalogue.
+// refuses a wrong key with 401 (or, once it accepts tokens, a token it cannot take) and "hears"
+// only the phrases of its catalogue.
 //
 //   SpeechServer server("tools/speech-server/fixtures", key);   // throws on a bad catalogue
 //   if (!server.listen("127.0.0.1", 0)) ...                      // 0 picks a free port
@@ -52,6 +55,9 @@ class SpeechServer {
     certificate_ = std::move(certificate);
     key_ = std::move(key);
   }
+  // Also accept, once each and before their expiry, the session tokens signed with this secret
+  // (SpeechTokens), in place of the key. Throws when the secret is too short.
+  void acceptTokens(std::string secret) { tokens_.emplace(std::move(secret)); }
   // Binds and starts serving; false when the address cannot be bound or it already listens.
   bool listen(const std::string& host, int port);
   void stop();
@@ -65,11 +71,16 @@ class SpeechServer {
 
  private:
   friend struct SpeechServerConnection;
-  bool keyAccepted(lws* wsi) const;
+  // Why the opening request is refused; empty when its key or token is accepted.
+  std::string refusal(lws* wsi);
+  bool credentialAccepted(const std::string& credential);
 
   Catalogue catalogue_;
   std::string identity_;
   std::string apiKey_;
+  std::optional<SpeechTokens> tokens_;
+  // Why the last credential was refused.
+  std::string refused_;
   Faults faults_;
   Limits limits_;
   // Open sessions by the client's address; touched by the service thread only.

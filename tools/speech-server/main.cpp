@@ -14,6 +14,7 @@ const server_start::Program kProgram{
         "DIR]\n"
         "                           [--idle-timeout S] [--longest-utterance S] "
         "[--sessions-per-address N]\n"
+        "                           [--token-secret-file FILE|-]\n"
         "       saude-speech-server [--fixtures DIR] --identity\n"
         "  --key-file  file whose first line is the API key the clients must send (- for stdin)\n"
         "  --host      address to listen on (default 127.0.0.1)\n"
@@ -24,11 +25,16 @@ const server_start::Program kProgram{
         "  --idle-timeout          seconds a session may send nothing before it is closed "
         "(default 30)\n"
         "  --longest-utterance     seconds at which an utterance is ended (default 30)\n"
-        "  --sessions-per-address  sessions open at once from one address (default 8)\n",
+        "  --sessions-per-address  sessions open at once from one address (default 8)\n"
+        "  --token-secret-file     file whose first line is the secret of the session tokens the\n"
+        "                          app server mints, accepted once each in place of the key (- "
+        "for\n"
+        "                          stdin, the line after the key's)\n",
     .folderOption = "--fixtures",
     .defaultFolder = SAUDE_SPEECH_SERVER_DEFAULT_FIXTURES,
     .defaultPort = 8097,
     .takesKey = true,
+    .takesTokenSecret = true,
     .what = "hearing",
     .scheme = "ws",
     .numbers = {{"--idle-timeout", kDefaults.idleSeconds, 1, 86400},
@@ -39,10 +45,15 @@ const server_start::Program kProgram{
 }  // namespace
 
 int main(int argc, char** argv) {
-  return server_start::run(kProgram, argc, argv, [](const server_start::Options& options) {
-    return SpeechServer(options.folder, options.key, {},
-                        {.idleSeconds = options.number("--idle-timeout"),
-                         .longestUtteranceSeconds = options.number("--longest-utterance"),
-                         .sessionsPerAddress = options.number("--sessions-per-address")});
-  });
+  return server_start::run(
+      kProgram, argc, argv,
+      [](const server_start::Options& options) {
+        return SpeechServer(options.folder, options.key, {},
+                            {.idleSeconds = options.number("--idle-timeout"),
+                             .longestUtteranceSeconds = options.number("--longest-utterance"),
+                             .sessionsPerAddress = options.number("--sessions-per-address")});
+      },
+      [](SpeechServer& server, const server_start::Options& options) {
+        if (!options.tokenSecret.empty()) server.acceptTokens(options.tokenSecret);
+      });
 }
