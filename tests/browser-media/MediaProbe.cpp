@@ -51,6 +51,10 @@ EM_JS(void, probe_tell_clip, (const float* samples, int count, int rate), {
                                                                         (samples >> 2) + count))};
 });
 
+EM_JS(void, probe_tell_frame_time, (double milliseconds), {
+  Module.probe.frameTimes.push(milliseconds);
+});
+
 EM_JS(void, probe_ready, (), {
   Module.probe.ready = true;
 });
@@ -66,6 +70,7 @@ double meanBrightness(const camera::CameraFrame& frame) {
 
 void frame() {
   Probe& p = *probe;
+  probe_tell_frame_time(emscripten_get_now());
   p.camera.poll();
   auto latest = p.camera.latestFrame();
   if (latest && latest->index != p.seen) {
@@ -96,6 +101,11 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void probe_open_camera() {
   probe->camera.open();
+}
+
+// What share of the time the recogniser may take (RecognitionPacer), from the next step on.
+EMSCRIPTEN_KEEPALIVE void probe_pace(double share) {
+  probe->pacer = tracking::RecognitionPacer(share);
 }
 
 EMSCRIPTEN_KEEPALIVE void probe_close_camera() {

@@ -121,12 +121,20 @@ const cases = {
         probe.frames.slice(i, i + 4).every((g) => Math.abs(g.mean - f.mean) < 0.05));
     const before = probe.steps.filter((s) => s.index < found.index).map((s) => s.milliseconds);
     const after = probe.steps.filter((s) => s.index > found.index).map((s) => s.milliseconds);
-    const median = (list) => list.length ? list.sort((a, b) => a - b)[list.length >> 1] : NaN;
+    const sorted = (list) => list.slice().sort((a, b) => a - b);
+    const describe = (list) => {
+      const s = sorted(list);
+      if (s.length === 0) return 'none';
+      const at = (f) => s[Math.min(s.length - 1, Math.floor(s.length * f))].toFixed(1);
+      return 'median ' + at(0.5) + ', 95 % ' + at(0.95) + ', most ' + at(1) + ' ms';
+    };
+    const times = probe.frameTimes;
+    const intervals = times.slice(1).map((t, i) => t - times[i]);
     console.log('found at camera frame ' + found.index + ', fully in view from ' +
                 (inView ? inView.index : '?') + '; recognised ' + probe.steps.length + ' of ' +
-                probe.frames.length + ' frames; median step ' + median(before).toFixed(1) +
-                ' ms before the find (at most ' + Math.max(...before).toFixed(1) + '), ' + median(after.slice()).toFixed(1) + ' ms after it (at most ' +
-                Math.max(...after).toFixed(1) + ')');
+                probe.frames.length + ' camera frames; steps before the find: ' +
+                describe(before) + '; after it: ' + describe(after) + '; page frames: ' +
+                describe(intervals));
   },
 
   async closingTheCameraEndsItsTrack({page}) {
