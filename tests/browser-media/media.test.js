@@ -16,7 +16,8 @@ const wav = path.join(fakeDir, 'phrase.wav');
 // The video's frames: a bare table until 15, the cover fully in view from 30 on.
 const kTableFrame = 5;
 const kCoverFrame = 45;
-const kDeadline = 60000;
+// Generous: a loaded machine with two cores starts Chromium and compiles the wasm slowly.
+const kDeadline = 180000;
 
 function fail(message) {
   console.error('FAIL: ' + message);
@@ -54,7 +55,8 @@ async function openProbe(origin, allowed) {
                 '--enable-unsafe-swiftshader'];
   if (allowed) args.push('--use-fake-ui-for-media-stream');
   const browser = await puppeteer.launch({executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-                                          headless: true, args});
+                                          headless: true, args, timeout: kDeadline,
+                                          protocolTimeout: kDeadline});
   const page = await browser.newPage();
   const lines = [];
   page.on('console', (m) => lines.push(m.text()));
@@ -74,7 +76,7 @@ async function openProbe(origin, allowed) {
       return stream;
     });
   });
-  await page.goto(origin + '/probe.html');
+  await page.goto(origin + '/probe.html', {timeout: kDeadline});
   await page.waitForFunction(() => Module.probe.ready, {timeout: kDeadline});
   return {browser, page, lines};
 }
@@ -163,8 +165,9 @@ const cases = {
   async aRefusedCameraIsOneLine({page, lines}) {
     await page.evaluate(() => Module._probe_open_camera());
     await until(page, () => Module._probe_camera_open() === 0);
-    // Frames go on a while, so that a second line would have been written.
-    await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 300)));
+    // Thirty frames more, in which a second line would have been written.
+    const later = await page.evaluate(() => Module.probe.frameTimes.length + 30);
+    await until(page, (n) => Module.probe.frameTimes.length >= n, later);
     const said = lines.filter((l) => l.includes('camera: cannot open webcam 0: '));
     check(said.length === 1, 'one line says the camera cannot open: ' + JSON.stringify(lines));
     check(said.length > 0 && said[0].includes('NotAllowedError'), 'it says why: ' + said[0]);
@@ -196,6 +199,8 @@ const cases = {
   async aRefusedMicrophoneStopsTheRecording({page, lines}) {
     await page.evaluate(() => Module._probe_start_microphone(1, 22050));
     await until(page, () => Module._probe_microphone_recording() === 0);
+    const later = await page.evaluate(() => Module.probe.frameTimes.length + 30);
+    await until(page, (n) => Module.probe.frameTimes.length >= n, later);
     const said = lines.filter((l) => l.includes('microphone: cannot open the default: '));
     check(said.length === 1, 'one line says the microphone cannot open: ' + JSON.stringify(lines));
     check(said.length > 0 && said[0].includes('NotAllowedError'), 'it says why: ' + said[0]);
