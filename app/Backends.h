@@ -12,6 +12,7 @@
 #include "platform/engine/AudioOutput.h"
 #include "platform/engine/DataFolderFlush.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FileSharing.h"
 #include "platform/engine/HttpClient.h"
 #include "platform/engine/VideoDecoder.h"
 #include "platform/speech/Microphone.h"
@@ -32,6 +33,8 @@ struct Backends {
   std::unique_ptr<engine::VideoDecoder> video;
   // Where the data folder's saves are made to last, when the folder's own writes do not.
   std::unique_ptr<engine::DataFolderFlush> dataFolder;
+  // Where files the app made are handed to the person, when the data folder is out of reach.
+  std::unique_ptr<engine::FileSharing> sharing;
   // With --camera: runs the camera and its recogniser in step with the engine's clock.
   engine::FramePollerToken cameraStep;
   // The console's controls over the backends above, which it points into: destroyed first.
@@ -62,7 +65,7 @@ T* Backends::as() const {
     }
   };
   for (T* found : {cast(http), cast(android), cast(speech), cast(microphone), cast(camera),
-                   cast(tracking), cast(audio), cast(video), cast(dataFolder)}) {
+                   cast(tracking), cast(audio), cast(video), cast(dataFolder), cast(sharing)}) {
     if (found) return found;
   }
   return nullptr;

@@ -1,19 +1,25 @@
 // chooseBackends of the browser build (cmake/Web.cmake builds it in place of Backends.cpp): the
 // browser's forms where the build has them; a backend it has none of yet is one error line and
 // the scripted form in its place. A webcam (--camera N or /dev/videoN) is the browser's rear
-// camera, and --microphone device the browser's microphone.
+// camera, and --microphone device the browser's microphone. In a page the system is the phone's
+// browser; under node (the console, the tests) it is the desktop's stand-in, which a script drives.
 #include "app/Backends.h"
 #include "app/CameraChoice.h"
 #include "app/ProvideBackends.h"
 #include "app/SpeechChoice.h"
+#include "core/AppSettings.h"
+#include "core/ManagerLinks.h"
 #include "platform/android/DesktopAndroid.h"
+#include "platform/android/IntentUrl.h"
 #include "platform/audio/SilentAudioOutput.h"
 #include "platform/engine/InlineWorker.h"
 #include "platform/speech/ScriptedMicrophone.h"
 #include "platform/video/OpenCvVideoDecoder.h"
 #include "platform/video/OpenFrameReader.h"
 #include "platform/video/ProbeVideoDecoder.h"
+#include "platform/web/BrowserAndroid.h"
 #include "platform/web/BrowserCamera.h"
+#include "platform/web/BrowserFileSharing.h"
 #include "platform/web/BrowserMicrophone.h"
 #include "platform/web/BrowserWebSocket.h"
 #include "platform/web/FetchHttpClient.h"
@@ -44,12 +50,28 @@ void chooseBrowserCamera(const std::string& name, engine::Engine& engine, Backen
       });
 }
 
+// The teleconsultation app answers to its scheme; without it the browser goes to its store page.
+android::BrowserAndroid::IntentFor teleconsultaIntent(engine::Engine& engine) {
+  const engine::Settings& settings = engine.settings();
+  return [&settings](const std::string& package) {
+    const bool teleconsulta = package == settings.get(app_settings::kTeleconsultaPackage);
+    return android::intentUrl(teleconsulta ? settings.get(app_settings::kTeleconsultaScheme) : "",
+                              package, ManagerLinks::paginaDaLoja(settings));
+  };
+}
+
 }  // namespace
 
 Backends chooseBackends(const AppOptions& options, engine::Engine& engine,
                         std::function<void(const std::string&)> systemEvents) {
   Backends b;
-  b.android = std::make_unique<android::DesktopAndroid>(engine, std::move(systemEvents));
+  if (android::BrowserAndroid::inPage()) {
+    b.android = std::make_unique<android::BrowserAndroid>(engine, teleconsultaIntent(engine));
+    b.sharing = std::make_unique<engine::BrowserFileSharing>(engine.log());
+    engine.provide<engine::FileSharing>(*b.sharing);
+  } else {
+    b.android = std::make_unique<android::DesktopAndroid>(engine, std::move(systemEvents));
+  }
   b.http = std::make_unique<engine::FetchHttpClient>(engine);
   b.speech = chooseSpeech(options, engine, &speech::BrowserWebSocket::make);
   if (options.microphone == AppOptions::Microphone::Device) {

@@ -163,12 +163,18 @@ target_sources(saude_engine PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/WebUrl.cpp
                                     ${CMAKE_SOURCE_DIR}/platform/web/WavAudioDecoder.cpp
                                     ${CMAKE_SOURCE_DIR}/platform/web/Mpg123AudioDecoder.cpp
                                     ${CMAKE_SOURCE_DIR}/platform/web/FetchHttpClient.cpp
-                                    ${CMAKE_SOURCE_DIR}/platform/web/IndexedDbFolder.cpp)
+                                    ${CMAKE_SOURCE_DIR}/platform/web/IndexedDbFolder.cpp
+                                    ${CMAKE_SOURCE_DIR}/platform/web/BrowserFileSharing.cpp)
+# The phone's browser as the page's system (BrowserPhone.js): its functions are linked into the
+# programs that call them.
+set(SAUDE_WEB_PHONE_JS ${CMAKE_SOURCE_DIR}/platform/web/BrowserPhone.js)
 target_link_options(saude_engine INTERFACE -sFETCH=1
-                    "SHELL:--post-js ${CMAKE_SOURCE_DIR}/platform/web/IndexedDbFolder.js")
+                    "SHELL:--post-js ${CMAKE_SOURCE_DIR}/platform/web/IndexedDbFolder.js"
+                    "SHELL:--js-library ${SAUDE_WEB_PHONE_JS}")
 target_include_directories(saude_engine SYSTEM PUBLIC ${STB_INCLUDE_DIR})
 saude_library(saude_android platform/android saude_engine)
-target_sources(saude_android PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/WebUrlOpener.cpp)
+target_sources(saude_android PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/WebUrlOpener.cpp
+                                     ${CMAKE_SOURCE_DIR}/platform/web/BrowserAndroid.cpp)
 saude_library(saude_camera platform/camera saude_engine opencv)
 target_sources(saude_camera PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/BrowserCamera.cpp)
 saude_library(saude_tracking platform/tracking saude_engine saude_camera opencv)
@@ -278,21 +284,28 @@ add_custom_command(
           ${saude_page_books_args} --js-output=${SAUDE_PAGE_DIR}/books.js
   DEPENDS ${saude_page_books_files}
   COMMENT "Packaging the book scenes' assets for the page")
-file(GLOB saude_page_static CONFIGURE_DEPENDS ${saude_page}/static/*)
-set(saude_page_copied ${saude_page}/index.html ${saude_page}/page.js ${saude_page_static})
+# The static files keep their folders (icons/).
+file(GLOB_RECURSE saude_page_static RELATIVE ${saude_page}/static CONFIGURE_DEPENDS
+     ${saude_page}/static/*)
+list(TRANSFORM saude_page_static PREPEND static/)
+set(saude_page_copied index.html page.js ${saude_page_static})
 set(saude_page_outputs "")
 foreach(file ${saude_page_copied})
-  get_filename_component(name ${file} NAME)
+  string(REGEX REPLACE "^static/" "" name ${file})
   add_custom_command(OUTPUT ${SAUDE_PAGE_DIR}/${name}
-                     COMMAND ${CMAKE_COMMAND} -E copy ${file} ${SAUDE_PAGE_DIR}/${name}
-                     DEPENDS ${file})
+                     COMMAND ${CMAKE_COMMAND} -E copy ${saude_page}/${file} ${SAUDE_PAGE_DIR}/${name}
+                     DEPENDS ${saude_page}/${file})
   list(APPEND saude_page_outputs ${SAUDE_PAGE_DIR}/${name})
 endforeach()
 add_custom_target(saude-web-files ALL DEPENDS ${saude_page_outputs} ${SAUDE_PAGE_DIR}/books.data)
+# The service worker's sw-version.js names the build's version and files (written only when it
+# changes), before the compression, so that its .gz is never an older build's.
 add_custom_target(saude-web-page ALL
+                  COMMAND ${CMAKE_COMMAND} -DPAGE=${SAUDE_PAGE_DIR}
+                          -P ${CMAKE_SOURCE_DIR}/cmake/web/ServiceWorkerVersion.cmake
                   COMMAND ${CMAKE_COMMAND} -DFOLDER=${SAUDE_PAGE_DIR}
                           -P ${CMAKE_SOURCE_DIR}/cmake/web/gzip-page.cmake
-                  COMMENT "Compressing the page's files")
+                  COMMENT "Versioning and compressing the page's files")
 add_dependencies(saude-web-page saude-web saude-web-files)
 
 # Tests that read and write files (the data folder, the assets) see the real file system
@@ -345,5 +358,6 @@ add_subdirectory(tests/online)
 add_subdirectory(tests/web-console)
 add_subdirectory(tests/web)
 add_subdirectory(tests/browser)
+add_subdirectory(tests/web-offline)
 add_subdirectory(tests/web-page)
 add_subdirectory(tests/browser-media)

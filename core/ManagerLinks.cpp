@@ -253,12 +253,15 @@ void ManagerLinks::AnalisaTeleconsulta() {
   abreLink(app_settings::kLinkTeleconsultaPortal);
 }
 
+std::string ManagerLinks::paginaDaLoja(const engine::Settings& settings) {
+  return "https://" + settings.get(app_settings::kStoreHost) +
+         "/store/apps/details?id=" + settings.get(app_settings::kTeleconsultaPackage) + "&hl=pt_BR";
+}
+
 void ManagerLinks::abreLojaTeleconsulta() {
   auto* android = engine().service<android::AndroidSystem>();
   if (!android) return;
-  const auto& settings = engine().settings();
-  android->openUrl("https://" + settings.get(app_settings::kStoreHost) + "/store/apps/details?id=" +
-                   settings.get(app_settings::kTeleconsultaPackage) + "&hl=pt_BR");
+  android->openUrl(paginaDaLoja(engine().settings()));
 }
 
 void ManagerLinks::Teleconsulta() {

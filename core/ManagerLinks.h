@@ -8,6 +8,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/RawImage.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/Settings.h"
 #include "platform/engine/Texture.h"
 
 class FalaBlendshapes;
@@ -148,6 +149,8 @@ class ManagerLinks : public engine::ComponentOf<ManagerLinks> {
   static bool livroTemIndice(int livro);
   // The bottom padding of the menu column for a screen ratio, or the scene's own value.
   static int paddingParaRazao(double razao, int atual);
+  // The app store's details page of the teleconsultation app, from the settings.
+  static std::string paginaDaLoja(const engine::Settings& settings);
 
  private:
   void ativaCanvasLista(bool ativa);

@@ -4,6 +4,7 @@
 
 #include "health/ExportacaoMedidas.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FileSharing.h"
 
 namespace {
 
@@ -35,6 +36,9 @@ void ExportaMedidas::btExportar() {
     texto += " " + contagem(feito->arquivosIlegiveis, "arquivo não pôde ser lido.",
                             "arquivos não puderam ser lidos.");
   if (msgExportacao) msgExportacao->setText(texto);
+  if (auto* sharing = engine().service<engine::FileSharing>())
+    sharing->share({{feito->csv, "text/csv"}, {feito->fhir, "application/fhir+json"}},
+                   "Medidas exportadas");
 }
 
 void ExportaMedidas::dump(engine::Json& out) const {

@@ -70,7 +70,10 @@ HttpTransferPtr FetchHttpClient::start(HttpRequest request) {
   emscripten_fetch_attr_init(&attributes);
   const char* method = request.noBody ? "HEAD" : request.formBody ? "POST" : "GET";
   std::strncpy(attributes.requestMethod, method, sizeof attributes.requestMethod - 1);
-  attributes.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+  // Straight to the network: without REPLACE, emscripten first looks for the answer in an
+  // IndexedDB cache of its own wherever the page has IndexedDB, so that the request starts
+  // later, not in this call, and a stale answer could come from there.
+  attributes.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_REPLACE;
   attributes.onsuccess = onSuccess;
   attributes.onerror = onError;
   attributes.onprogress = onProgress;

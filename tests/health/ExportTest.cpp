@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "health/ExportacaoMedidas.h"
+#include "platform/engine/FileSharing.h"
 #include "tests/health/HealthFixtures.h"
 
 namespace {
@@ -165,6 +166,45 @@ TEST(Export, TheDiarysButtonWritesBothFilesAndSaysWhereAndWhatWasSkipped) {
   auto bundle = Json::parse(readFile(fhir));
   EXPECT_TRUE(std::regex_match(bundle["timestamp"].get<std::string>(),
                                std::regex("2026-03-05T14:07:00[+-][0-9]{2}:[0-9]{2}")));
+}
+
+// A platform that hands files to the person, as the browser build's does: what it was given.
+class FilesGiven : public engine::FileSharing {
+ public:
+  void share(const std::vector<File>& files, const std::string& title) override {
+    for (const File& file : files)
+      given.push_back(file.path.filename().string() + " " + file.type + " " + readFile(file.path));
+    titles.push_back(title);
+  }
+  std::vector<std::string> given;
+  std::vector<std::string> titles;
+};
+
+TEST(Export, BothFilesAreHandedToThePersonWhereThePlatformCan) {
+  ConsoleHarness run;
+  historico(run.dataDir());
+  FilesGiven sharing;
+  run.engine().provide<engine::FileSharing>(sharing);
+  ASSERT_EQ(run.script("press ManagerLinks.btBatimentos(1)\nframes 1\npress btExportar\n"), 0)
+      << run.err();
+  const auto csv = exportado(run, ".csv");
+  const auto fhir = exportado(run, ".fhir.json");
+  EXPECT_EQ(sharing.given,
+            (std::vector<std::string>{
+                csv.filename().string() + " text/csv " + readFile(csv),
+                fhir.filename().string() + " application/fhir+json " + readFile(fhir)}));
+  EXPECT_EQ(sharing.titles, std::vector<std::string>{"Medidas exportadas"});
+}
+
+TEST(Export, AFailedExportHandsNothingOver) {
+  ConsoleHarness run;
+  historico(run.dataDir());
+  writeFile(pastaExportacoes(run), "a file where the folder should be");
+  FilesGiven sharing;
+  run.engine().provide<engine::FileSharing>(sharing);
+  ASSERT_EQ(run.script("press ManagerLinks.btConfig()\nframes 1\npress btExportar\n"), 0)
+      << run.err();
+  EXPECT_TRUE(sharing.titles.empty());
 }
 
 TEST(Export, AnUnreadableFileIsSkippedAndSaid) {

@@ -39,8 +39,10 @@ std::string& answer() {
 extern "C" {
 
 // Starts the app over the assets folder of node's file system and the data folder, at a fixed
-// local time; the empty text, or why it did not start.
-EMSCRIPTEN_KEEPALIVE const char* harness_start(const char* assets, const char* data) {
+// local time, with the settings file of the module's files (empty: the assets'); the empty
+// text, or why it did not start.
+EMSCRIPTEN_KEEPALIVE const char* harness_start(const char* assets, const char* data,
+                                               const char* settings) {
   EM_ASM(
       {
         FS.mkdir("/assets");
@@ -53,6 +55,7 @@ EMSCRIPTEN_KEEPALIVE const char* harness_start(const char* assets, const char* d
   AppOptions options;
   options.assets = "/assets";
   options.dataDir = data;
+  options.settings = settings;
   options.now = "2026-03-05 14:07";
   options.locale = "pt-BR";
   auto next = std::make_unique<Run>();

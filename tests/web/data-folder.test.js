@@ -20,7 +20,8 @@ const kDeadlineMs = 60000;
 async function start(database) {
   const module = await createModule();
   await module.openDataFolder(database, kFolder);
-  const failed = module.ccall("harness_start", "string", ["string", "string"], [assets, kFolder]);
+  const failed = module.ccall("harness_start", "string", ["string", "string", "string"],
+                             [assets, kFolder, ""]);
   assert.equal(failed, "", "the app did not start");
   const run = {
     module,
