@@ -1,8 +1,8 @@
 // chooseBackends of the browser build (cmake/Web.cmake builds it in place of Backends.cpp): the
-// browser's forms where the build has them; a backend it has none of yet is one error line and
-// the scripted form in its place. A webcam (--camera N or /dev/videoN) is the browser's rear
-// camera, and --microphone device the browser's microphone. In a page the system is the phone's
-// browser; under node (the console, the tests) it is the desktop's stand-in, which a script drives.
+// browser's forms where the build has them. A webcam (--camera N or /dev/videoN) is the browser's
+// rear camera, and --microphone device the browser's microphone. In a page the system is the
+// phone's browser; under node (the console, the tests) it is the desktop's stand-in, which a script
+// drives.
 #include "app/Backends.h"
 #include "app/CameraChoice.h"
 #include "app/ProvideBackends.h"
@@ -28,10 +28,6 @@
 #include "platform/web/WebAudioOutput.h"
 
 namespace {
-
-void notInThisBuild(engine::Engine& engine, const std::string& what) {
-  engine.log().error(what + ": not in the browser build yet; using the scripted form");
-}
 
 // The recogniser runs in the frame, paced so that its searches leave frames to the screen.
 void chooseBrowserCamera(const std::string& name, engine::Engine& engine, Backends& b) {
