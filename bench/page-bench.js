@@ -126,6 +126,7 @@ async function menuFrames(browser) {
 async function bookCamera(browser, video) {
   await browser.open(url);
   await browser.command("press btRealidadeAumentada");
+  await browser.command("press btAbrirCamera");
   await browser.untilScene("livros");
   const found = await until("the cover found", () =>
     browser.page.evaluate(() => window.__bench.foundAt));

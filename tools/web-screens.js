@@ -23,7 +23,7 @@ const kScreens = [
   { name: "Vacinas2", steps: ["press btVacinas"] },
   { name: "AI_BuscaPorVoz", steps: ["press btInteligenciaArtificial"] },
   { name: "indiceLivro", steps: ["press btLivro1"] },
-  { name: "livros-capa", steps: ["press btRealidadeAumentada"],
+  { name: "livros-capa", steps: ["press btRealidadeAumentada", "press btAbrirCamera"],
     holds: (d) => d.objects.some((o) => o.shown && o.path === "Capalivro/drsaude") },
 ];
 

@@ -4,6 +4,7 @@
 "use strict";
 
 const fs = require("node:fs");
+const path = require("node:path");
 const puppeteer = require("puppeteer-core");
 
 const kChromium = process.env.SAUDE_CHROMIUM || "/usr/bin/chromium";
@@ -19,6 +20,7 @@ const kPhone = {
 const kLanguage = "pt-BR";
 // Generous: a software WebGL2 on a machine shared with other builds starts and draws slowly.
 const kDeadlineMs = 120000;
+const kConsoleTail = "the page's console, last lines:";
 // What ctest takes for a test that skipped.
 const kSkipped = 77;
 
@@ -57,8 +59,9 @@ function chromiumFlags({ camera, microphone }) {
     "--no-default-browser-check",
     "--lang=" + kLanguage,
   ];
-  if (camera) flags.push("--use-file-for-fake-video-capture=" + camera);
-  if (microphone) flags.push("--use-file-for-fake-audio-capture=" + microphone);
+  // Chromium takes no relative file there: a missing file is a missing device.
+  if (camera) flags.push("--use-file-for-fake-video-capture=" + path.resolve(camera));
+  if (microphone) flags.push("--use-file-for-fake-audio-capture=" + path.resolve(microphone));
   // Chromium's sandbox refuses to start as root.
   if (process.getuid && process.getuid() === 0) flags.push("--no-sandbox");
   return flags;
@@ -111,7 +114,7 @@ class Browser {
 
   // The last lines the page wrote, for a failure's message.
   tail(lines = 40) {
-    return "\nthe page's console, last lines:\n  " + this.console.slice(-lines).join("\n  ");
+    return "\n" + kConsoleTail + "\n  " + this.console.slice(-lines).join("\n  ");
   }
 
   // Opens the app at URL and waits for its first drawn frame.
@@ -212,7 +215,9 @@ class Browser {
     await this.nextFrames(2);
   }
 
-  // Scrolls the screen by touch until the object's centre is well inside it.
+  // Scrolls the screen by touch until the object's centre is well inside it (away from the
+  // edges, where a list's viewport may clip it); an object that a swipe does not move is
+  // tapped where it is, if that is on the canvas.
   async reveal(path) {
     let at = await this.centreOf(path);
     for (let attempt = 0; attempt < 30; ++attempt) {
@@ -221,7 +226,9 @@ class Browser {
       if (at.y >= low && at.y <= high) return at;
       const dy = Math.max(-height * 0.4, Math.min(height * 0.4, top + height / 2 - at.y));
       await this.swipe(left + width / 2, top + height / 2 - dy / 2, dy);
+      const before = at;
       at = await this.settled(path);
+      if (at.y === before.y && at.y > top && at.y < top + height) return at;
     }
     throw new Error(path + " never scrolled into view");
   }
@@ -265,4 +272,4 @@ class Browser {
   }
 }
 
-module.exports = { Browser, until, chromiumMissing, kPhone, kDeadlineMs, kSkipped };
+module.exports = { Browser, until, chromiumMissing, kConsoleTail, kPhone, kDeadlineMs, kSkipped };

@@ -11,7 +11,7 @@ const { execFileSync } = require("node:child_process");
 const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
-const { Browser, until, chromiumMissing, kPhone, kSkipped } = require("./Browser");
+const { Browser, until, chromiumMissing, kConsoleTail, kPhone, kSkipped } = require("./Browser");
 
 const [which, serversState, nativeBuild, pageDir, camera, microphone] = process.argv.slice(2);
 const kNativeServer = path.join(__dirname, "..", "web", "native-server.sh");
@@ -142,7 +142,8 @@ const cases = {
   // its doctor shows and speaks, his mouth moving with what is heard.
   async theDoctorIsFoundAndSpeaks(browser) {
     await browser.open(appUrl());
-    await walk(browser, [["btRealidadeAumentada", "livros"]]);
+    // The menu's book camera button opens a panel, whose button opens the camera.
+    await walk(browser, [["btRealidadeAumentada", null], ["btAbrirCamera", "livros"]]);
     await browser.untilDump("the doctor found on the camera's cover",
                             (d) => shown(d, "Capalivro/drsaude"));
     const dump = await browser.untilDump("the doctor speaking", (d) => {
@@ -166,11 +167,15 @@ const cases = {
                                           (d) => labels(d).includes("Dor de cabeça"));
     assert.ok(heard);
     await walk(browser, [["Canvas/ObjList/ObjRootPosic/ObjParent/ObjListaBt(Clone)/Bt", null]]);
-    for (const answer of ["btNao", "btNao", "btSim"]) {
-      const before = JSON.stringify(labels(await browser.dump()));
-      await browser.tap(answer);
-      await browser.untilDump("the question after " + answer,
-                              (d) => JSON.stringify(labels(d)) !== before);
+    // Each answer leads to the next step, whose recording is asked of the app server and played:
+    // sudden, very strong pain? No. Weakness on one side? No. Fever and stiff neck? Yes: the end.
+    const untilStep = (step) => browser.untilDump("the step " + step, (d) => {
+      const audio = find(d, "Canvas/audio");
+      return audio && audio.components.AudioSource.clip === step;
+    });
+    for (const [answer, step] of [["btNao", "2_0"], ["btNao", "2_00"], ["btSim", "2_001"]]) {
+      await walk(browser, [[answer, null]]);
+      await untilStep(step);
     }
     const end = await browser.untilDump("the questionnaire's end", (d) => {
       const manager = find(d, "Canvas/GerenciadorPreAtendimento");
@@ -178,6 +183,7 @@ const cases = {
     });
     assert.equal(end.scene, "AI_PreAtendimento");
     assert.equal(end.shared["GerenciadorAguaCafe.idPreatendimentoDt"], "001");
+    assert.equal(find(end, "Canvas/audio").components.AudioSource.playing, true);
 
     const tokens = traffic.requests.filter((r) => r.url.endsWith("/speech-token"));
     assert.ok(tokens.length >= 1, "no token was asked for");
@@ -315,7 +321,7 @@ async function main() {
   try {
     await test(browser);
   } catch (error) {
-    error.message += browser.tail();
+    if (!error.message.includes(kConsoleTail)) error.message += browser.tail();
     throw error;
   } finally {
     await browser.close();
