@@ -236,14 +236,15 @@ set_target_properties(saude PROPERTIES LINK_DEPENDS "${saude_link_inputs}")
 
 # The page program: everything a browser loads is in build-web/page. The assets that the menu and
 # its screens need are packaged with the program (saude-web.data, loaded before it starts), with
-# ICU's data; the book scenes' (the targets, their pages, speeches and quizzes) are a package of
-# their own (books.data), which the page fetches once the menu is drawn. Each file also gets a
-# gzip copy beside it, which the app server sends to a browser that takes gzip.
+# ICU's data and the printed targets, which the recogniser reads when the app starts; the book
+# scenes' (their pages, speeches and quizzes) are a package of their own (books.data), which the
+# page fetches once the menu is drawn. Each file also gets a gzip copy beside it, which the app
+# server sends to a browser that takes gzip.
 set(saude_page ${CMAKE_SOURCE_DIR}/frontends/web-page)
 set(SAUDE_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
 set(saude_page_menu_assets settings.json fonts Menu Banners AguaCafe IMC Medidas Vacinas
-                           Relaxamento Respostas Sons checkup Modelos Personagem)
-set(saude_page_book_assets Alvos Doencas Falas Quiz Seguranca Indices)
+                           Relaxamento Respostas Sons checkup Modelos Personagem Alvos)
+set(saude_page_book_assets Doencas Falas Quiz Seguranca Indices)
 add_library(saude_web_page STATIC ${saude_page}/WebPage.cpp ${saude_page}/PageSettings.cpp)
 target_include_directories(saude_web_page PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(saude_web_page PUBLIC saude_console)
