@@ -285,11 +285,12 @@ add_custom_command(
           ${saude_page_books_args} --js-output=${SAUDE_PAGE_DIR}/books.js
   DEPENDS ${saude_page_books_files}
   COMMENT "Packaging the book scenes' assets for the page")
-# The static files keep their folders (icons/).
+# The page's own files, and every file under static/ at the same path below the page's folder.
 file(GLOB_RECURSE saude_page_static RELATIVE ${saude_page}/static CONFIGURE_DEPENDS
      ${saude_page}/static/*)
+set(saude_page_copied index.html page.js)
 list(TRANSFORM saude_page_static PREPEND static/)
-set(saude_page_copied index.html page.js ${saude_page_static})
+list(APPEND saude_page_copied ${saude_page_static})
 set(saude_page_outputs "")
 foreach(file ${saude_page_copied})
   string(REGEX REPLACE "^static/" "" name ${file})

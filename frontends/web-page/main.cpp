@@ -39,15 +39,18 @@ void toConsole(engine::LogLevel level, std::string_view text) {
   emscripten_log(EM_LOG_CONSOLE | flags, "%s", line.c_str());
 }
 
-// CSS pixels of the canvas to its drawing buffer's.
-std::pair<float, float> toCanvas(long cssX, long cssY) {
+// The viewport's CSS pixels to the canvas's drawing buffer's (a release may come from outside
+// the canvas, whose events are then the window's).
+std::pair<float, float> toCanvas(long clientX, long clientY) {
+  const double left = EM_ASM_DOUBLE({ return Module['canvas'].getBoundingClientRect().left; });
+  const double top = EM_ASM_DOUBLE({ return Module['canvas'].getBoundingClientRect().top; });
   double cssWidth = 0;
   double cssHeight = 0;
   emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
   const auto& canvas = page->canvas();
   const double sx = cssWidth > 0 ? canvas.width() / cssWidth : 1;
   const double sy = cssHeight > 0 ? canvas.height() / cssHeight : 1;
-  return {static_cast<float>(cssX * sx), static_cast<float>(cssY * sy)};
+  return {static_cast<float>((clientX - left) * sx), static_cast<float>((clientY - top) * sy)};
 }
 
 void fitCanvas() {
@@ -87,7 +90,7 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void*) {
   for (int i = 0; i < event->numTouches; ++i) {
     const auto& touch = event->touches[i];
     if (!touch.isChanged) continue;
-    const auto [x, y] = toCanvas(touch.targetX, touch.targetY);
+    const auto [x, y] = toCanvas(touch.clientX, touch.clientY);
     if (type == EMSCRIPTEN_EVENT_TOUCHSTART && touchId < 0) {
       touchId = touch.identifier;
       page->pointerDown(x, y);
@@ -105,7 +108,7 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void*) {
 }
 
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void*) {
-  const auto [x, y] = toCanvas(event->targetX, event->targetY);
+  const auto [x, y] = toCanvas(event->clientX, event->clientY);
   switch (type) {
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
       if (event->button == 0) page->pointerDown(x, y);
@@ -144,6 +147,17 @@ EM_BOOL onKey(int, const EmscriptenKeyboardEvent* event, void*) {
     return EM_FALSE;
   }
   return EM_TRUE;
+}
+
+// The app's system events are printed as the console prints them; the app's quit (the back key
+// on the menu) leaves the page as Android leaves the app, for the page before it.
+void systemEvent(const std::string& event) {
+  std::cout << "system: " << event << std::endl;
+  if (event == "quit") {
+    EM_ASM({
+      if (Module['saudeQuit']) Module['saudeQuit']();
+    });
+  }
 }
 
 void listen() {
@@ -190,9 +204,7 @@ EMSCRIPTEN_KEEPALIVE int saude_page_start(const char* origin) {
   options.assets = kAssets;
   options.settings = kPageSettings;
   options.dataDir = kDataFolder;
-  auto started = App::create(
-      options, [](const std::string& event) { std::cout << "system: " << event << std::endl; },
-      toConsole);
+  auto started = App::create(options, systemEvent, toConsole);
   if (!started) {
     error = "error: " + started.error().message;
     return 2;

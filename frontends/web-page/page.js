@@ -30,6 +30,11 @@ var Module = (function () {
     module._saude_page_back();
     holdHistory();
   });
+  // The app quit (the back key on its menu): the page before this one is shown, past the entry
+  // held; opened first, the page has none, and the app goes on.
+  module['saudeQuit'] = function () {
+    history.go(-2);
+  };
 
   // The keyboard's field stays empty: what is typed goes to the app at once; a word being
   // composed goes once it is done.

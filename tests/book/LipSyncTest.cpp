@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "characters/LipSync.h"
+#include "platform/engine/AudioOutput.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SkinnedMesh.h"
@@ -51,6 +52,46 @@ TEST_P(LipSyncBands, SineAtBandCentreDrivesItsShapeOnly) {
 
 INSTANTIATE_TEST_SUITE_P(Bands, LipSyncBands,
                          ::testing::Values(BandCase{10, 0}, BandCase{20, 8}, BandCase{30, 2}));
+
+// An output that hears each sound a while after the engine clock (the page's Web Audio).
+struct DelayedOutput : engine::AudioOutput {
+  double delay = 0;
+  engine::SoundId play(const engine::Sound&) override { return 1; }
+  void stop(engine::SoundId) override {}
+  double heardDelaySeconds() const override { return delay; }
+};
+
+struct DelayCase {
+  double delay;
+  int framesAfterPlay;
+  float shape;  // of the low band's shape
+};
+
+class LipSyncDelay : public ::testing::TestWithParam<DelayCase> {};
+
+// A tenth of a second of a tone at the low band, then silence: the mouth moves while the tone
+// is heard, which an output's delay puts later than the engine clock.
+TEST_P(LipSyncDelay, FollowsWhatIsHeard) {
+  const auto [delay, frames, shape] = GetParam();
+  Avatar avatar;
+  DelayedOutput output;
+  output.delay = delay;
+  avatar.engine.provide<engine::AudioOutput>(output);
+  const auto tone = book_test::sineClip(LipSync::kBandLow * 48000.0 / 512, 0.1f, 0.1);
+  ASSERT_TRUE(tone);
+  auto clip = std::make_shared<engine::AudioClip>(*tone);
+  clip->samples.resize(48000 / 2, 0.0f);
+  avatar.source.clip = clip;
+  avatar.engine.frame(kFrame);
+  avatar.source.play();
+  avatar.engine.runFrames(frames, kFrame);
+  LipSync::step(avatar.source, avatar.mesh, avatar.countBlink);
+  EXPECT_NEAR(avatar.mesh.blendShapeWeight(LipSync::kShapeLow), shape, 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, LipSyncDelay,
+                         ::testing::Values(DelayCase{0, 3, 100}, DelayCase{0, 9, 0},
+                                           DelayCase{0.1, 3, 0}, DelayCase{0.1, 9, 100}));
 
 TEST(LipSync, MagnitudesAreScaledWithoutClamping) {
   engine::Engine engine;

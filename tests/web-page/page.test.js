@@ -156,6 +156,88 @@ test('the browser\'s back is the back key, and the page stays', async () => {
   assert.ok(await page.evaluate(() => history.length) >= 2);
 });
 
+// In a wide window the canvas is a column in the middle, and the mouse is the pointer: the
+// release, which the window hears, lands where the press did.
+test('a click in a wide window opens the button under it', async () => {
+  const wide = await browser.newPage();
+  try {
+    await wide.setViewport({width: 1280, height: 720});
+    await wide.goto(page.url());
+    await wide.waitForFunction(() => window.saude, {timeout: deadline});
+    await wide.evaluate(() => saude.ready);
+    const box = await wide.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return {left: r.left, width: r.width, height: r.height};
+    });
+    assert.ok(box.left > 100, 'the canvas is not in a column: ' + JSON.stringify(box));
+    assert.strictEqual(Math.round(box.width), Math.round(box.height * 9 / 16));
+    const answer = await wide.evaluate(() => saude.command('rect btPressao'));
+    assert.strictEqual(answer.error, null);
+    const [x, y, width, height] = answer.out.trim().split(' ').map(Number);
+    const at = await wide.evaluate((cx, cy) => {
+      const canvas = document.getElementById('canvas');
+      const r = canvas.getBoundingClientRect();
+      return {x: r.left + cx * r.width / canvas.width, y: r.top + cy * r.height / canvas.height};
+    }, x + width / 2, y + height / 2);
+    await wide.mouse.click(at.x, at.y);
+    await wide.waitForFunction(() => JSON.parse(saude.command('dump').out).scene !== 'principal_2',
+                               {timeout: deadline, polling: 100});
+    // The canvas follows the window's size.
+    await wide.setViewport({width: 1000, height: 640});
+    await wide.waitForFunction(() => {
+      const canvas = document.getElementById('canvas');
+      return canvas.width === 360 && canvas.height === 640;
+    }, {timeout: deadline, polling: 100});
+  } finally {
+    await wide.close();
+  }
+});
+
+// Android's back on the menu quits the app, which leaves it for what was shown before.
+test('the back key on the menu leaves the page for the one before it', async () => {
+  const before = await browser.newPage();
+  try {
+    await before.goto('data:text/html,<title>before</title>');
+    await before.goto(page.url());
+    await before.waitForFunction(() => window.saude, {timeout: deadline});
+    await before.evaluate(() => saude.ready);
+    await before.goBack();
+    const until = Date.now() + deadline;
+    while (!before.url().startsWith('data:') && Date.now() < until) {
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    assert.strictEqual(before.url(), 'data:text/html,<title>before</title>');
+  } finally {
+    await before.close();
+  }
+});
+
+// The regional format follows the browser's language, through ICU's data in the page's
+// package; a save reaches the list once IndexedDB holds it.
+for (const [language, shown] of [['pt-BR', '100,1 kg'], ['en-US', '100.1 kg']]) {
+  test('a weight saved under ' + language + ' is listed as ' + shown, async () => {
+    const other = await browser.newPage();
+    try {
+      await other.evaluateOnNewDocument((tag) => {
+        Object.defineProperty(navigator, 'languages', {get: () => [tag]});
+      }, language);
+      await other.goto(page.url());
+      await other.waitForFunction(() => window.saude, {timeout: deadline});
+      await other.evaluate(() => saude.ready);
+      for (const line of ['press btPeso', 'press btMais', 'press btGravar']) {
+        assert.strictEqual(await other.evaluate((l) => saude.command(l).error, line), null, line);
+      }
+      await other.waitForFunction((text) => saude.command('show').out.includes(text),
+                                  {timeout: deadline, polling: 100}, 'textoprefab(Clone): "' + shown + '"')
+          .catch(async () => {
+            assert.fail('no "' + shown + '" in:\n' + await other.evaluate(() => saude.command('show').out));
+          });
+    } finally {
+      await other.close();
+    }
+  });
+}
+
 test('the sound goes to a Web Audio context at its rate', async () => {
   const context = await page.evaluate(() => ({
     state: Module.saudeAudioContext && Module.saudeAudioContext.state,
