@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AppServer.h"
@@ -69,7 +70,8 @@ class PageFolder {
 
 class WebServed {
  public:
-  explicit WebServed(AppServer::Web web) : server(kContent, {}, std::move(web)) {
+  explicit WebServed(AppServer::Web web, GatedServer::Limits limits = {})
+      : server(kContent, limits, std::move(web)) {
     if (!server.listen("127.0.0.1", 0)) throw std::runtime_error("cannot listen on 127.0.0.1");
     client = std::make_unique<httplib::Client>("127.0.0.1", server.boundPort());
     // Targets go out exactly as written, and bodies come back exactly as sent.
@@ -289,6 +291,55 @@ TEST(AppServerPage, NoTargetReachesAFileOutsideTheFolder) {
     EXPECT_EQ(res->body.find("SEGREDO"), std::string::npos) << target;
     EXPECT_EQ(res->get_header_value("Content-Type"), "text/plain; charset=utf-8") << target;
   }
+}
+
+// A page's large file to a phone on a slow network takes longer than the answer time in all, but
+// it keeps going out, and so it goes out whole.
+TEST(AppServerPage, ALargeFileGoesOutWholeToAClientThatReadsItSlowly) {
+  PageFolder folder;
+  std::string big(16 << 20, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i)
+    big[i] = static_cast<char>('a' + (i * 7 + i / 4093) % 26);
+  writeFile(folder.page / "saude-web.data", big);
+  WebServed served({.page = folder.page}, {.answerTime = std::chrono::seconds(2)});
+  const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int small = 16 * 1024;
+  setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  const timeval wait{30, 0};
+  setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(served.port()));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const std::string request =
+      "GET /saude-web.data HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+  ASSERT_EQ(::send(socket, request.data(), request.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(request.size()));
+  std::string received;
+  std::vector<char> chunk(512 * 1024);
+  const auto began = std::chrono::steady_clock::now();
+  for (;;) {
+    // The client's pace, not a wait for the server: half a megabyte every fifth of a second,
+    // some 6 s for the whole file.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::size_t got = 0;
+    while (got < chunk.size()) {
+      const ssize_t n = ::recv(socket, chunk.data() + got, chunk.size() - got, 0);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    received.append(chunk.data(), got);
+    if (got < chunk.size()) break;
+  }
+  ::close(socket);
+  ASSERT_NE(received.find("\r\n\r\n"), std::string::npos);
+  EXPECT_EQ(received.substr(0, 15), "HTTP/1.1 200 OK");
+  const std::string body = received.substr(received.find("\r\n\r\n") + 4);
+  EXPECT_EQ(body.size(), big.size());
+  EXPECT_TRUE(body == big);
+  // It did take longer than the answer time.
+  EXPECT_GT(std::chrono::steady_clock::now() - began, std::chrono::seconds(2));
 }
 
 TEST(AppServerPage, RefusesAPageFolderThatIsNotAFolder) {

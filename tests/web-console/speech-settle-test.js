@@ -21,6 +21,8 @@ class LaterSocket {
     this.bufferedAmount = 0;
     this.heardAudio = false;
     assert.ok(protocols.includes('saude-speech'));
+    // The token of the page's origin ("ficha-web" in base64url), never the key.
+    assert.ok(protocols.includes('saude-speech.bearer.ZmljaGEtd2Vi'), protocols.join());
     setTimeout(() => {
       this.readyState = 1;
       this.protocol = 'saude-speech';
@@ -46,7 +48,7 @@ class LaterSocket {
 }
 globalThis.WebSocket = LaterSocket;
 
-// The topic search, answered on a later turn as well.
+// The speech token and the topic search, answered on a later turn as well.
 class LaterRequest {
   open(method, url) {
     this.url = url;
@@ -63,6 +65,10 @@ class LaterRequest {
       this.readyState = 4;
       this.status = 200;
       this.statusText = 'OK';
+      if (this.url.endsWith('/speech-token')) {
+        this.responseText = '{"token":"ficha-web","expiresInSeconds":60}';
+        return this.onload({});
+      }
       this.response = new TextEncoder().encode('[{"id":2,"titulo":"Dor de cabeça"}]').buffer;
       this.onload({});
     }, 0);

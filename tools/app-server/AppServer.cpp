@@ -116,7 +116,7 @@ AppServer::AppServer(const std::filesystem::path& contentDir, GatedServer::Limit
   // Headers and body go out as separate writes; without this the client's delayed
   // acknowledgement holds every answer on a reused connection for tens of milliseconds.
   server_.set_tcp_nodelay(true);
-  // Every request is a GET: a body is never needed, and a large one would only fill memory.
+  // The only bodies are the relay's short forms: a large one would only fill memory.
   server_.set_payload_max_length(64 * 1024);
   // The search text may hold any character, line breaks and decoded slashes included.
   server_.Get(R"(/app_tlv/api/preatendimento/([\s\S]+))",

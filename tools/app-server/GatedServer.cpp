@@ -189,11 +189,17 @@ std::pair<std::string, int> address(const sockaddr_storage& address, socklen_t l
 }  // namespace
 
 // A connection's bytes as the library reads them: first what the gate read, then the socket
-// (through TLS when the connection has it), all of it within one deadline.
+// (through TLS when the connection has it), all of it within the answer time; but an answer
+// that keeps going out may take longer, each write given the answer time from the last one that
+// went on (a page's large file to a phone on a slow network).
 class GatedServer::Stream : public httplib::Stream {
  public:
-  Stream(int socket, SSL* tls, std::string bytes, Clock::time_point deadline)
-      : socket_(socket), tls_(tls), bytes_(std::move(bytes)), deadline_(deadline) {}
+  Stream(int socket, SSL* tls, std::string bytes, std::chrono::seconds answerTime)
+      : socket_(socket),
+        tls_(tls),
+        bytes_(std::move(bytes)),
+        answerTime_(answerTime),
+        deadline_(Clock::now() + answerTime) {}
 
   bool is_readable() const override { return buffered() || wait(POLLIN); }
   bool is_writable() const override { return wait(POLLOUT); }
@@ -217,6 +223,7 @@ class GatedServer::Stream : public httplib::Stream {
                                         : ::send(socket_, ptr + sent, size - sent, MSG_NOSIGNAL);
       if (n > 0) {
         sent += static_cast<std::size_t>(n);
+        deadline_ = std::max(deadline_, Clock::now() + answerTime_);
         continue;
       }
       if (n < 0 && errno != EAGAIN && errno != EINTR) return -1;
@@ -313,6 +320,7 @@ class GatedServer::Stream : public httplib::Stream {
   SSL* tls_;
   std::string bytes_;
   std::size_t position_ = 0;
+  const std::chrono::seconds answerTime_;
   Clock::time_point deadline_;
 };
 
@@ -652,12 +660,12 @@ bool GatedServer::process_and_close_socket(socket_t sock) {
 
 void GatedServer::answer(int socket, std::string bytes, SSL* tls) {
   if (const Tunnel* tunnel = tunnels_.empty() ? nullptr : tunnelFor(bytes)) {
-    Stream stream(socket, tls, {}, Clock::now() + limits_.answerTime);
+    Stream stream(socket, tls, {}, limits_.answerTime);
     carry(stream, *tunnel, bytes);
     closeSocket(socket, tls);
     return;
   }
-  Stream stream(socket, tls, std::move(bytes), Clock::now() + limits_.answerTime);
+  Stream stream(socket, tls, std::move(bytes), limits_.answerTime);
   bool closed = false;
   if (process_request(stream, false, closed, nullptr) && !closed) {
     gate_->admit(socket, stream.rest(), tls);
