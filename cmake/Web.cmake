@@ -172,7 +172,8 @@ target_sources(saude_android PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/WebUrlOpen
 saude_library(saude_camera platform/camera saude_engine opencv)
 target_sources(saude_camera PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/BrowserCamera.cpp)
 saude_library(saude_tracking platform/tracking saude_engine saude_camera opencv)
-target_sources(saude_tracking PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/RecognitionPacer.cpp)
+target_sources(saude_tracking PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/RecognitionPacer.cpp
+                                      ${CMAKE_SOURCE_DIR}/platform/web/WorkerTracking.cpp)
 saude_library(saude_speech platform/speech saude_engine)
 target_sources(saude_speech PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/PcmResampler.cpp
                                     ${CMAKE_SOURCE_DIR}/platform/web/BrowserWebSocket.cpp)
@@ -223,6 +224,18 @@ target_link_options(saude PRIVATE -sNODERAWFS=1 -sASYNCIFY=1
 set(saude_link_inputs saude-driver.js node-fsync.js asyncify-only.txt)
 list(TRANSFORM saude_link_inputs PREPEND ${saude_web}/)
 set_target_properties(saude PROPERTIES LINK_DEPENDS "${saude_link_inputs}")
+
+# The recogniser's Web Worker (WorkerTracking): a program of its own beside the page, with the
+# image targets in a package of its own, so that the page's frames do not wait for it.
+set(saude_recogniser ${CMAKE_SOURCE_DIR}/frontends/web-recogniser)
+add_executable(saude-recogniser ${saude_recogniser}/main.cpp)
+target_link_libraries(saude-recogniser PRIVATE saude_tracking)
+target_link_options(saude-recogniser PRIVATE
+                    "SHELL:--pre-js ${saude_recogniser}/recogniser-worker.js"
+                    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/Alvos@/assets/Alvos")
+set_target_properties(saude-recogniser PROPERTIES
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page
+                      LINK_DEPENDS ${saude_recogniser}/recogniser-worker.js)
 
 # Tests that read and write files (the data folder, the assets) see the real file system
 # through node.

@@ -14,6 +14,7 @@
 #include "platform/web/BrowserCamera.h"
 #include "platform/web/BrowserMicrophone.h"
 #include "platform/web/RecognitionPacer.h"
+#include "platform/web/WorkerTracking.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ struct Probe {
   engine::Engine engine;
   camera::BrowserCamera camera{engine.log(), "0"};
   std::unique_ptr<tracking::CameraTracking> tracking;
+  // The recogniser in its worker instead, when the page asks for it.
+  std::unique_ptr<tracking::WorkerTracking> worker;
   tracking::RecognitionPacer pacer;
   speech::BrowserMicrophone microphone{engine};
   std::shared_ptr<engine::AudioClip> clip;
@@ -55,6 +58,10 @@ EM_JS(void, probe_tell_frame_time, (double milliseconds), {
   Module.probe.frameTimes.push(milliseconds);
 });
 
+EM_JS(int, probe_wants_worker, (), {
+  return Module.probe.worker ? 1 : 0;
+});
+
 EM_JS(void, probe_ready, (), {
   Module.probe.ready = true;
 });
@@ -87,6 +94,7 @@ void frame() {
       probe_tell_step(int(p.recognised), emscripten_get_now() - start);
     });
   }
+  if (p.worker) p.worker->poll(p.engine.clock().now());
   p.engine.frame(1.0 / 60);
   if (p.clip && p.microphone.position("") >= p.clip->samples.size()) {
     probe_tell_clip(p.clip->samples.data(), int(p.clip->samples.size()), p.clip->sampleRate);
@@ -132,17 +140,26 @@ int main() {
     std::printf("%s\n", engine::Log::formatLine(level, text).c_str());
   });
   probe->engine.resources().setRoot("/assets");
+  auto tell = [](const tracking::TargetReport& report) {
+    if (report.status)
+      probe_tell_report(report.target.c_str(), int(*report.status), int(probe->seen));
+    return 1;
+  };
+  if (probe_wants_worker()) {
+    probe->worker =
+        tracking::WorkerTracking::start(probe->engine, probe->camera, "saude-recogniser.js");
+    if (probe->worker) probe->worker->connect(tell);
+    probe_ready();
+    emscripten_set_main_loop(frame, 0, false);
+    return 0;
+  }
   auto tracking = tracking::CameraTracking::create(probe->engine, probe->camera, {},
                                                    std::make_unique<engine::InlineWorker>());
   if (!tracking) {
     probe->engine.log().error(tracking.error().message);
   } else {
     probe->tracking = std::move(*tracking);
-    probe->tracking->connect([](const tracking::TargetReport& report) {
-      if (report.status)
-        probe_tell_report(report.target.c_str(), int(*report.status), int(probe->seen));
-      return 1;
-    });
+    probe->tracking->connect(tell);
   }
   probe_ready();
   emscripten_set_main_loop(frame, 0, false);

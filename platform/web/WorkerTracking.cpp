@@ -1,0 +1,121 @@
+#include "platform/web/WorkerTracking.h"
+
+#include <emscripten.h>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+// The JavaScript stays as written.
+// clang-format off
+EM_JS(int, saude_worker_start, (const char* script), {
+  if (typeof Worker === "undefined" || typeof document === "undefined") return 0;
+  Module.saudeWorkers = Module.saudeWorkers || {next: 1, open: {}};
+  let worker;
+  try {
+    worker = new Worker(UTF8ToString(script));
+  } catch (e) {
+    return 0;
+  }
+  const entry = {worker: worker, answers: []};
+  worker.onmessage = (e) => entry.answers.push(e.data);
+  worker.onerror = (e) => {
+    entry.answers.push(JSON.stringify(
+        {failed: "recogniser: its worker " + UTF8ToString(script) + " failed: " +
+                 (e.message || "no reason given")}));
+    e.preventDefault();
+  };
+  const id = Module.saudeWorkers.next++;
+  Module.saudeWorkers.open[id] = entry;
+  return id;
+});
+
+EM_JS(void, saude_worker_post, (int id, const unsigned char* rgb, int size, int width,
+                                int height, double index, double opening, double seconds), {
+  const bytes = HEAPU8.slice(rgb, rgb + size);
+  Module.saudeWorkers.open[id].worker.postMessage(
+      {rgb: bytes, width: width, height: height, index: index, opening: opening,
+       seconds: seconds}, [bytes.buffer]);
+});
+
+// The size of the next answer with its terminating zero, 0 when there is none.
+EM_JS(int, saude_worker_peek, (int id), {
+  const answers = Module.saudeWorkers.open[id].answers;
+  return answers.length > 0 ? lengthBytesUTF8(answers[0]) + 1 : 0;
+});
+
+EM_JS(void, saude_worker_pop, (int id, char* out, int size), {
+  stringToUTF8(Module.saudeWorkers.open[id].answers.shift(), out, size);
+});
+
+EM_JS(void, saude_worker_stop, (int id), {
+  const entry = Module.saudeWorkers.open[id];
+  if (!entry) return;
+  delete Module.saudeWorkers.open[id];
+  entry.worker.terminate();
+});
+// clang-format on
+
+}  // namespace
+
+namespace tracking {
+
+std::unique_ptr<WorkerTracking> WorkerTracking::start(engine::Engine& engine,
+                                                      camera::CameraSource& camera,
+                                                      const std::string& script) {
+  const int worker = saude_worker_start(script.c_str());
+  if (worker == 0) return nullptr;
+  return std::unique_ptr<WorkerTracking>(new WorkerTracking(engine, camera, worker));
+}
+
+WorkerTracking::WorkerTracking(engine::Engine& engine, camera::CameraSource& camera, int worker)
+    : engine_(engine), camera_(camera), worker_(worker) {}
+
+WorkerTracking::~WorkerTracking() {
+  saude_worker_stop(worker_);
+}
+
+void WorkerTracking::poll(double seconds) {
+  for (int size = saude_worker_peek(worker_); size > 0; size = saude_worker_peek(worker_)) {
+    std::string message(std::size_t(size), '\0');
+    saude_worker_pop(worker_, message.data(), size);
+    message.resize(std::size_t(size - 1));
+    take(message);
+  }
+  if (!ready_ || busy_ || failed_) return;
+  auto frame = camera_.latestFrame();
+  if (!frame || frame->index == lastIndex_) return;
+  lastIndex_ = frame->index;
+  busy_ = true;
+  saude_worker_post(worker_, frame->rgb.data(), int(frame->rgb.size()), frame->width, frame->height,
+                    double(frame->index), double(frame->opening), seconds);
+}
+
+void WorkerTracking::take(const std::string& message) {
+  const auto answer = nlohmann::json::parse(message, nullptr, false);
+  if (!answer.is_object()) return;
+  if (answer.contains("ready")) ready_ = true;
+  if (answer.contains("log")) engine_.log().error(answer.value("log", ""));
+  if (answer.contains("failed")) {
+    failed_ = true;
+    engine_.log().error(answer.value("failed", ""));
+  }
+  if (!answer.contains("reports")) return;
+  busy_ = false;
+  problem_ = ScanProblem(answer.value("problem", 0));
+  if (!answer["reports"].is_array()) return;
+  for (const auto& r : answer["reports"]) {
+    if (!r.is_object()) continue;
+    TargetReport report{r.value("target", ""), std::nullopt, std::nullopt, std::nullopt};
+    if (r["status"].is_number()) report.status = TrackingStatus(r["status"].get<int>());
+    if (r["info"].is_number()) report.info = TrackingStatusInfo(r["info"].get<int>());
+    if (r["pose"].is_array() && r["pose"].size() == 6) {
+      const auto& p = r["pose"];
+      report.pose = Pose{{p[0].get<float>(), p[1].get<float>(), p[2].get<float>()},
+                         {p[3].get<float>(), p[4].get<float>(), p[5].get<float>()}};
+    }
+    if (sink_) sink_(report);
+  }
+}
+
+}  // namespace tracking

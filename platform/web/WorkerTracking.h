@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/camera/CameraSource.h"
+#include "platform/engine/Engine.h"
+#include "platform/tracking/ScanAdvisor.h"
+#include "platform/tracking/TrackingSource.h"
+
+namespace tracking {
+
+// The recogniser in a Web Worker, a second wasm instance (frontends/web-recogniser), so that
+// the page's frames never wait for it: the browser build has no threads, but a worker needs no
+// shared memory. Once a frame, poll() hands the worker the camera's newest frame when it has
+// answered the one before (a transferred copy, as a recogniser thread takes the newest frame
+// on the desktop) and delivers what it answered: the same reports and scan advice as the
+// recogniser in the page gives, some frames later. The worker's own lines go to the log.
+//
+//   auto tracking = WorkerTracking::start(engine, camera, "saude-recogniser.js");
+//   if (!tracking) ...;                    // no workers here: recognise in the frame
+//   engine.addFramePoller([&] { tracking->poll(engine.clock().now()); });
+class WorkerTracking : public TrackingSource, public ScanAdvisor {
+ public:
+  // nullptr where the program runs with no Web Workers (node, for one).
+  static std::unique_ptr<WorkerTracking> start(engine::Engine& engine, camera::CameraSource& camera,
+                                               const std::string& script);
+  ~WorkerTracking() override;
+  WorkerTracking(const WorkerTracking&) = delete;
+  WorkerTracking& operator=(const WorkerTracking&) = delete;
+
+  void connect(ReportSink sink) override { sink_ = std::move(sink); }
+  ScanProblem scanProblem() const override { return problem_; }
+
+  void poll(double seconds);
+
+ private:
+  WorkerTracking(engine::Engine& engine, camera::CameraSource& camera, int worker);
+  void take(const std::string& message);
+
+  engine::Engine& engine_;
+  camera::CameraSource& camera_;
+  int worker_;
+  bool ready_ = false;
+  bool busy_ = false;
+  bool failed_ = false;
+  std::uint64_t lastIndex_ = 0;
+  ReportSink sink_;
+  ScanProblem problem_ = ScanProblem::None;
+};
+
+}  // namespace tracking
