@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/InlineWorker.h"
+
 namespace {
 
 // The JavaScript stays as written.
@@ -11,9 +13,10 @@ namespace {
 EM_JS(int, saude_worker_start, (const char* script), {
   if (typeof Worker === "undefined" || typeof document === "undefined") return 0;
   Module.saudeWorkers = Module.saudeWorkers || {next: 1, open: {}};
+  const url = UTF8ToString(script);
   let worker;
   try {
-    worker = new Worker(UTF8ToString(script));
+    worker = new Worker(url);
   } catch (e) {
     return 0;
   }
@@ -21,7 +24,7 @@ EM_JS(int, saude_worker_start, (const char* script), {
   worker.onmessage = (e) => entry.answers.push(e.data);
   worker.onerror = (e) => {
     entry.answers.push(JSON.stringify(
-        {failed: "recogniser: its worker " + UTF8ToString(script) + " failed: " +
+        {failed: "recogniser: its worker " + url + " failed: " +
                  (e.message || "no reason given")}));
     e.preventDefault();
   };
@@ -40,7 +43,9 @@ EM_JS(void, saude_worker_post, (int id, const unsigned char* rgb, int size, int 
 
 // The size of the next answer with its terminating zero, 0 when there is none.
 EM_JS(int, saude_worker_peek, (int id), {
-  const answers = Module.saudeWorkers.open[id].answers;
+  const entry = Module.saudeWorkers.open[id];
+  if (!entry) return 0;
+  const answers = entry.answers;
   return answers.length > 0 ? lengthBytesUTF8(answers[0]) + 1 : 0;
 });
 
@@ -75,12 +80,26 @@ WorkerTracking::~WorkerTracking() {
   saude_worker_stop(worker_);
 }
 
+void WorkerTracking::connect(ReportSink sink) {
+  sink_ = std::move(sink);
+  if (inPage_) inPage_->connect(sink_);
+}
+
+ScanProblem WorkerTracking::scanProblem() const {
+  return inPage_ ? inPage_->scanProblem() : problem_;
+}
+
 void WorkerTracking::poll(double seconds) {
+  if (inPage_) {
+    pacer_.run([&] { inPage_->step(seconds); });
+    return;
+  }
   for (int size = saude_worker_peek(worker_); size > 0; size = saude_worker_peek(worker_)) {
     std::string message(std::size_t(size), '\0');
     saude_worker_pop(worker_, message.data(), size);
     message.resize(std::size_t(size - 1));
     take(message);
+    if (inPage_) return;
   }
   if (!ready_ || busy_ || failed_) return;
   auto frame = camera_.latestFrame();
@@ -99,6 +118,8 @@ void WorkerTracking::take(const std::string& message) {
   if (answer.contains("failed")) {
     failed_ = true;
     engine_.log().error(answer.value("failed", ""));
+    fallBack();
+    return;
   }
   if (!answer.contains("reports")) return;
   busy_ = false;
@@ -116,6 +137,18 @@ void WorkerTracking::take(const std::string& message) {
     }
     if (sink_) sink_(report);
   }
+}
+
+void WorkerTracking::fallBack() {
+  saude_worker_stop(worker_);
+  auto inPage =
+      CameraTracking::create(engine_, camera_, {}, std::make_unique<engine::InlineWorker>());
+  if (!inPage) {
+    engine_.log().error(inPage.error().message);
+    return;
+  }
+  inPage_ = std::move(*inPage);
+  inPage_->connect(sink_);
 }
 
 }  // namespace tracking

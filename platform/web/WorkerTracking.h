@@ -6,8 +6,10 @@
 
 #include "platform/camera/CameraSource.h"
 #include "platform/engine/Engine.h"
+#include "platform/tracking/CameraTracking.h"
 #include "platform/tracking/ScanAdvisor.h"
 #include "platform/tracking/TrackingSource.h"
+#include "platform/web/RecognitionPacer.h"
 
 namespace tracking {
 
@@ -16,7 +18,9 @@ namespace tracking {
 // shared memory. Once a frame, poll() hands the worker the camera's newest frame when it has
 // answered the one before (a transferred copy, as a recogniser thread takes the newest frame
 // on the desktop) and delivers what it answered: the same reports and scan advice as the
-// recogniser in the page gives, some frames later. The worker's own lines go to the log.
+// recogniser in the page gives, some frames later. The worker's own lines go to the log. A
+// worker that fails (its script missing, say) is one line, and the recogniser then runs in
+// the page's frames, paced (RecognitionPacer), as where there are no workers.
 //
 //   auto tracking = WorkerTracking::start(engine, camera, "saude-recogniser.js");
 //   if (!tracking) ...;                    // no workers here: recognise in the frame
@@ -30,14 +34,15 @@ class WorkerTracking : public TrackingSource, public ScanAdvisor {
   WorkerTracking(const WorkerTracking&) = delete;
   WorkerTracking& operator=(const WorkerTracking&) = delete;
 
-  void connect(ReportSink sink) override { sink_ = std::move(sink); }
-  ScanProblem scanProblem() const override { return problem_; }
+  void connect(ReportSink sink) override;
+  ScanProblem scanProblem() const override;
 
   void poll(double seconds);
 
  private:
   WorkerTracking(engine::Engine& engine, camera::CameraSource& camera, int worker);
   void take(const std::string& message);
+  void fallBack();
 
   engine::Engine& engine_;
   camera::CameraSource& camera_;
@@ -48,6 +53,9 @@ class WorkerTracking : public TrackingSource, public ScanAdvisor {
   std::uint64_t lastIndex_ = 0;
   ReportSink sink_;
   ScanProblem problem_ = ScanProblem::None;
+  // The recogniser in the page, once the worker failed.
+  std::unique_ptr<CameraTracking> inPage_;
+  RecognitionPacer pacer_;
 };
 
 }  // namespace tracking

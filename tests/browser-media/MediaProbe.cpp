@@ -58,8 +58,9 @@ EM_JS(void, probe_tell_frame_time, (double milliseconds), {
   Module.probe.frameTimes.push(milliseconds);
 });
 
+// 0: the recogniser in the page; 1: in its worker; 2: in a worker whose script is missing.
 EM_JS(int, probe_wants_worker, (), {
-  return Module.probe.worker ? 1 : 0;
+  return Module.probe.worker;
 });
 
 EM_JS(void, probe_ready, (), {
@@ -145,9 +146,10 @@ int main() {
       probe_tell_report(report.target.c_str(), int(*report.status), int(probe->seen));
     return 1;
   };
-  if (probe_wants_worker()) {
-    probe->worker =
-        tracking::WorkerTracking::start(probe->engine, probe->camera, "saude-recogniser.js");
+  if (const int wanted = probe_wants_worker()) {
+    probe->worker = tracking::WorkerTracking::start(
+        probe->engine, probe->camera,
+        wanted == 1 ? "saude-recogniser.js" : "saude-recogniser-missing.js");
     if (probe->worker) probe->worker->connect(tell);
     probe_ready();
     emscripten_set_main_loop(frame, 0, false);

@@ -165,6 +165,14 @@ const cases = {
                 at(1).toFixed(1) + ' ms');
   },
 
+  async aMissingWorkerLeavesTheRecogniserInThePage({page, lines}) {
+    await page.evaluate(() => Module._probe_open_camera());
+    await until(page, () => Module.probe.reports.some((r) => r.target === 'Capalivro'));
+    const said = lines.filter((l) => l.includes('recogniser: its worker '));
+    check(said.length === 1 && said[0].includes('saude-recogniser-missing.js'),
+          'one line says the worker failed: ' + JSON.stringify(lines));
+  },
+
   async closingTheCameraEndsItsTrack({page}) {
     await page.evaluate(() => Module._probe_open_camera());
     await until(page, () => Module.probe.frames.length >= 5);
@@ -237,8 +245,9 @@ const cases = {
   if (!cases[which]) throw new Error('no case ' + which);
   const server = await serve();
   const origin = 'http://127.0.0.1:' + server.address().port;
-  const probe = await openProbe(origin, !which.startsWith('aRefused'),
-                                which.startsWith('theWorker') ? '?worker' : '');
+  const query = {theWorkerFindsTheCoverComingIntoView: '?worker',
+                 aMissingWorkerLeavesTheRecogniserInThePage: '?missing-worker'}[which] || '';
+  const probe = await openProbe(origin, !which.startsWith('aRefused'), query);
   try {
     await cases[which](probe);
   } catch (e) {
