@@ -10,8 +10,11 @@ namespace {
 
 // The JavaScript stays as written.
 // clang-format off
+EM_JS(int, saude_worker_supported, (), {
+  return typeof Worker !== "undefined" && typeof document !== "undefined" ? 1 : 0;
+});
+
 EM_JS(int, saude_worker_start, (const char* script), {
-  if (typeof Worker === "undefined" || typeof document === "undefined") return 0;
   Module.saudeWorkers = Module.saudeWorkers || {next: 1, open: {}};
   const url = UTF8ToString(script);
   let worker;
@@ -68,16 +71,16 @@ namespace tracking {
 std::unique_ptr<WorkerTracking> WorkerTracking::start(engine::Engine& engine,
                                                       camera::CameraSource& camera,
                                                       const std::string& script) {
-  const int worker = saude_worker_start(script.c_str());
-  if (worker == 0) return nullptr;
-  return std::unique_ptr<WorkerTracking>(new WorkerTracking(engine, camera, worker));
+  if (!saude_worker_supported()) return nullptr;
+  return std::unique_ptr<WorkerTracking>(new WorkerTracking(engine, camera, script));
 }
 
-WorkerTracking::WorkerTracking(engine::Engine& engine, camera::CameraSource& camera, int worker)
-    : engine_(engine), camera_(camera), worker_(worker) {}
+WorkerTracking::WorkerTracking(engine::Engine& engine, camera::CameraSource& camera,
+                               std::string script)
+    : engine_(engine), camera_(camera), script_(std::move(script)) {}
 
 WorkerTracking::~WorkerTracking() {
-  saude_worker_stop(worker_);
+  if (worker_ != 0) saude_worker_stop(worker_);
 }
 
 void WorkerTracking::connect(ReportSink sink) {
@@ -93,6 +96,18 @@ void WorkerTracking::poll(double seconds) {
   if (inPage_) {
     pacer_.run([&] { inPage_->step(seconds); });
     return;
+  }
+  // The worker and its targets are loaded when the camera first gives a frame, not with the
+  // page.
+  if (worker_ == 0) {
+    if (failed_ || !camera_.latestFrame()) return;
+    worker_ = saude_worker_start(script_.c_str());
+    if (worker_ == 0) {
+      failed_ = true;
+      engine_.log().error("recogniser: cannot start its worker " + script_);
+      fallBack();
+      return;
+    }
   }
   for (int size = saude_worker_peek(worker_); size > 0; size = saude_worker_peek(worker_)) {
     std::string message(std::size_t(size), '\0');
@@ -140,7 +155,8 @@ void WorkerTracking::take(const std::string& message) {
 }
 
 void WorkerTracking::fallBack() {
-  saude_worker_stop(worker_);
+  if (worker_ != 0) saude_worker_stop(worker_);
+  worker_ = 0;
   auto inPage =
       CameraTracking::create(engine_, camera_, {}, std::make_unique<engine::InlineWorker>());
   if (!inPage) {

@@ -18,9 +18,11 @@ namespace tracking {
 // shared memory. Once a frame, poll() hands the worker the camera's newest frame when it has
 // answered the one before (a transferred copy, as a recogniser thread takes the newest frame
 // on the desktop) and delivers what it answered: the same reports and scan advice as the
-// recogniser in the page gives, some frames later. The worker's own lines go to the log. A
-// worker that fails (its script missing, say) is one line, and the recogniser then runs in
-// the page's frames, paced (RecognitionPacer), as where there are no workers.
+// recogniser in the page gives, some frames later. The worker (4.5 MB of wasm and 1.8 MB of
+// targets) is started when the camera first gives a frame, not with the page. The worker's own
+// lines go to the log. A worker that fails (its script missing, say) is one line, and the
+// recogniser then runs in the page's frames, paced (RecognitionPacer), as where there are no
+// workers.
 //
 //   auto tracking = WorkerTracking::start(engine, camera, "saude-recogniser.js");
 //   if (!tracking) ...;                    // no workers here: recognise in the frame
@@ -40,13 +42,15 @@ class WorkerTracking : public TrackingSource, public ScanAdvisor {
   void poll(double seconds);
 
  private:
-  WorkerTracking(engine::Engine& engine, camera::CameraSource& camera, int worker);
+  WorkerTracking(engine::Engine& engine, camera::CameraSource& camera, std::string script);
   void take(const std::string& message);
   void fallBack();
 
   engine::Engine& engine_;
   camera::CameraSource& camera_;
-  int worker_;
+  std::string script_;
+  // The browser's handle of the worker; 0 before the camera's first frame, and after a failure.
+  int worker_ = 0;
   bool ready_ = false;
   bool busy_ = false;
   bool failed_ = false;

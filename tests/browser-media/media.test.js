@@ -71,6 +71,13 @@ async function openProbe(origin, allowed, query) {
   }
   // Every stream the browser hands out, so that the test sees its tracks end.
   await page.evaluateOnNewDocument(() => {
+    // Every worker the page starts, by its script.
+    window.workersStarted = [];
+    const PageWorker = window.Worker;
+    window.Worker = function (script, options) {
+      window.workersStarted.push(String(script));
+      return new PageWorker(script, options);
+    };
     window.handedOut = [];
     const media = navigator.mediaDevices;
     const original = media.getUserMedia.bind(media);
@@ -143,6 +150,11 @@ const cases = {
 
   async theWorkerFindsTheCoverComingIntoView({page, lines}) {
     const table = readY4mLuma(y4m, kTableFrame);
+    // No worker before the camera gives a frame.
+    const later = await page.evaluate(() => Module.probe.frameTimes.length + 30);
+    await until(page, (n) => Module.probe.frameTimes.length >= n, later);
+    const before = await page.evaluate(() => window.workersStarted.slice());
+    check(before.length === 0, 'no worker is started with the page: ' + JSON.stringify(before));
     await page.evaluate(() => Module._probe_open_camera());
     await until(page, () => Module.probe.reports.some((r) => r.target === 'Capalivro'));
     const more = await page.evaluate(() => Module.probe.frameTimes.length + 300);
@@ -154,6 +166,9 @@ const cases = {
     check(probe.reports.every((r) => r.target === 'Capalivro'),
           'no other target is reported: ' + JSON.stringify(probe.reports));
     check(!lines.some((l) => l.startsWith('E ')), 'nothing went wrong: ' + JSON.stringify(lines));
+    const started = await page.evaluate(() => window.workersStarted);
+    check(started.length === 1 && started[0] === 'saude-recogniser.js',
+          'one worker once the camera gave frames: ' + JSON.stringify(started));
     const inView = probe.frames.find((f, i) => f.mean > table + 10 &&
         probe.frames.slice(i, i + 4).every((g) => Math.abs(g.mean - f.mean) < 0.05));
     const times = probe.frameTimes.slice(-300);
