@@ -30,6 +30,8 @@ struct Probe {
   std::uint64_t seen = 0;
   // The last frame handed to the recogniser.
   std::uint64_t recognised = 0;
+  // Frames skipped, as in a hidden tab.
+  bool held = false;
 };
 
 Probe* probe = nullptr;
@@ -79,6 +81,7 @@ double meanBrightness(const camera::CameraFrame& frame) {
 void frame() {
   Probe& p = *probe;
   probe_tell_frame_time(emscripten_get_now());
+  if (p.held) return;
   p.camera.poll();
   auto latest = p.camera.latestFrame();
   if (latest && latest->index != p.seen) {
@@ -128,6 +131,14 @@ EMSCRIPTEN_KEEPALIVE int probe_camera_open() {
 // A clip of `seconds` at `rate` that fills once; the page gets its samples when it is full.
 EMSCRIPTEN_KEEPALIVE void probe_start_microphone(int seconds, int rate) {
   probe->clip = probe->microphone.start("", false, seconds, rate);
+}
+
+EMSCRIPTEN_KEEPALIVE void probe_hold(int held) {
+  probe->held = held != 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int probe_microphone_position() {
+  return int(probe->microphone.position(""));
 }
 
 EMSCRIPTEN_KEEPALIVE int probe_microphone_recording() {

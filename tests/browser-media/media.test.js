@@ -245,6 +245,30 @@ const cases = {
           'the microphone\'s track ended with the recording: ' + JSON.stringify(tracks));
   },
 
+  async theMicrophoneKeepsTwoSecondsWhileNoFramesTakeThem({page}) {
+    const rate = 22050;
+    await page.evaluate((r) => Module._probe_start_microphone(10, r), rate);
+    await until(page, () => Module._probe_microphone_position() > 0);
+    await page.evaluate(() => Module._probe_hold(1));
+    const queue = () => {
+      const open = Object.values(Module.saudeMicrophones.open)[0];
+      return {waiting: open.waiting, received: open.received, rate: open.rate};
+    };
+    // Four seconds of blocks (of 128 samples) arrive with no frame to take them.
+    const start = await page.evaluate(queue);
+    await until(page, (n) => Object.values(Module.saudeMicrophones.open)[0].received >= n,
+                start.received + 4 * start.rate / 128);
+    const held = await page.evaluate(queue);
+    check(held.waiting <= 2 * held.rate && held.waiting > 1.5 * held.rate,
+          'the page keeps two seconds of ' + held.rate + ' Hz: ' + held.waiting);
+    const position = await page.evaluate(() => Module._probe_microphone_position());
+    await page.evaluate(() => Module._probe_hold(0));
+    await until(page, (p) => Module._probe_microphone_position() > p, position);
+    const taken = await page.evaluate(() => Module._probe_microphone_position()) - position;
+    // Two seconds, and what came in the moments between the hold's end and the frame.
+    check(taken < 2.5 * rate, 'the clip took about two seconds more, not four: ' + taken);
+  },
+
   async aRefusedMicrophoneStopsTheRecording({page, lines}) {
     await page.evaluate(() => Module._probe_start_microphone(1, 22050));
     await until(page, () => Module._probe_microphone_recording() === 0);
