@@ -2,7 +2,9 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "platform/engine/InlineWorker.h"
 
@@ -77,7 +79,7 @@ std::unique_ptr<WorkerTracking> WorkerTracking::start(engine::Engine& engine,
 
 WorkerTracking::WorkerTracking(engine::Engine& engine, camera::CameraSource& camera,
                                std::string script)
-    : engine_(engine), camera_(camera), script_(std::move(script)) {}
+    : engine_(engine), camera_(camera), script_(std::move(script)), poster_(engine.poster()) {}
 
 WorkerTracking::~WorkerTracking() {
   if (worker_ != 0) saude_worker_stop(worker_);
@@ -138,20 +140,31 @@ void WorkerTracking::take(const std::string& message) {
   }
   if (!answer.contains("reports")) return;
   busy_ = false;
-  problem_ = ScanProblem(answer.value("problem", 0));
   if (!answer["reports"].is_array()) return;
+  std::vector<TargetReport> reports;
   for (const auto& r : answer["reports"]) {
     if (!r.is_object()) continue;
     TargetReport report{r.value("target", ""), std::nullopt, std::nullopt, std::nullopt};
-    if (r["status"].is_number()) report.status = TrackingStatus(r["status"].get<int>());
-    if (r["info"].is_number()) report.info = TrackingStatusInfo(r["info"].get<int>());
-    if (r["pose"].is_array() && r["pose"].size() == 6) {
-      const auto& p = r["pose"];
+    const auto status = r.value("status", nlohmann::json());
+    const auto info = r.value("info", nlohmann::json());
+    const auto p = r.value("pose", nlohmann::json());
+    if (status.is_number_integer()) report.status = TrackingStatus(status.get<int>());
+    if (info.is_number_integer()) report.info = TrackingStatusInfo(info.get<int>());
+    if (p.is_array() && p.size() == 6 &&
+        std::all_of(p.begin(), p.end(), [](const auto& v) { return v.is_number(); })) {
       report.pose = Pose{{p[0].get<float>(), p[1].get<float>(), p[2].get<float>()},
                          {p[3].get<float>(), p[4].get<float>(), p[5].get<float>()}};
     }
-    if (sink_) sink_(report);
+    reports.push_back(std::move(report));
   }
+  // Delivered where the frame runs posted work, as the recogniser's reports are elsewhere.
+  poster_.post(
+      [this, reports = std::move(reports), problem = ScanProblem(answer.value("problem", 0))] {
+        problem_ = problem;
+        if (!sink_) return;
+        for (const auto& report : reports)
+          sink_(report);
+      });
 }
 
 void WorkerTracking::fallBack() {

@@ -6,6 +6,7 @@
 
 #include "platform/camera/CameraSource.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Poster.h"
 #include "platform/tracking/CameraTracking.h"
 #include "platform/tracking/ScanAdvisor.h"
 #include "platform/tracking/TrackingSource.h"
@@ -60,6 +61,7 @@ class WorkerTracking : public TrackingSource, public ScanAdvisor {
   // The recogniser in the page, once the worker failed.
   std::unique_ptr<CameraTracking> inPage_;
   RecognitionPacer pacer_;
+  engine::Poster poster_;  // last: what it posts touches the members above
 };
 
 }  // namespace tracking
