@@ -287,3 +287,9 @@ add_subdirectory(tests/online)
 add_subdirectory(tests/web-console)
 add_subdirectory(tests/web)
 add_subdirectory(tests/browser-media)
+
+# The recogniser's worker is one of the page's files: the page's compression and its list of
+# files to keep offline take it when the page has them.
+if(TARGET saude-web-page)
+  add_dependencies(saude-web-page saude-recogniser)
+endif()
