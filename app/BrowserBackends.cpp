@@ -26,13 +26,27 @@
 #include "platform/web/IndexedDbFolder.h"
 #include "platform/web/RecognitionPacer.h"
 #include "platform/web/WebAudioOutput.h"
+#include "platform/web/WorkerTracking.h"
 
 namespace {
 
-// The recogniser runs in the frame, paced so that its searches leave frames to the screen.
+// In a page the recogniser runs in its Web Worker (saude-recogniser.js beside the page), so the
+// page's frames do not wait for it; where there are no workers it runs in the frame, paced so
+// that its steps leave frames to the screen.
 void chooseBrowserCamera(const std::string& name, engine::Engine& engine, Backends& b) {
   auto browser = std::make_unique<camera::BrowserCamera>(engine.log(), name);
   camera::BrowserCamera& camera = *browser;
+  if (auto worker = tracking::WorkerTracking::start(engine, camera, "saude-recogniser.js")) {
+    tracking::WorkerTracking& tracking = *worker;
+    engine.provide<tracking::ScanAdvisor>(tracking);
+    b.camera = std::move(browser);
+    b.tracking = std::move(worker);
+    b.cameraStep = engine.addFramePoller([&engine, &camera, &tracking] {
+      camera.poll();
+      tracking.poll(engine.clock().now());
+    });
+    return;
+  }
   tracking::CameraTracking* tracking =
       useRecogniser(engine, b, std::move(browser), std::make_unique<engine::InlineWorker>());
   if (!tracking) {

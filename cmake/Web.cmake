@@ -178,7 +178,8 @@ target_sources(saude_android PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/WebUrlOpen
 saude_library(saude_camera platform/camera saude_engine opencv)
 target_sources(saude_camera PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/BrowserCamera.cpp)
 saude_library(saude_tracking platform/tracking saude_engine saude_camera opencv)
-target_sources(saude_tracking PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/RecognitionPacer.cpp)
+target_sources(saude_tracking PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/RecognitionPacer.cpp
+                                      ${CMAKE_SOURCE_DIR}/platform/web/WorkerTracking.cpp)
 saude_library(saude_speech platform/speech saude_engine)
 target_sources(saude_speech PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/PcmResampler.cpp
                                     ${CMAKE_SOURCE_DIR}/platform/web/BrowserWebSocket.cpp)
@@ -236,15 +237,14 @@ set_target_properties(saude PROPERTIES LINK_DEPENDS "${saude_link_inputs}")
 
 # The page program: everything a browser loads is in build-web/page. The assets that the menu and
 # its screens need are packaged with the program (saude-web.data, loaded before it starts), with
-# ICU's data and the printed targets, which the recogniser reads when the app starts; the book
-# scenes' (their pages, speeches and quizzes) are a package of their own (books.data), which the
-# page fetches once the menu is drawn. Each file also gets a gzip copy beside it, which the app
-# server sends to a browser that takes gzip.
+# ICU's data; the book scenes' (the targets, their pages, speeches and quizzes) are a package of
+# their own (books.data), which the page fetches once the menu is drawn. Each file also gets a
+# gzip copy beside it, which the app server sends to a browser that takes gzip.
 set(saude_page ${CMAKE_SOURCE_DIR}/frontends/web-page)
 set(SAUDE_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
 set(saude_page_menu_assets settings.json fonts Menu Banners AguaCafe IMC Medidas Vacinas
-                           Relaxamento Respostas Sons checkup Modelos Personagem Alvos)
-set(saude_page_book_assets Doencas Falas Quiz Seguranca Indices)
+                           Relaxamento Respostas Sons checkup Modelos Personagem)
+set(saude_page_book_assets Alvos Doencas Falas Quiz Seguranca Indices)
 add_library(saude_web_page STATIC ${saude_page}/WebPage.cpp ${saude_page}/PageSettings.cpp)
 target_include_directories(saude_web_page PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(saude_web_page PUBLIC saude_console)
@@ -309,6 +309,17 @@ add_custom_target(saude-web-page ALL
                           -P ${CMAKE_SOURCE_DIR}/cmake/web/gzip-page.cmake
                   COMMENT "Versioning and compressing the page's files")
 add_dependencies(saude-web-page saude-web saude-web-files)
+# The recogniser's Web Worker (WorkerTracking): a program of its own beside the page, with the
+# image targets in a package of its own, so that the page's frames do not wait for it.
+set(saude_recogniser ${CMAKE_SOURCE_DIR}/frontends/web-recogniser)
+add_executable(saude-recogniser ${saude_recogniser}/main.cpp)
+target_link_libraries(saude-recogniser PRIVATE saude_tracking)
+target_link_options(saude-recogniser PRIVATE
+                    "SHELL:--pre-js ${saude_recogniser}/recogniser-worker.js"
+                    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/Alvos@/assets/Alvos")
+set_target_properties(saude-recogniser PROPERTIES
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page
+                      LINK_DEPENDS ${saude_recogniser}/recogniser-worker.js)
 
 # Tests that read and write files (the data folder, the assets) see the real file system
 # through node.
@@ -363,3 +374,9 @@ add_subdirectory(tests/browser)
 add_subdirectory(tests/web-offline)
 add_subdirectory(tests/web-page)
 add_subdirectory(tests/browser-media)
+
+# The recogniser's worker is one of the page's files: the page's compression and its list of
+# files to keep offline take it when the page has them.
+if(TARGET saude-web-page)
+  add_dependencies(saude-web-page saude-recogniser)
+endif()

@@ -18,7 +18,8 @@ enum State { kWaiting = -1, kFailed = -2 };
 EM_JS(int, saude_microphone_open, (), {
   Module.saudeMicrophones = Module.saudeMicrophones || {next: 1, open: {}, names: ""};
   const id = Module.saudeMicrophones.next++;
-  const microphone = {state: 0, error: "", stream: null, context: null, blocks: [], rate: 0};
+  const microphone = {state: 0, error: "", stream: null, context: null, blocks: [], waiting: 0,
+                      received: 0, rate: 0};
   Module.saudeMicrophones.open[id] = microphone;
   const current = () => Module.saudeMicrophones.open[id] === microphone;
   const fail = (error) => {
@@ -60,8 +61,15 @@ EM_JS(int, saude_microphone_open, (), {
         URL.revokeObjectURL(url);
         if (!current()) return;
         const node = new AudioWorkletNode(context, "saude-microphone");
+        // While the page draws no frames (a hidden tab) nobody takes the blocks: past two
+        // seconds the oldest go, as the voice input's clip holds only the last second anyway.
         node.port.onmessage = (e) => {
-          if (current()) microphone.blocks.push(e.data);
+          if (!current()) return;
+          microphone.blocks.push(e.data);
+          microphone.waiting += e.data.length;
+          ++microphone.received;
+          while (microphone.waiting > 2 * context.sampleRate && microphone.blocks.length > 1)
+            microphone.waiting -= microphone.blocks.shift().length;
         };
         // Connected so that the graph runs it; it writes nothing, so nothing is heard.
         context.createMediaStreamSource(stream).connect(node);
@@ -81,7 +89,7 @@ EM_JS(int, saude_microphone_waiting, (int id, int* rate), {
   if (microphone.state === 2) return -2;
   if (microphone.state === 0) return -1;
   HEAP32[rate >> 2] = microphone.rate;
-  return microphone.blocks.reduce((sum, block) => sum + block.length, 0);
+  return microphone.waiting;
 });
 
 // Takes the waiting samples into out, which holds as many as saude_microphone_waiting said.
@@ -93,6 +101,7 @@ EM_JS(void, saude_microphone_take, (int id, float* out), {
     at += block.length;
   }
   microphone.blocks = [];
+  microphone.waiting = 0;
 });
 
 EM_JS(void, saude_microphone_error, (int id, char* out, int size), {

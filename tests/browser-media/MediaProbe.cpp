@@ -14,6 +14,7 @@
 #include "platform/web/BrowserCamera.h"
 #include "platform/web/BrowserMicrophone.h"
 #include "platform/web/RecognitionPacer.h"
+#include "platform/web/WorkerTracking.h"
 
 namespace {
 
@@ -21,12 +22,16 @@ struct Probe {
   engine::Engine engine;
   camera::BrowserCamera camera{engine.log(), "0"};
   std::unique_ptr<tracking::CameraTracking> tracking;
+  // The recogniser in its worker instead, when the page asks for it.
+  std::unique_ptr<tracking::WorkerTracking> worker;
   tracking::RecognitionPacer pacer;
   speech::BrowserMicrophone microphone{engine};
   std::shared_ptr<engine::AudioClip> clip;
   std::uint64_t seen = 0;
   // The last frame handed to the recogniser.
   std::uint64_t recognised = 0;
+  // Frames skipped, as in a hidden tab.
+  bool held = false;
 };
 
 Probe* probe = nullptr;
@@ -55,6 +60,11 @@ EM_JS(void, probe_tell_frame_time, (double milliseconds), {
   Module.probe.frameTimes.push(milliseconds);
 });
 
+// 0: the recogniser in the page; 1: in its worker; 2: in a worker whose script is missing.
+EM_JS(int, probe_wants_worker, (), {
+  return Module.probe.worker;
+});
+
 EM_JS(void, probe_ready, (), {
   Module.probe.ready = true;
 });
@@ -71,6 +81,7 @@ double meanBrightness(const camera::CameraFrame& frame) {
 void frame() {
   Probe& p = *probe;
   probe_tell_frame_time(emscripten_get_now());
+  if (p.held) return;
   p.camera.poll();
   auto latest = p.camera.latestFrame();
   if (latest && latest->index != p.seen) {
@@ -87,6 +98,7 @@ void frame() {
       probe_tell_step(int(p.recognised), emscripten_get_now() - start);
     });
   }
+  if (p.worker) p.worker->poll(p.engine.clock().now());
   p.engine.frame(1.0 / 60);
   if (p.clip && p.microphone.position("") >= p.clip->samples.size()) {
     probe_tell_clip(p.clip->samples.data(), int(p.clip->samples.size()), p.clip->sampleRate);
@@ -121,6 +133,14 @@ EMSCRIPTEN_KEEPALIVE void probe_start_microphone(int seconds, int rate) {
   probe->clip = probe->microphone.start("", false, seconds, rate);
 }
 
+EMSCRIPTEN_KEEPALIVE void probe_hold(int held) {
+  probe->held = held != 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int probe_microphone_position() {
+  return int(probe->microphone.position(""));
+}
+
 EMSCRIPTEN_KEEPALIVE int probe_microphone_recording() {
   return probe->microphone.isRecording("") ? 1 : 0;
 }
@@ -132,17 +152,27 @@ int main() {
     std::printf("%s\n", engine::Log::formatLine(level, text).c_str());
   });
   probe->engine.resources().setRoot("/assets");
+  auto tell = [](const tracking::TargetReport& report) {
+    if (report.status)
+      probe_tell_report(report.target.c_str(), int(*report.status), int(probe->seen));
+    return 1;
+  };
+  if (const int wanted = probe_wants_worker()) {
+    probe->worker = tracking::WorkerTracking::start(
+        probe->engine, probe->camera,
+        wanted == 1 ? "saude-recogniser.js" : "saude-recogniser-missing.js");
+    if (probe->worker) probe->worker->connect(tell);
+    probe_ready();
+    emscripten_set_main_loop(frame, 0, false);
+    return 0;
+  }
   auto tracking = tracking::CameraTracking::create(probe->engine, probe->camera, {},
                                                    std::make_unique<engine::InlineWorker>());
   if (!tracking) {
     probe->engine.log().error(tracking.error().message);
   } else {
     probe->tracking = std::move(*tracking);
-    probe->tracking->connect([](const tracking::TargetReport& report) {
-      if (report.status)
-        probe_tell_report(report.target.c_str(), int(*report.status), int(probe->seen));
-      return 1;
-    });
+    probe->tracking->connect(tell);
   }
   probe_ready();
   emscripten_set_main_loop(frame, 0, false);

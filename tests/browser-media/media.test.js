@@ -2,7 +2,8 @@
 // The browser's camera and microphone in Debian's Chromium, headless, with the fake camera and
 // microphone of tools/make-fake-media.sh. Runs one case of the probe page (probe.html,
 // MediaProbe.cpp) served from PROBE-DIR on 127.0.0.1.
-//   node media.test.js PROBE-DIR FAKE-DIR CASE
+//   node media.test.js PROBE-DIR FAKE-DIR PAGE-DIR CASE
+// (PAGE-DIR holds the recogniser's worker, saude-recogniser.js, beside the page's files.)
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -10,7 +11,7 @@ const path = require('path');
 const puppeteer = require(path.join(__dirname, 'node_modules', 'puppeteer-core'));
 const {readY4mLuma, readWav, resample, bestCorrelation} = require('./media-signals.js');
 
-const [probeDir, fakeDir, which] = process.argv.slice(2);
+const [probeDir, fakeDir, pageDir, which] = process.argv.slice(2);
 const y4m = path.join(fakeDir, 'cover.y4m');
 const wav = path.join(fakeDir, 'phrase.wav');
 // The video's frames: a bare table until 15, the cover fully in view from 30 on.
@@ -18,6 +19,7 @@ const kTableFrame = 5;
 const kCoverFrame = 45;
 // Generous: a loaded machine with two cores starts Chromium and compiles the wasm slowly.
 const kDeadline = 180000;
+const sorted = (list) => list.slice().sort((a, b) => a - b);
 
 function fail(message) {
   console.error('FAIL: ' + message);
@@ -32,7 +34,8 @@ const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applica
                '.data': 'application/octet-stream'};
 function serve() {
   const server = http.createServer((request, response) => {
-    const file = path.join(probeDir, path.basename(new URL(request.url, 'http://x').pathname));
+    const name = path.basename(new URL(request.url, 'http://x').pathname);
+    const file = path.join(name.startsWith('saude-recogniser') ? pageDir : probeDir, name);
     fs.readFile(file, (error, body) => {
       if (error) {
         response.writeHead(404);
@@ -47,7 +50,7 @@ function serve() {
 }
 
 // A page of the probe; `allowed` false refuses the camera and the microphone.
-async function openProbe(origin, allowed) {
+async function openProbe(origin, allowed, query) {
   const args = ['--no-sandbox', '--use-fake-device-for-media-stream',
                 '--use-file-for-fake-video-capture=' + y4m,
                 '--use-file-for-fake-audio-capture=' + wav,
@@ -68,6 +71,13 @@ async function openProbe(origin, allowed) {
   }
   // Every stream the browser hands out, so that the test sees its tracks end.
   await page.evaluateOnNewDocument(() => {
+    // Every worker the page starts, by its script.
+    window.workersStarted = [];
+    const PageWorker = window.Worker;
+    window.Worker = function (script, options) {
+      window.workersStarted.push(String(script));
+      return new PageWorker(script, options);
+    };
     window.handedOut = [];
     const media = navigator.mediaDevices;
     const original = media.getUserMedia.bind(media);
@@ -76,7 +86,7 @@ async function openProbe(origin, allowed) {
       return stream;
     });
   });
-  await page.goto(origin + '/probe.html', {timeout: kDeadline});
+  await page.goto(origin + '/probe.html' + query, {timeout: kDeadline});
   await page.waitForFunction(() => Module.probe.ready, {timeout: kDeadline});
   return {browser, page, lines};
 }
@@ -107,9 +117,9 @@ const cases = {
     const table = readY4mLuma(y4m, kTableFrame);
     await page.evaluate(() => Module._probe_open_camera());
     await until(page, () => Module.probe.reports.some((r) => r.target === 'Capalivro'));
-    // Some frames more, for what following the cover costs.
-    const more = await page.evaluate(() => Module.probe.steps.length + 30);
-    await until(page, (n) => Module.probe.steps.length >= n, more);
+    // 300 page frames more, for what following the cover costs.
+    const more = await page.evaluate(() => Module.probe.frameTimes.length + 300);
+    await until(page, (n) => Module.probe.frameTimes.length >= n, more);
     const probe = await page.evaluate(() => Module.probe);
     const found = probe.reports.find((r) => r.target === 'Capalivro');
     check(found.status === 2 || found.status === 3,
@@ -123,20 +133,59 @@ const cases = {
         probe.frames.slice(i, i + 4).every((g) => Math.abs(g.mean - f.mean) < 0.05));
     const before = probe.steps.filter((s) => s.index < found.index).map((s) => s.milliseconds);
     const after = probe.steps.filter((s) => s.index > found.index).map((s) => s.milliseconds);
-    const sorted = (list) => list.slice().sort((a, b) => a - b);
     const describe = (list) => {
       const s = sorted(list);
       if (s.length === 0) return 'none';
       const at = (f) => s[Math.min(s.length - 1, Math.floor(s.length * f))].toFixed(1);
       return 'median ' + at(0.5) + ', 95 % ' + at(0.95) + ', most ' + at(1) + ' ms';
     };
-    const times = probe.frameTimes;
+    const times = probe.frameTimes.slice(-300);
     const intervals = times.slice(1).map((t, i) => t - times[i]);
     console.log('found at camera frame ' + found.index + ', fully in view from ' +
                 (inView ? inView.index : '?') + '; recognised ' + probe.steps.length + ' of ' +
                 probe.frames.length + ' camera frames; steps before the find: ' +
-                describe(before) + '; after it: ' + describe(after) + '; page frames: ' +
+                describe(before) + '; after it: ' + describe(after) + '; the last 300 page frames: ' +
                 describe(intervals));
+  },
+
+  async theWorkerFindsTheCoverComingIntoView({page, lines}) {
+    const table = readY4mLuma(y4m, kTableFrame);
+    // No worker before the camera gives a frame.
+    const later = await page.evaluate(() => Module.probe.frameTimes.length + 30);
+    await until(page, (n) => Module.probe.frameTimes.length >= n, later);
+    const before = await page.evaluate(() => window.workersStarted.slice());
+    check(before.length === 0, 'no worker is started with the page: ' + JSON.stringify(before));
+    await page.evaluate(() => Module._probe_open_camera());
+    await until(page, () => Module.probe.reports.some((r) => r.target === 'Capalivro'));
+    const more = await page.evaluate(() => Module.probe.frameTimes.length + 300);
+    await until(page, (n) => Module.probe.frameTimes.length >= n, more);
+    const probe = await page.evaluate(() => Module.probe);
+    const found = probe.reports.find((r) => r.target === 'Capalivro');
+    check(found.status === 2 || found.status === 3,
+          'the cover is DETECTED or TRACKED: ' + JSON.stringify(found));
+    check(probe.reports.every((r) => r.target === 'Capalivro'),
+          'no other target is reported: ' + JSON.stringify(probe.reports));
+    check(!lines.some((l) => l.startsWith('E ')), 'nothing went wrong: ' + JSON.stringify(lines));
+    const started = await page.evaluate(() => window.workersStarted);
+    check(started.length === 1 && started[0] === 'saude-recogniser.js',
+          'one worker once the camera gave frames: ' + JSON.stringify(started));
+    const inView = probe.frames.find((f, i) => f.mean > table + 10 &&
+        probe.frames.slice(i, i + 4).every((g) => Math.abs(g.mean - f.mean) < 0.05));
+    const times = probe.frameTimes.slice(-300);
+    const intervals = sorted(times.slice(1).map((t, i) => t - times[i]));
+    const at = (f) => intervals[Math.min(intervals.length - 1, Math.floor(intervals.length * f))];
+    console.log('worker: found at camera frame ' + found.index + ', fully in view from ' +
+                (inView ? inView.index : '?') + '; the last 300 page frames: median ' +
+                at(0.5).toFixed(1) + ', 95 % ' + at(0.95).toFixed(1) + ', most ' +
+                at(1).toFixed(1) + ' ms');
+  },
+
+  async aMissingWorkerLeavesTheRecogniserInThePage({page, lines}) {
+    await page.evaluate(() => Module._probe_open_camera());
+    await until(page, () => Module.probe.reports.some((r) => r.target === 'Capalivro'));
+    const said = lines.filter((l) => l.includes('recogniser: its worker '));
+    check(said.length === 1 && said[0].includes('saude-recogniser-missing.js'),
+          'one line says the worker failed: ' + JSON.stringify(lines));
   },
 
   async closingTheCameraEndsItsTrack({page}) {
@@ -196,6 +245,30 @@ const cases = {
           'the microphone\'s track ended with the recording: ' + JSON.stringify(tracks));
   },
 
+  async theMicrophoneKeepsTwoSecondsWhileNoFramesTakeThem({page}) {
+    const rate = 22050;
+    await page.evaluate((r) => Module._probe_start_microphone(10, r), rate);
+    await until(page, () => Module._probe_microphone_position() > 0);
+    await page.evaluate(() => Module._probe_hold(1));
+    const queue = () => {
+      const open = Object.values(Module.saudeMicrophones.open)[0];
+      return {waiting: open.waiting, received: open.received, rate: open.rate};
+    };
+    // Four seconds of blocks (of 128 samples) arrive with no frame to take them.
+    const start = await page.evaluate(queue);
+    await until(page, (n) => Object.values(Module.saudeMicrophones.open)[0].received >= n,
+                start.received + 4 * start.rate / 128);
+    const held = await page.evaluate(queue);
+    check(held.waiting <= 2 * held.rate && held.waiting > 1.5 * held.rate,
+          'the page keeps two seconds of ' + held.rate + ' Hz: ' + held.waiting);
+    const position = await page.evaluate(() => Module._probe_microphone_position());
+    await page.evaluate(() => Module._probe_hold(0));
+    await until(page, (p) => Module._probe_microphone_position() > p, position);
+    const taken = await page.evaluate(() => Module._probe_microphone_position()) - position;
+    // Two seconds, and what came in the moments between the hold's end and the frame.
+    check(taken < 2.5 * rate, 'the clip took about two seconds more, not four: ' + taken);
+  },
+
   async aRefusedMicrophoneStopsTheRecording({page, lines}) {
     await page.evaluate(() => Module._probe_start_microphone(1, 22050));
     await until(page, () => Module._probe_microphone_recording() === 0);
@@ -211,7 +284,9 @@ const cases = {
   if (!cases[which]) throw new Error('no case ' + which);
   const server = await serve();
   const origin = 'http://127.0.0.1:' + server.address().port;
-  const probe = await openProbe(origin, !which.startsWith('aRefused'));
+  const query = {theWorkerFindsTheCoverComingIntoView: '?worker',
+                 aMissingWorkerLeavesTheRecogniserInThePage: '?missing-worker'}[which] || '';
+  const probe = await openProbe(origin, !which.startsWith('aRefused'), query);
   try {
     await cases[which](probe);
   } catch (e) {
