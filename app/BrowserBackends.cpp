@@ -76,7 +76,8 @@ Backends chooseBackends(const AppOptions& options, engine::Engine& engine,
                         std::function<void(const std::string&)> systemEvents) {
   Backends b;
   if (android::BrowserAndroid::inPage()) {
-    b.android = std::make_unique<android::BrowserAndroid>(engine, teleconsultaIntent(engine));
+    b.android = std::make_unique<android::BrowserAndroid>(engine, teleconsultaIntent(engine),
+                                                          std::move(systemEvents));
     b.sharing = std::make_unique<engine::BrowserFileSharing>(engine.log());
     engine.provide<engine::FileSharing>(*b.sharing);
   } else {

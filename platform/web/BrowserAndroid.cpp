@@ -10,7 +10,6 @@ int saude_phone_in_page();
 int saude_phone_on_android();
 void saude_phone_open_tab(const char* url);
 void saude_phone_go(const char* url);
-void saude_phone_quit();
 void saude_phone_leave_full_screen();
 int saude_phone_launch_link(char* buffer, int size);
 void saude_phone_watch_visibility();
@@ -85,8 +84,11 @@ bool BrowserAndroid::inPage() {
   return saude_phone_in_page() != 0;
 }
 
-BrowserAndroid::BrowserAndroid(engine::Engine& engine, IntentFor intentFor)
-    : engine_(engine), intentFor_(std::move(intentFor)), link_(launchLink()) {
+BrowserAndroid::BrowserAndroid(engine::Engine& engine, IntentFor intentFor, EventSink sink)
+    : engine_(engine),
+      intentFor_(std::move(intentFor)),
+      sink_(std::move(sink)),
+      link_(launchLink()) {
   resumeAtStart_ = link_.has_value();
   saude_phone_watch_visibility();
   poller_ = engine_.addFramePoller([this] { poll(); });
@@ -101,28 +103,35 @@ bool BrowserAndroid::onAndroid() const {
 }
 
 void BrowserAndroid::startApp(const std::string& package) {
+  report("start-activity " + package);
   openPending();
   saude_phone_go(intentFor_(package).c_str());
 }
 
 void BrowserAndroid::openUrl(std::string_view url) {
+  report("open-url " + std::string(url));
   pending_.emplace_back(url);
 }
 
 void BrowserAndroid::leaveFullScreen() {
+  report("leave-full-screen");
   saude_phone_leave_full_screen();
 }
 
 void BrowserAndroid::quit() {
   engine_.requestQuit();
   if (pending_.empty()) {
-    saude_phone_quit();
+    report("quit");
     return;
   }
   const std::string last = std::move(pending_.back());
   pending_.pop_back();
   openPending();
   saude_phone_go(last.c_str());
+}
+
+void BrowserAndroid::report(const std::string& event) {
+  if (sink_) sink_(event);
 }
 
 std::optional<std::string> BrowserAndroid::intentStringExtra(std::string_view key) const {

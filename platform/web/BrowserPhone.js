@@ -29,11 +29,6 @@ mergeInto(LibraryManager.library, {
     window.location.assign(UTF8ToString(url));
   },
 
-  // The page decides what an app that quits leaves behind.
-  saude_phone_quit: function () {
-    window.dispatchEvent(new Event("saude-quit"));
-  },
-
   saude_phone_leave_full_screen: function () {
     if (!document.fullscreenElement || !document.exitFullscreen) return;
     document.exitFullscreen().catch(function () {});

@@ -114,7 +114,7 @@ function sizesOnDisk(folder, files) {
   return Object.fromEntries(files.map((name) => [name, fs.statSync(path.join(folder, name)).size]));
 }
 
-// The page is the app's: it has drawn its first frame.
+// The page is the app's: it has drawn its first frame, the main menu.
 async function appDrew(page) {
   if (pageDir === "fixture") {
     assert.equal(await page.$eval("#menu", (e) => e.textContent), "Menu principal");
@@ -122,6 +122,9 @@ async function appDrew(page) {
   }
   await page.waitForFunction(() => window.saude && window.saude.frames > 0,
                              {timeout: kDeadlineMs, polling: 200});
+  const {out, error} = await page.evaluate(() => window.saude.command("dump"));
+  assert.equal(error, null);
+  assert.ok(out.includes("Saúde da Família — Menu principal"), "not the main menu: " + out);
 }
 
 const cases = {

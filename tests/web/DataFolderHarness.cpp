@@ -20,6 +20,8 @@ struct Run {
   std::ostringstream out;
   std::ostringstream err;
   std::ostringstream log;
+  // What the start printed (the system's events of its first frame).
+  std::string started;
   std::unique_ptr<App> app;
   std::unique_ptr<Console> console;
 };
@@ -71,6 +73,7 @@ EMSCRIPTEN_KEEPALIVE const char* harness_start(const char* assets, const char* d
   }
   next->app = std::move(*created);
   next->console = std::make_unique<Console>(*next->app, next->out, next->err);
+  next->started = next->out.str();
   run() = std::move(next);
   return answer().c_str();
 }
@@ -82,6 +85,11 @@ EMSCRIPTEN_KEEPALIVE const char* harness_command(const char* line) {
   auto done = current.console->execute(line);
   answer() = done ? current.out.str() : "error: " + done.error().message;
   return answer().c_str();
+}
+
+// What the start printed, one line each.
+EMSCRIPTEN_KEEPALIVE const char* harness_start_output() {
+  return run()->started.c_str();
 }
 
 // The log lines written since the start, one a line.

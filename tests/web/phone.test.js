@@ -31,7 +31,7 @@ const kDeadlineMs = 60000;
 // What the page's browser did: tabs opened, places the app's tab went to, events it sent,
 // downloads and shares.
 function fakeBrowser({search = "", userAgent = kDesktop, share = null, canShare = null} = {}) {
-  const seen = {tabs: [], went: [], events: [], downloads: [], shares: [], addresses: []};
+  const seen = {tabs: [], went: [], downloads: [], shares: [], addresses: []};
   const listeners = {};
   const location = {
     href: kPageUrl + search,
@@ -72,9 +72,6 @@ function fakeBrowser({search = "", userAgent = kDesktop, share = null, canShare 
       seen.tabs.push({url, target, features});
       return null;
     },
-    dispatchEvent(event) {
-      seen.events.push(event.type);
-    },
   };
   const navigator = {userAgent};
   if (share) {
@@ -108,12 +105,19 @@ async function start(browser, settings = null) {
   const failed = module.ccall("harness_start", "string", ["string", "string", "string"],
                               [assets, kFolder, settingsFile]);
   assert.equal(failed, "", "the app did not start");
+  const kEvent = /^(open-url|start-activity|leave-full-screen|quit)\b/;
+  const eventsOf = (printed) => printed.split("\n").filter((text) => kEvent.test(text));
   const run = {
     module,
     seen,
+    // The system's events the page heard, one a line, as the console prints them (but the
+    // start's leaving full screen, which every start has).
+    events: eventsOf(module.ccall("harness_start_output", "string", [], []))
+                .filter((event) => event !== "leave-full-screen"),
     command(line) {
       const printed = module.ccall("harness_command", "string", ["string"], [line]);
       assert.ok(!printed.startsWith("error: "), line + ": " + printed);
+      run.events.push(...eventsOf(printed));
       return printed;
     },
     log: () => module.ccall("harness_log", "string", [], []),
@@ -181,12 +185,14 @@ const cases = {
     ]);
     await onAndroid.until("ran a frame", () => true);
     assert.deepEqual(onAndroid.seen.tabs, []);
+    assert.deepEqual(onAndroid.events, ["start-activity org.example.teleconsulta"]);
 
     const elsewhere = await start({userAgent: kDesktop});
     elsewhere.command("press btTeleconsulta");
     await elsewhere.until("opened the store page", () => elsewhere.seen.tabs.length === 1);
     assert.equal(elsewhere.seen.tabs[0].url, kStorePage);
     assert.deepEqual(elsewhere.seen.went, []);
+    assert.deepEqual(elsewhere.events, ["open-url " + kStorePage]);
   },
 
   // A page opened with ?link= is resumed by it: a web address the app accepts replaces the
@@ -201,6 +207,8 @@ const cases = {
       await run.until("followed " + link, () => run.seen.went.length > 0);
       assert.deepEqual(run.seen.went, [link]);
       assert.deepEqual(run.seen.tabs, [], link);
+      // The page is left for the link: no quit of its own follows.
+      assert.deepEqual(run.events, ["open-url " + link], link);
       assert.deepEqual(lines(run.log(), ["Application Resumed"]).length, 1, run.log());
       // Coming back to the page, or reloading it, does not follow the link again.
       assert.deepEqual(run.seen.addresses,
@@ -220,6 +228,17 @@ const cases = {
       assert.equal(resumed, refused.includes(link) ? 1 : 0, link + ":\n" + run.log());
       assert.deepEqual(run.seen.addresses, [{state: kHistoryState, url: kPageUrl}], link);
     }
+  },
+
+  // The back key on the menu quits the app: the page hears the quit (and leaves for the page
+  // before it); nothing opens.
+  async theBackKeyOnTheMenuIsTheQuit() {
+    const run = await start();
+    run.command("back");
+    run.command("frames 1");
+    assert.deepEqual(run.events, ["quit"]);
+    assert.deepEqual(run.seen.tabs, []);
+    assert.deepEqual(run.seen.went, []);
   },
 
   // Hiding and showing the page pauses and resumes the app, in that order.
