@@ -155,18 +155,24 @@ function framesAfterInView(frames, foundAt, video) {
   return frames.filter((f) => f.at >= inView.at && f.at < foundAt).length;
 }
 
-// The page's own figure where the browser has it (cross-origin isolated pages), and the
-// resident memory of the tab's renderer process and of the GPU process.
+// The resident memory of the tab's renderer process (the largest renderer: the others are the
+// service worker's and the spare one Chromium keeps) and of the GPU process; the page program's
+// wasm memory; and the page's own figure where the browser has it (cross-origin isolated
+// pages), which counts its JavaScript heaps and canvases.
 async function memory(browser) {
-  const measured = await browser.page.evaluate(async () => {
-    if (!window.crossOriginIsolated || !performance.measureUserAgentSpecificMemory) return null;
-    return (await performance.measureUserAgentSpecificMemory()).bytes;
+  const page = await browser.page.evaluate(async () => {
+    const wasm = window.Module && Module.HEAP8 ? Module.HEAP8.byteLength : null;
+    if (!window.crossOriginIsolated || !performance.measureUserAgentSpecificMemory) {
+      return { wasm, measured: null };
+    }
+    return { wasm, measured: (await performance.measureUserAgentSpecificMemory()).bytes };
   });
   const client = await browser.browser.target().createCDPSession();
   const { processInfo } = await client.send("SystemInfo.getProcessInfo");
-  const resident = (type) => processInfo.filter((p) => p.type === type)
-    .reduce((sum, p) => sum + residentBytes(p.id), 0);
-  return { measuredBytes: measured, rendererBytes: resident("renderer"), gpuBytes: resident("GPU") };
+  const resident = (type) => processInfo.filter((p) => p.type === type).map((p) => residentBytes(p.id));
+  return { rendererBytes: Math.max(0, ...resident("renderer")),
+           gpuBytes: resident("GPU").reduce((sum, bytes) => sum + bytes, 0),
+           wasmBytes: page.wasm, measuredBytes: page.measured };
 }
 
 function residentBytes(pid) {

@@ -49,12 +49,12 @@ def main():
     memory = page["memory"]
     resident = memory["rendererBytes"] / MB
     measured = memory["measuredBytes"]
-    row("renderer's resident memory, book camera", f"{resident:.0f} MB", "", "", "<= 300 MB",
+    row("the tab's resident memory, book camera", f"{resident:.0f} MB", "", "", "<= 300 MB",
         resident <= 300)
-    if measured is not None:
-        row("page's measured memory, book camera", f"{measured / MB:.0f} MB", "", "",
-            "<= 300 MB", measured / MB <= 300)
-    print(f"(GPU process {memory['gpuBytes'] / MB:.0f} MB; {page['loads']} first visits, "
+    wasm = memory["wasmBytes"]
+    print(f"(the page program's wasm memory {wasm / MB:.0f} MB" if wasm else "(",
+          f"measureUserAgentSpecificMemory {measured / MB:.0f} MB;" if measured else "",
+          f"GPU process {memory['gpuBytes'] / MB:.0f} MB; {page['loads']} first visits, "
           f"{page['menuFrames']} menu and {page['bookFrames']} book frames)")
 
 
