@@ -39,34 +39,47 @@ bool chooseCaptured(const AppOptions& options, engine::Engine& engine, Backends&
   auto captured = std::make_unique<camera::CapturedCamera>(
       std::move(*reader), makeWorker(),
       camera::CapturedCamera::Options{.onWorker = onWorkers, .loop = true});
-  tracking::CameraTracking::Options lens;
-  lens.fieldOfViewDegrees = cameraFieldOfView(engine);
-  auto recogniser = tracking::CameraTracking::create(engine, *captured, lens, makeWorker());
-  if (!recogniser) {
-    engine.log().error(recogniser.error().message);
-    return false;
-  }
-  tracking::CameraTracking& tracking = **recogniser;
-  engine.provide<tracking::ScanAdvisor>(tracking);
+  camera::CapturedCamera& camera = *captured;
+  tracking::CameraTracking* tracking = useRecogniser(engine, b, std::move(captured), makeWorker());
+  if (!tracking) return false;
   if (onWorkers) {
-    tracking.start();
+    tracking->start();
   } else {
-    b.cameraStep = engine.addFramePoller([&engine, &camera = *captured, &tracking] {
+    b.cameraStep = engine.addFramePoller([&engine, &camera, tracking] {
       camera.advanceTo(engine.clock().now());
-      tracking.step(engine.clock().now());
+      tracking->step(engine.clock().now());
     });
   }
-  b.camera = std::move(captured);
-  b.tracking = std::move(*recogniser);
   return true;
 }
 
 }  // namespace
 
+tracking::CameraTracking* useRecogniser(engine::Engine& engine, Backends& b,
+                                        std::unique_ptr<camera::CameraSource> camera,
+                                        std::unique_ptr<engine::Worker> worker) {
+  tracking::CameraTracking::Options lens;
+  lens.fieldOfViewDegrees = cameraFieldOfView(engine);
+  auto recogniser = tracking::CameraTracking::create(engine, *camera, lens, std::move(worker));
+  if (!recogniser) {
+    engine.log().error(recogniser.error().message);
+    return nullptr;
+  }
+  tracking::CameraTracking* tracking = recogniser->get();
+  engine.provide<tracking::ScanAdvisor>(*tracking);
+  b.camera = std::move(camera);
+  b.tracking = std::move(*recogniser);
+  return tracking;
+}
+
+void useScriptedCamera(Backends& b) {
+  b.camera = std::make_unique<camera::ScriptedCamera>();
+  b.tracking = std::make_unique<tracking::ScriptedTracking>();
+}
+
 void chooseCamera(const AppOptions& options, engine::Engine& engine, Backends& b,
                   const std::function<std::unique_ptr<engine::Worker>()>& makeWorker,
                   bool onWorkers) {
   if (!options.camera.empty() && chooseCaptured(options, engine, b, makeWorker, onWorkers)) return;
-  b.camera = std::make_unique<camera::ScriptedCamera>();
-  b.tracking = std::make_unique<tracking::ScriptedTracking>();
+  useScriptedCamera(b);
 }

@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -21,6 +23,17 @@ const char* const kCapas[] = {
     "capa_tratado",       "SlidesMedicina1", "BannerOdonto",    "CAPA_SAUDE_BUCAL_1",
     "CAPA_SAUDE_BOCAL_2", "CapaDura_Odonto", "Prospect_odonto", "SIPAT",
     "PreventivaAzul",     "Revista"};
+
+// The web page's canvas, so that bench/page-side-by-side sets the page's frames beside frames of
+// the same pixel size: SAUDE_PAGE_CANVAS=WxH, or the canvas of the phone that the browser tests
+// emulate (412x915 CSS pixels at a ratio of 2.625).
+void atPageCanvas(benchmark::internal::Benchmark* benchmark) {
+  int width = 1082;
+  int height = 2402;
+  if (const char* size = std::getenv("SAUDE_PAGE_CANVAS"))
+    std::sscanf(size, "%dx%d", &width, &height);
+  benchmark->Args({width, height});
+}
 
 struct Drawing {
   engine::Engine engine;
@@ -71,7 +84,11 @@ void BM_DrawMainMenu(benchmark::State& state) {
   auto d = drawing(state, "principal_2");
   if (d) drawFrames(state, *d);
 }
-BENCHMARK(BM_DrawMainMenu)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawMainMenu)
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->Apply(atPageCanvas)
+    ->Unit(benchmark::kMillisecond);
 
 // The book scene with its fourteen covers found, every doctor speaking with a moving mouth.
 void BM_DrawBookFourteenSpeaking(benchmark::State& state) {
@@ -90,6 +107,21 @@ BENCHMARK(BM_DrawBookFourteenSpeaking)
     ->Args({540, 960})
     ->Args({1080, 1920})
     ->Unit(benchmark::kMillisecond);
+
+// The book camera with the first cover found, its doctor speaking: what the page draws on the
+// fake camera's cover.
+void BM_DrawBookOneCoverFound(benchmark::State& state) {
+  auto d = drawing(state, "livros");
+  if (!d) return;
+  d->tracking = std::make_unique<tracking::ScriptedTracking>(d->engine);
+  (void)d->tracking->report("Capalivro", "TRACKED", "");
+  d->engine.runFor(1.1, kFrame);
+  d->engine.forEachObject([](engine::SceneObject& object) {
+    if (auto* source = object.getComponent<engine::AudioSource>()) source->loop = true;
+  });
+  drawFrames(state, *d);
+}
+BENCHMARK(BM_DrawBookOneCoverFound)->Apply(atPageCanvas)->Unit(benchmark::kMillisecond);
 
 // Preparing an unchanged frame: what an idle window pays per turn before it decides that
 // there is nothing new to show.
@@ -113,7 +145,11 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     glFinish();
   }
 }
-BENCHMARK(BM_StartToFirstFrame)->Args({540, 960})->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartToFirstFrame)
+    ->Args({540, 960})
+    ->Apply(atPageCanvas)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
 

@@ -177,7 +177,10 @@ saude_library(saude_android platform/android saude_engine)
 target_sources(saude_android PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/WebUrlOpener.cpp
                                      ${CMAKE_SOURCE_DIR}/platform/web/BrowserAndroid.cpp)
 saude_library(saude_camera platform/camera saude_engine opencv)
+target_sources(saude_camera PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/BrowserCamera.cpp)
 saude_library(saude_tracking platform/tracking saude_engine saude_camera opencv)
+target_sources(saude_tracking PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/RecognitionPacer.cpp
+                                      ${CMAKE_SOURCE_DIR}/platform/web/WorkerTracking.cpp)
 saude_library(saude_speech platform/speech saude_engine)
 target_sources(saude_speech PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/PcmResampler.cpp
                                     ${CMAKE_SOURCE_DIR}/platform/web/BrowserWebSocket.cpp)
@@ -193,6 +196,7 @@ saude_library(saude_audio platform/audio saude_engine saude_speech)
 target_sources(saude_audio PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/WebAudioOutput.cpp)
 target_link_options(saude_audio INTERFACE
                     "SHELL:--js-library ${CMAKE_SOURCE_DIR}/platform/web/WebAudioOutput.js")
+target_sources(saude_audio PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/BrowserMicrophone.cpp)
 saude_library(saude_characters characters saude_engine)
 saude_library(saude_health health saude_engine)
 saude_library(saude_core core saude_characters saude_health saude_android saude_tracking)
@@ -306,6 +310,17 @@ add_custom_target(saude-web-page ALL
                           -P ${CMAKE_SOURCE_DIR}/cmake/web/gzip-page.cmake
                   COMMENT "Versioning and compressing the page's files")
 add_dependencies(saude-web-page saude-web saude-web-files)
+# The recogniser's Web Worker (WorkerTracking): a program of its own beside the page, with the
+# image targets in a package of its own, so that the page's frames do not wait for it.
+set(saude_recogniser ${CMAKE_SOURCE_DIR}/frontends/web-recogniser)
+add_executable(saude-recogniser ${saude_recogniser}/main.cpp)
+target_link_libraries(saude-recogniser PRIVATE saude_tracking)
+target_link_options(saude-recogniser PRIVATE
+                    "SHELL:--pre-js ${saude_recogniser}/recogniser-worker.js"
+                    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/Alvos@/assets/Alvos")
+set_target_properties(saude-recogniser PROPERTIES
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page
+                      LINK_DEPENDS ${saude_recogniser}/recogniser-worker.js)
 
 # Tests that read and write files (the data folder, the assets) see the real file system
 # through node.
@@ -356,5 +371,13 @@ add_subdirectory(tests/core)
 add_subdirectory(tests/online)
 add_subdirectory(tests/web-console)
 add_subdirectory(tests/web)
+add_subdirectory(tests/browser)
 add_subdirectory(tests/web-offline)
 add_subdirectory(tests/web-page)
+add_subdirectory(tests/browser-media)
+
+# The recogniser's worker is one of the page's files: the page's compression and its list of
+# files to keep offline take it when the page has them.
+if(TARGET saude-web-page)
+  add_dependencies(saude-web-page saude-recogniser)
+endif()

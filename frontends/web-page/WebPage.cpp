@@ -29,6 +29,8 @@ AppOptions WebPage::appOptions() {
   options.openUrls = true;
   options.audio = AppOptions::Audio::Device;
   options.microphone = AppOptions::Microphone::Device;
+  // A webcam's name: the browser's rear camera (platform/web/BrowserCamera).
+  options.camera = "0";
   options.speech = AppOptions::Speech::Service;
   return options;
 }

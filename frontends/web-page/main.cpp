@@ -6,6 +6,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -195,6 +196,10 @@ EMSCRIPTEN_KEEPALIVE int saude_page_start(const char* origin) {
     error = canvas.error().message;
     return 2;
   }
+  // A page holds no key: the browser's speech client asks the page's origin for a session token
+  // in its place (BrowserWebSocket). The voice screen still starts a session only when it has a
+  // key, so it gets a stand-in that goes nowhere.
+  setenv("SAUDE_SPEECH_APIKEY", "session-token-from-the-origin", 0);
   AppOptions options = WebPage::appOptions();
   options.assets = kAssets;
   options.settings = kPageSettings;

@@ -17,8 +17,12 @@ bool isNumber(const std::string& text) {
 
 }  // namespace
 
+bool isWebcam(const std::string& where) {
+  return isNumber(where) || where.rfind("/dev/video", 0) == 0;
+}
+
 engine::Result<std::unique_ptr<camera::FrameReader>> openFrameReader(const std::string& where) {
-  const bool webcam = isNumber(where) || where.rfind("/dev/video", 0) == 0;
+  const bool webcam = isWebcam(where);
   std::error_code error;
   if (!webcam && std::filesystem::is_directory(where, error)) {
     return camera::ImageFolderReader::open(where);

@@ -18,4 +18,7 @@ namespace video {
 //   for (cv::Mat picture = (*reader)->read(); !picture.empty(); picture = (*reader)->read()) ...
 engine::Result<std::unique_ptr<camera::FrameReader>> openFrameReader(const std::string& where);
 
+// Whether `where` names a webcam (/dev/videoN or N) rather than a file or a folder.
+bool isWebcam(const std::string& where);
+
 }  // namespace video
