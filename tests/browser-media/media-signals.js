@@ -55,33 +55,39 @@ function resample(samples, from, to) {
   return out;
 }
 
-// The loudest `length` samples of the clip against every place of the looping reference: the
-// best normalised correlation (1: the same sound, at any level) and where it is.
-function bestCorrelation(clip, reference, length) {
-  let start = 0;
-  let loudest = -1;
+// The loudest `length` samples of the clip, at `windows` places that do not overlap, against
+// every place of the looping reference: the best normalised correlation (1: the same sound, at
+// any level) and where it is. More than one place, so that a glitch of a loaded machine's audio
+// in one of them does not decide.
+function bestCorrelation(clip, reference, length, windows = 3) {
+  const energies = [];
   for (let s = 0; s + length <= clip.length; s += 1024) {
     let energy = 0;
     for (let i = 0; i < length; ++i) energy += clip[s + i] * clip[s + i];
-    if (energy > loudest) {
-      loudest = energy;
-      start = s;
-    }
+    energies.push({start: s, energy});
   }
-  const window = clip.slice(start, start + length);
+  energies.sort((a, b) => b.energy - a.energy);
+  const chosen = [];
+  for (const e of energies) {
+    if (chosen.length === windows) break;
+    if (chosen.every((c) => Math.abs(c.start - e.start) >= length)) chosen.push(e);
+  }
   const looped = new Float32Array(reference.length + length);
   for (let i = 0; i < looped.length; ++i) looped[i] = reference[i % reference.length];
-  let best = {correlation: -1, offset: -1};
-  for (let offset = 0; offset < reference.length; ++offset) {
-    let product = 0;
-    let energy = 0;
-    for (let i = 0; i < length; ++i) {
-      const r = looped[offset + i];
-      product += window[i] * r;
-      energy += r * r;
+  let best = {correlation: -1, offset: -1, start: -1};
+  for (const {start, energy: loudness} of chosen) {
+    const window = clip.slice(start, start + length);
+    for (let offset = 0; offset < reference.length; ++offset) {
+      let product = 0;
+      let energy = 0;
+      for (let i = 0; i < length; ++i) {
+        const r = looped[offset + i];
+        product += window[i] * r;
+        energy += r * r;
+      }
+      const correlation = energy > 0 && loudness > 0 ? product / Math.sqrt(energy * loudness) : 0;
+      if (correlation > best.correlation) best = {correlation, offset, start};
     }
-    const correlation = energy > 0 ? product / Math.sqrt(energy * loudest) : 0;
-    if (correlation > best.correlation) best = {correlation, offset};
   }
   return best;
 }

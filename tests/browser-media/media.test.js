@@ -237,7 +237,8 @@ const cases = {
     const reference = resample(phrase.samples, phrase.rate, rate);
     const best = bestCorrelation(clip.samples, reference, 8192);
     console.log('peak ' + peak.toFixed(3) + ', best correlation with the WAV ' +
-                best.correlation.toFixed(3) + ' at sample ' + best.offset);
+                best.correlation.toFixed(3) + ' at sample ' + best.offset + ' of the WAV, ' +
+                best.start + ' of the clip');
     check(best.correlation > 0.9, 'the clip is the WAV: correlation ' + best.correlation);
     const tracks = await page.evaluate(() => window.handedOut.map(
         (h) => h.stream.getTracks().map((t) => t.kind + ' ' + t.readyState)).flat());
