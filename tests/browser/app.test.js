@@ -146,10 +146,13 @@ const cases = {
     await walk(browser, [["btRealidadeAumentada", null], ["btAbrirCamera", "livros"]]);
     await browser.untilDump("the doctor found on the camera's cover",
                             (d) => shown(d, "Capalivro/drsaude"));
-    const dump = await browser.untilDump("the doctor speaking", (d) => {
+    const speaking = (d) => {
       const voz = find(d, "Capalivro/voz").components.AudioSource;
-      return voz.playing && voz.clip === "Falas/DrSaude" && mouth(d) > 1;
-    });
+      return shown(d, "Capalivro/drsaude") && voz.playing && voz.clip === "Falas/DrSaude";
+    };
+    await browser.untilDump("the doctor's greeting playing", speaking);
+    const dump = await browser.untilDump("the doctor's mouth moving as he speaks",
+                                         (d) => speaking(d) && mouth(d) > 1);
     assert.equal(find(dump, "Capalivro/drsaude").components.Renderer.enabled, true);
     // No other cover is taken for it.
     assert.equal(shown(dump, "Revista/drsaudeRevista"), false);

@@ -10,10 +10,15 @@ here=$(cd "$(dirname "$0")" && pwd)
 serve="$here/../web/native-server.sh"
 action=$1 build=$2 state=$3
 
-if [ "$action" = stop ]; then
+stop() {
   for server in app relay speech; do "$serve" stop "$build" "$state/$server"; done
+}
+if [ "$action" = stop ]; then
+  stop
   exit 0
 fi
+# Servers of a run that never reached its stop go first: their files are about to be replaced.
+stop
 
 page=$(cd "$4" && pwd)
 mkdir -p "$state/speech" "$state/relay" "$state/app"
