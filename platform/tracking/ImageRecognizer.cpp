@@ -26,8 +26,19 @@ constexpr int kCandidates = 2;
 // Below this a found homography is a coincidence: true finds score 0.6 and more even when
 // blurred, dim or partly covered.
 constexpr double kMinLikeness = 0.5;
+// Below this share of alike cells a find is a look-alike of the same series: true finds agree
+// on 0.74 and more even half under a hand, look-alikes on 0.6 and less.
+constexpr double kMinAgreement = 0.65;
 const cv::Size kFlowWindow(17, 17);
 constexpr int kFlowLevels = 3;
+// Frames are searched and followed at about this many pixels, whatever the camera gives: the
+// reference sizes and the features' limits are chosen for it.
+constexpr double kWorkingPixels = 640.0 * 480.0;
+// A small frame is enlarged at most this much: beyond it there is no detail to gain.
+constexpr double kMostEnlarged = 2.0;
+// Two covers cannot lie on the same spot of the page: of two found where their outlines
+// overlap by more than this share of the smaller one, only the better supported one is real.
+constexpr double kMostOverlap = 0.3;
 
 std::array<cv::Point2f, 4> project(const cv::Matx33d& h, cv::Size size) {
   std::vector<cv::Point2f> corners{{0, 0},
@@ -78,6 +89,45 @@ double similarity(const cv::Mat& a, const cv::Mat& b, const cv::Mat& mask) {
   fb.setTo(0, zero);
   double ab = fa.dot(fb), aa = fa.dot(fa), bb = fb.dot(fb);
   return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
+}
+
+double overlap(const std::array<cv::Point2f, 4>& a, const std::array<cv::Point2f, 4>& b) {
+  std::vector<cv::Point2f> qa(a.begin(), a.end()), qb(b.begin(), b.end()), common;
+  const double smaller = std::min(cv::contourArea(qa), cv::contourArea(qb));
+  if (smaller <= 0) return 0;
+  return cv::intersectConvexConvex(qa, qb, common) / smaller;
+}
+
+// The cover cut into a grid, compared cell by cell with the frame brought back into the
+// reference's own pixels: a look-alike of the same series shares the title and the picture but
+// shows other shapes around them, where a hand or a shadow over the real cover shows none.
+// Returns the share of the cells textured in both that look alike; 1 when none is.
+double agreement(const cv::Mat& reference, const cv::Mat& grey, const cv::Matx33d& homography) {
+  constexpr int kGrid = 6, kSmall = 96;
+  cv::Mat rectified, valid;
+  cv::warpPerspective(grey, rectified, cv::Mat(homography), reference.size(),
+                      cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT);
+  cv::warpPerspective(cv::Mat(grey.size(), CV_8U, cv::Scalar(255)), valid, cv::Mat(homography),
+                      reference.size(), cv::INTER_NEAREST | cv::WARP_INVERSE_MAP,
+                      cv::BORDER_CONSTANT);
+  const double f = double(kSmall) / std::max(reference.cols, reference.rows);
+  cv::Mat a, b, inside;
+  cv::resize(reference, a, cv::Size(), f, f, cv::INTER_AREA);
+  cv::resize(rectified, b, a.size(), 0, 0, cv::INTER_AREA);
+  cv::resize(valid, inside, a.size(), 0, 0, cv::INTER_NEAREST);
+  int textured = 0, alike = 0;
+  for (int gy = 0; gy < kGrid; ++gy)
+    for (int gx = 0; gx < kGrid; ++gx) {
+      const cv::Rect cell(gx * a.cols / kGrid, gy * a.rows / kGrid, a.cols / kGrid, a.rows / kGrid);
+      if (cv::countNonZero(inside(cell)) < cell.area()) continue;
+      cv::Scalar ma, sa, mb, sb;
+      cv::meanStdDev(a(cell), ma, sa);
+      cv::meanStdDev(b(cell), mb, sb);
+      if (sa[0] < 12 || sb[0] < 6) continue;
+      ++textured;
+      alike += similarity(a(cell), b(cell), cv::Mat(cell.size(), CV_8U, cv::Scalar(255))) > 0.3;
+    }
+  return textured ? double(alike) / textured : 1;
 }
 
 float median(std::vector<float> values) {
@@ -163,18 +213,46 @@ void ImageRecognizer::reset() {
   previousSize_ = cv::Size();
 }
 
-std::vector<TargetSighting> ImageRecognizer::detect(const cv::Mat& grey) {
-  std::vector<TargetSighting> seen;
-  for (const Track& track : search(grey, std::vector<bool>(references_.size(), false)))
-    seen.push_back(track.seen);
+double ImageRecognizer::workingScale(cv::Size frame) {
+  if (frame.area() <= 0) return 1;
+  const double scale = std::min(kMostEnlarged, std::sqrt(kWorkingPixels / frame.area()));
+  return std::abs(scale - 1) < 0.05 ? 1 : scale;
+}
+
+cv::Mat ImageRecognizer::working(const cv::Mat& grey) const {
+  const double scale = workingScale(grey.size());
+  if (scale == 1) return grey;
+  cv::Mat out;
+  cv::resize(grey, out, cv::Size(), scale, scale, scale < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
+  return out;
+}
+
+// From the working picture's pixels to the frame's.
+TargetSighting ImageRecognizer::inFrame(TargetSighting seen, double scale) {
+  if (scale == 1) return seen;
+  const cv::Matx33d back(1 / scale, 0, 0, 0, 1 / scale, 0, 0, 0, 1);
+  seen.homography = back * seen.homography;
+  for (auto& corner : seen.corners)
+    corner *= float(1 / scale);
   return seen;
 }
 
-std::vector<TargetSighting> ImageRecognizer::process(const cv::Mat& grey) {
+std::vector<TargetSighting> ImageRecognizer::detect(const cv::Mat& frame) {
+  const double scale = workingScale(frame.size());
+  std::vector<TargetSighting> seen;
+  for (const Track& track :
+       search(working(frame), std::vector<bool>(references_.size(), false), {}))
+    seen.push_back(inFrame(track.seen, scale));
+  return seen;
+}
+
+std::vector<TargetSighting> ImageRecognizer::process(const cv::Mat& frame) {
+  const double scale = workingScale(frame.size());
+  const cv::Mat grey = working(frame);
   std::vector<TargetSighting> seen;
   std::vector<bool> skip(references_.size(), false);
   bool lostOne = false;
-  if (previousSize_ != grey.size()) tracks_.clear();
+  if (previousSize_ != frame.size()) tracks_.clear();
   if (!tracks_.empty()) cv::buildOpticalFlowPyramid(grey, pyramid_, kFlowWindow, kFlowLevels);
   for (auto it = tracks_.begin(); it != tracks_.end();) {
     TargetSighting sighting;
@@ -189,7 +267,7 @@ std::vector<TargetSighting> ImageRecognizer::process(const cv::Mat& grey) {
   }
   bool due = tracks_.empty() || lostOne || frameIndex_ % options_.detectEvery == 0;
   if (due && int(tracks_.size()) < options_.maxTracked) {
-    for (Track& track : search(grey, skip)) {
+    for (Track& track : search(grey, skip, tracks_)) {
       if (int(tracks_.size()) >= options_.maxTracked) break;
       seen.push_back(track.seen);
       tracks_.push_back(std::move(track));
@@ -201,13 +279,16 @@ std::vector<TargetSighting> ImageRecognizer::process(const cv::Mat& grey) {
     std::swap(previous_, pyramid_);
   }
   pyramid_.clear();
-  previousSize_ = grey.size();
+  previousSize_ = frame.size();
   ++frameIndex_;
+  for (auto& sighting : seen)
+    sighting = inFrame(sighting, scale);
   return seen;
 }
 
 std::vector<ImageRecognizer::Track> ImageRecognizer::search(const cv::Mat& grey,
-                                                            const std::vector<bool>& skip) {
+                                                            const std::vector<bool>& skip,
+                                                            const std::vector<Track>& held) {
   bestMatches_ = 0;
   bestArea_ = 0;
   std::vector<cv::KeyPoint> keypoints;
@@ -275,12 +356,33 @@ std::vector<ImageRecognizer::Track> ImageRecognizer::search(const cv::Mat& grey,
       continue;
     track.seen.corners = project(track.seen.homography, reference.image.size());
     if (!plausible(track.seen.corners, grey.size())) continue;
+    track.seen.agreement = agreement(reference.image, grey, track.seen.homography);
+    if (track.seen.agreement < kMinAgreement) continue;
     track.seen.points = int(track.framePoints.size());
     track.seen.detected = true;
     track.seeded = track.seen.points;
     found.push_back(std::move(track));
   }
-  return found;
+  return withoutOverlaps(std::move(found), held);
+}
+
+// Of covers found on the same spot, one is a look-alike matched by what the two have in
+// common: the one already followed stays, otherwise the one with more agreeing points.
+std::vector<ImageRecognizer::Track> ImageRecognizer::withoutOverlaps(
+    std::vector<Track> found, const std::vector<Track>& held) {
+  std::sort(found.begin(), found.end(),
+            [](const Track& a, const Track& b) { return a.seen.points > b.seen.points; });
+  std::vector<Track> kept;
+  for (Track& candidate : found) {
+    auto onTop = [&](const Track& other) {
+      return overlap(candidate.seen.corners, other.seen.corners) > kMostOverlap;
+    };
+    if (std::any_of(held.begin(), held.end(), onTop) ||
+        std::any_of(kept.begin(), kept.end(), onTop))
+      continue;
+    kept.push_back(std::move(candidate));
+  }
+  return kept;
 }
 
 // Warps the reference into the frame by the homography, matched to the frame's brightness and
