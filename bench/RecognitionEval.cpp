@@ -82,7 +82,7 @@ bool inside(const std::vector<cv::Point2f>& quad, cv::Point2f p) {
 }
 
 struct Condition {
-  int frames = 0, found = 0, wrong = 0, blurredHints = 0, misses = 0;
+  int frames = 0, found = 0, wrong = 0, blurredHints = 0, misses = 0, foundStill = 0;
   double lowestAgreement = 1;
 };
 
@@ -127,9 +127,28 @@ void positive(const nlohmann::json& label, const std::vector<tracking::TargetSig
   condition.found += right;
 }
 
+// The frame as a still video: whether process() finds the cover within the frames that the
+// far-cover search needs to look at every part of the frame once.
+constexpr int kStillFrames = 20;
+
+bool foundInStillView(const nlohmann::json& label, const cv::Mat& grey,
+                      tracking::ImageRecognizer& recognizer,
+                      const std::vector<std::string>& names) {
+  recognizer.reset();
+  for (int k = 0; k < kStillFrames; ++k)
+    for (const auto& s : recognizer.process(grey))
+      if (names[std::size_t(s.target)] == label["target"]) return true;
+  return false;
+}
+
 void frames(const std::string& dir, tracking::ImageRecognizer& recognizer,
             const std::vector<std::string>& names, Totals& totals) {
+  // EVAL_ONLY=TEXT: only the frames of conditions that contain TEXT ("negative" for negatives).
+  const char* only = std::getenv("EVAL_ONLY");
   for (const auto& label : readJson(dir + "/labels.json")) {
+    const std::string kind =
+        label["target"].is_null() ? "negative" : label.value("condition", "mixed");
+    if (only && kind.find(only) == std::string::npos) continue;
     cv::Mat grey = cv::imread(dir + "/" + label["file"].get<std::string>(), cv::IMREAD_GRAYSCALE);
     auto start = Clock::now();
     auto seen = recognizer.detect(grey);
@@ -144,12 +163,13 @@ void frames(const std::string& dir, tracking::ImageRecognizer& recognizer,
                     s.score, s.agreement, s.points);
       continue;
     }
-    const std::string kind = label.value("condition", "mixed");
     if (!totals.conditions.count(kind)) totals.order.push_back(kind);
     Condition& condition = totals.conditions[kind];
     ++condition.frames;
     const int before = condition.found;
     positive(label, seen, names, condition, totals);
+    if (kind.rfind("height", 0) == 0)
+      condition.foundStill += foundInStillView(label, grey, recognizer, names);
     const bool blurred = tracking::FrameQuality::measure(grey).blurred();
     if (kind == "mixed") {
       ++totals.sharpFrames;
@@ -194,6 +214,9 @@ void printConditions(const Totals& t) {
     std::printf("%-24s recall %5.1f %% (%d of %d), confusions %d, agreement >= %.2f; %s\n",
                 kind.c_str(), percent(c.found, c.frames), c.found, c.frames, c.wrong,
                 c.lowestAgreement, reachOf(kind, mixed).c_str());
+    if (kind.rfind("height", 0) == 0)
+      std::printf("%-24s found in a still view within %d frames: %5.1f %% (%d of %d)\n", "",
+                  kStillFrames, percent(c.foundStill, c.frames), c.foundStill, c.frames);
     if (kind.rfind("blur", 0) == 0) {
       blurFrames += c.frames;
       blurFound += c.found;
@@ -271,17 +294,27 @@ void held(const nlohmann::json& video, cv::VideoCapture& capture,
   cv::Mat frame, grey;
   for (int k = 0; capture.read(frame) && k < int(records.size()); ++k) {
     const auto& record = records[std::size_t(k)];
-    const bool partly = record["partlyInView"];
-    entries += partly && !wasInView;
-    exits += !partly && wasInView;
-    wasInView = partly;
+    // A hand over nearly all of the cover takes it out of sight as leaving the picture does.
+    const bool visible = record["partlyInView"].get<bool>() && !record["occluded"].get<bool>();
+    entries += visible && !wasInView;
+    exits += !visible && wasInView;
+    wasInView = visible;
     cv::cvtColor(frame, grey, cv::COLOR_BGR2GRAY);
     const double seconds = k / fps;
     auto quality = tracking::FrameQuality::measure(grey);
     auto seen = recognizer.process(grey);
     found = found || hasTarget(seen, names, video["target"]);
-    for (const auto& change : statuses.update(seconds, seen, quality, grey.size()))
-      reports += change.target == target;
+    for (const auto& change : statuses.update(seconds, seen, quality, grey.size())) {
+      if (change.target != target) continue;
+      ++reports;
+      if (std::getenv("EVAL_STATUSES"))
+        std::printf("%s frame %d: %s %s (%d points, motion %.1f)\n",
+                    video["target"].get<std::string>().c_str(), k,
+                    std::string(tracking::toString(change.status)).c_str(),
+                    std::string(tracking::toString(change.info)).c_str(),
+                    seen.empty() ? 0 : seen.front().points,
+                    seen.empty() ? 0.f : seen.front().motion);
+    }
     const TrackingStatus now = statuses.status(target);
     if (record["occluded"].get<bool>()) {
       ++totals.occludedFrames;

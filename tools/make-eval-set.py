@@ -482,12 +482,16 @@ def video(out, rng, key, name, cover, frames, fps, crf):
 
 
 def held_video(out, rng, key, name, cover, frames, fps, crf, scale, kind):
-    """A cover held in a shaking hand in dim light, in view from the first frame to the last.
-    The "hand-held" kind has, past the middle, a hand over nearly all of it for a second and then
-    a quick shake whose frames are smeared by up to 26 pixels; the "far" kind is only shaken."""
+    """A cover held in a shaking hand, in view from the first frame to the last. The "hand-held"
+    kind is dim and has, past the middle, a hand over nearly all of it for a second and then a
+    quick shake whose frames are smeared by up to 26 pixels; the "far" kind is only shaken, in
+    ordinary light, so that distance is all that keeps it from being found."""
     background = clutter(rng)
     aspect = cover.width / cover.height
-    gain, noise = rng.uniform(0.28, 0.4), rng.uniform(4, 8)
+    if kind == "hand-held":
+        gain, noise = rng.uniform(0.28, 0.4), rng.uniform(4, 8)
+    else:
+        gain, noise = rng.uniform(0.8, 1.1), rng.uniform(2, 5)
     x, y, angle = W / 2, H / 2, rng.uniform(-0.2, 0.2)
     vx = vy = 0.0
     shape = random.Random(rng.randrange(1 << 30))

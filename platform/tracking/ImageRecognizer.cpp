@@ -27,8 +27,8 @@ constexpr int kCandidates = 2;
 // blurred, dim or partly covered.
 constexpr double kMinLikeness = 0.5;
 // Below this share of alike cells a find is a look-alike of the same series: true finds agree
-// on 0.74 and more even half under a hand, look-alikes on 0.6 and less.
-constexpr double kMinAgreement = 0.65;
+// on 0.77 and more even half under a hand or blurred by 20 pixels, look-alikes on 0.69 and less.
+constexpr double kMinAgreement = 0.73;
 const cv::Size kFlowWindow(17, 17);
 constexpr int kFlowLevels = 3;
 // Frames are searched and followed at about this many pixels, whatever the camera gives: the
@@ -39,6 +39,13 @@ constexpr double kMostEnlarged = 2.0;
 // Two covers cannot lie on the same spot of the page: of two found where their outlines
 // overlap by more than this share of the smaller one, only the better supported one is real.
 constexpr double kMostOverlap = 0.3;
+// The far-cover search: parts of the frame enlarged this much, on a grid of this many steps a
+// side, so that a cover up to a quarter of the frame's side lies whole in one of them.
+constexpr double kZoom = 2.0;
+constexpr int kZoomSteps = 3;
+// The half-size search needs this much picture on its shorter side.
+constexpr int kMinHalfSide = 32;
+constexpr std::uint64_t kSeed = 0x5eed;
 
 std::array<cv::Point2f, 4> project(const cv::Matx33d& h, cv::Size size) {
   std::vector<cv::Point2f> corners{{0, 0},
@@ -98,36 +105,63 @@ double overlap(const std::array<cv::Point2f, 4>& a, const std::array<cv::Point2f
   return cv::intersectConvexConvex(qa, qb, common) / smaller;
 }
 
-// The cover cut into a grid, compared cell by cell with the frame brought back into the
-// reference's own pixels: a look-alike of the same series shares the title and the picture but
-// shows other shapes around them, where a hand or a shadow over the real cover shows none.
-// Returns the share of the cells textured in both that look alike; 1 when none is.
-double agreement(const cv::Mat& reference, const cv::Mat& grey, const cv::Matx33d& homography) {
-  constexpr int kGrid = 6, kSmall = 96;
-  cv::Mat rectified, valid;
-  cv::warpPerspective(grey, rectified, cv::Mat(homography), reference.size(),
-                      cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT);
-  cv::warpPerspective(cv::Mat(grey.size(), CV_8U, cv::Scalar(255)), valid, cv::Mat(homography),
-                      reference.size(), cv::INTER_NEAREST | cv::WARP_INVERSE_MAP,
-                      cv::BORDER_CONSTANT);
-  const double f = double(kSmall) / std::max(reference.cols, reference.rows);
-  cv::Mat a, b, inside;
-  cv::resize(reference, a, cv::Size(), f, f, cv::INTER_AREA);
-  cv::resize(rectified, b, a.size(), 0, 0, cv::INTER_AREA);
-  cv::resize(valid, inside, a.size(), 0, 0, cv::INTER_NEAREST);
+// The share of a grid's cells, textured in both pictures, where the two look alike; 1 when no
+// cell is textured in both. Cells not wholly inside are left out.
+double cellsAlike(const cv::Mat& a, const cv::Mat& b, const cv::Mat& inside, int grid) {
   int textured = 0, alike = 0;
-  for (int gy = 0; gy < kGrid; ++gy)
-    for (int gx = 0; gx < kGrid; ++gx) {
-      const cv::Rect cell(gx * a.cols / kGrid, gy * a.rows / kGrid, a.cols / kGrid, a.rows / kGrid);
+  const cv::Mat whole(a.rows / grid, a.cols / grid, CV_8U, cv::Scalar(255));
+  for (int gy = 0; gy < grid; ++gy)
+    for (int gx = 0; gx < grid; ++gx) {
+      const cv::Rect cell(gx * a.cols / grid, gy * a.rows / grid, a.cols / grid, a.rows / grid);
       if (cv::countNonZero(inside(cell)) < cell.area()) continue;
       cv::Scalar ma, sa, mb, sb;
       cv::meanStdDev(a(cell), ma, sa);
       cv::meanStdDev(b(cell), mb, sb);
       if (sa[0] < 12 || sb[0] < 6) continue;
       ++textured;
-      alike += similarity(a(cell), b(cell), cv::Mat(cell.size(), CV_8U, cv::Scalar(255))) > 0.3;
+      alike += similarity(a(cell), b(cell), whole) > 0.3;
     }
   return textured ? double(alike) / textured : 1;
+}
+
+// The cover cut into grids of two sizes, compared cell by cell with the frame brought back into
+// the reference's own pixels: a look-alike of the same series shares the title and the picture
+// but shows other shapes around them, where a hand or a shadow over the real cover shows none.
+double agreement(const cv::Mat& reference, const cv::Mat& grey, const cv::Matx33d& homography) {
+  cv::Mat rectified, valid;
+  cv::warpPerspective(grey, rectified, cv::Mat(homography), reference.size(),
+                      cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT);
+  cv::warpPerspective(cv::Mat(grey.size(), CV_8U, cv::Scalar(255)), valid, cv::Mat(homography),
+                      reference.size(), cv::INTER_NEAREST | cv::WARP_INVERSE_MAP,
+                      cv::BORDER_CONSTANT);
+  double sum = 0;
+  // Cells of about 16 pixels on a side at both sizes.
+  constexpr std::array<std::pair<int, int>, 2> kGrids{{{6, 96}, {8, 128}}};
+  for (auto [grid, side] : kGrids) {
+    const double f = double(side) / std::max(reference.cols, reference.rows);
+    cv::Mat a, b, inside;
+    cv::resize(reference, a, cv::Size(), f, f, cv::INTER_AREA);
+    cv::resize(rectified, b, a.size(), 0, 0, cv::INTER_AREA);
+    cv::resize(valid, inside, a.size(), 0, 0, cv::INTER_NEAREST);
+    sum += cellsAlike(a, b, inside, grid);
+  }
+  return sum / double(kGrids.size());
+}
+
+// The picture as a camera moving by shift during the exposure would take it.
+void smeared(cv::Mat& picture, cv::Point2f shift) {
+  const double length = cv::norm(shift);
+  if (length < 3) return;
+  const int side = 2 * int(std::ceil(length / 2)) + 1;
+  cv::Mat kernel = cv::Mat::zeros(side, side, CV_32F);
+  const cv::Point2f centre(float(side / 2), float(side / 2));
+  cv::line(kernel, centre - shift * 0.5f, centre + shift * 0.5f, cv::Scalar(1), 1, cv::LINE_AA);
+  kernel /= cv::sum(kernel)[0];
+  cv::filter2D(picture, picture, -1, kernel, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
+}
+
+cv::Point2f centreOf(const std::array<cv::Point2f, 4>& c) {
+  return (c[0] + c[1] + c[2] + c[3]) * 0.25f;
 }
 
 float median(std::vector<float> values) {
@@ -149,6 +183,7 @@ struct ImageRecognizer::Track {
   std::vector<cv::Point2f> referencePoints;
   std::vector<cv::Point2f> framePoints;
   int seeded = 0;
+  cv::Point2f velocity;  // of the cover's centre over the last frame
 };
 
 ImageRecognizer::ImageRecognizer(const TargetDatabase& database)
@@ -165,6 +200,7 @@ ImageRecognizer::ImageRecognizer(const TargetDatabase& database, Options options
     prepare(target, descriptors);
   if (descriptors.empty()) return;
   matcher_->add(std::vector<cv::Mat>{descriptors});
+  deterministic();
   matcher_->train();
 }
 
@@ -209,8 +245,16 @@ cv::Size ImageRecognizer::referenceSize(int target) const {
 
 void ImageRecognizer::reset() {
   tracks_.clear();
+  searchTurn_ = 0;
+  zoomTurn_ = 0;
   previous_.clear();
   previousSize_ = cv::Size();
+}
+
+// The index and RANSAC draw from the thread's generator: seeded afresh, the same frames give the
+// same sightings in every recogniser and on every run, whatever ran before on the thread.
+void ImageRecognizer::deterministic() {
+  cv::theRNG().state = kSeed;
 }
 
 double ImageRecognizer::workingScale(cv::Size frame) {
@@ -238,15 +282,17 @@ TargetSighting ImageRecognizer::inFrame(TargetSighting seen, double scale) {
 }
 
 std::vector<TargetSighting> ImageRecognizer::detect(const cv::Mat& frame) {
+  deterministic();
   const double scale = workingScale(frame.size());
   std::vector<TargetSighting> seen;
   for (const Track& track :
-       search(working(frame), std::vector<bool>(references_.size(), false), {}))
+       searchWhole(working(frame), std::vector<bool>(references_.size(), false), {}))
     seen.push_back(inFrame(track.seen, scale));
   return seen;
 }
 
 std::vector<TargetSighting> ImageRecognizer::process(const cv::Mat& frame) {
+  deterministic();
   const double scale = workingScale(frame.size());
   const cv::Mat grey = working(frame);
   std::vector<TargetSighting> seen;
@@ -267,7 +313,13 @@ std::vector<TargetSighting> ImageRecognizer::process(const cv::Mat& frame) {
   }
   bool due = tracks_.empty() || lostOne || frameIndex_ % options_.detectEvery == 0;
   if (due && int(tracks_.size()) < options_.maxTracked) {
-    for (Track& track : search(grey, skip, tracks_)) {
+    // With nothing followed, every other search looks at one part of the frame enlarged, for a
+    // cover too far away to be found in the whole.
+    const bool zoomed = tracks_.empty() && searchTurn_++ % 2 == 1;
+    auto found = zoomed
+                     ? searchPart(grey, zoomWindow(grey.size(), zoomTurn_++), kZoom, skip, tracks_)
+                     : searchWhole(grey, skip, tracks_);
+    for (Track& track : found) {
       if (int(tracks_.size()) >= options_.maxTracked) break;
       seen.push_back(track.seen);
       tracks_.push_back(std::move(track));
@@ -284,6 +336,60 @@ std::vector<TargetSighting> ImageRecognizer::process(const cv::Mat& frame) {
   for (auto& sighting : seen)
     sighting = inFrame(sighting, scale);
   return seen;
+}
+
+// The whole picture, then, when that finds nothing, the picture at half size: the smear of a
+// shaking hand hides the fine detail that the half size does without.
+std::vector<ImageRecognizer::Track> ImageRecognizer::searchWhole(const cv::Mat& grey,
+                                                                 const std::vector<bool>& skip,
+                                                                 const std::vector<Track>& held) {
+  auto found = search(grey, skip, held);
+  if (!found.empty() || std::min(grey.cols, grey.rows) < 4 * kMinHalfSide) return found;
+  const int features = lastFeatures_, matches = bestMatches_;
+  const double area = bestArea_;
+  found = searchPart(grey, cv::Rect(0, 0, grey.cols, grey.rows), 0.5, skip, held);
+  if (found.empty()) {
+    lastFeatures_ = features;
+    bestMatches_ = matches;
+    bestArea_ = area;
+  }
+  return found;
+}
+
+// One part of the picture, resized by zoom; what is found there is told in the picture's pixels.
+std::vector<ImageRecognizer::Track> ImageRecognizer::searchPart(const cv::Mat& grey, cv::Rect part,
+                                                                double zoom,
+                                                                const std::vector<bool>& skip,
+                                                                const std::vector<Track>& held) {
+  cv::Mat picture;
+  cv::resize(grey(part), picture, cv::Size(), zoom, zoom,
+             zoom > 1 ? cv::INTER_LINEAR : cv::INTER_AREA);
+  auto found = searchPicture(
+      picture, cv::Matx33d(1 / zoom, 0, part.x, 0, 1 / zoom, part.y, 0, 0, 1), skip, held);
+  bestArea_ *= double(part.area()) / double(grey.size().area());
+  return found;
+}
+
+// A picture made from the working one, back mapping its pixels to the working one's.
+std::vector<ImageRecognizer::Track> ImageRecognizer::searchPicture(const cv::Mat& picture,
+                                                                   const cv::Matx33d& back,
+                                                                   const std::vector<bool>& skip,
+                                                                   const std::vector<Track>& held) {
+  auto found = search(picture, skip, {});
+  for (Track& track : found) {
+    track.seen.homography = back * track.seen.homography;
+    track.seen.corners = project(track.seen.homography, referenceSize(track.seen.target));
+    cv::perspectiveTransform(track.framePoints, track.framePoints, cv::Mat(back));
+  }
+  return withoutOverlaps(std::move(found), held);
+}
+
+cv::Rect ImageRecognizer::zoomWindow(cv::Size picture, int turn) {
+  const int k = turn % (kZoomSteps * kZoomSteps);
+  const int w = int(picture.width / kZoom), h = int(picture.height / kZoom);
+  const int x = (k % kZoomSteps) * (picture.width - w) / (kZoomSteps - 1);
+  const int y = (k / kZoomSteps) * (picture.height - h) / (kZoomSteps - 1);
+  return {x, y, w, h};
 }
 
 std::vector<ImageRecognizer::Track> ImageRecognizer::search(const cv::Mat& grey,
@@ -390,7 +496,8 @@ std::vector<ImageRecognizer::Track> ImageRecognizer::withoutOverlaps(
 // frame's: the homography through the pulled points is sharper than the features' one.
 bool ImageRecognizer::refine(const Reference& reference, const cv::Mat& grey,
                              cv::Matx33d& homography, std::vector<cv::Point2f>& referencePoints,
-                             std::vector<cv::Point2f>& framePoints, double& score) {
+                             std::vector<cv::Point2f>& framePoints, double& score,
+                             cv::Point2f smear) {
   auto corners = project(homography, reference.image.size());
   cv::Rect box = cv::boundingRect(std::vector<cv::Point2f>(corners.begin(), corners.end()));
   box = cv::Rect(box.x - 24, box.y - 24, box.width + 48, box.height + 48) &
@@ -420,6 +527,7 @@ bool ImageRecognizer::refine(const Reference& reference, const cv::Mat& grey,
   cv::meanStdDev(frame, m2, s2, mask);
   double gain = s2[0] / std::max(s1[0], 1.0);
   warped.convertTo(warped, -1, gain, m2[0] - gain * m1[0]);
+  smeared(warped, smear);
   frame.copyTo(warped, ~mask);
 
   std::vector<cv::Point2f> pulled, back;
@@ -469,13 +577,14 @@ bool ImageRecognizer::follow(Track& track, const cv::Mat& grey, TargetSighting& 
     moved.push_back(next[i]);
     motion.push_back(float(cv::norm(next[i] - track.framePoints[i])));
   }
-  if (ref.size() < 8) return false;
+  if (ref.size() < 8) return recover(track, grey, seen);
   cv::Mat inliers;
   cv::Mat h = cv::findHomography(ref, moved, cv::RANSAC, 3.0, inliers, 500, 0.995);
-  if (h.empty() || cv::countNonZero(inliers) < 8) return false;
+  if (h.empty() || cv::countNonZero(inliers) < 8) return recover(track, grey, seen);
   const Reference& reference = references_[std::size_t(track.seen.target)];
   cv::Matx33d homography(h);
-  if (!plausible(project(homography, reference.image.size()), grey.size())) return false;
+  if (!plausible(project(homography, reference.image.size()), grey.size()))
+    return recover(track, grey, seen);
 
   track.referencePoints.clear();
   track.framePoints.clear();
@@ -486,17 +595,47 @@ bool ImageRecognizer::follow(Track& track, const cv::Mat& grey, TargetSighting& 
   }
   if (int(track.framePoints.size()) < std::max(12, track.seeded / 2)) {
     std::vector<cv::Point2f> r, f;
-    if (refine(reference, grey, homography, r, f, track.seen.score)) {
+    if (refine(reference, grey, homography, r, f, track.seen.score) ||
+        refine(reference, grey, homography, r, f, track.seen.score, track.velocity)) {
       track.referencePoints = std::move(r);
       track.framePoints = std::move(f);
       track.seeded = int(track.framePoints.size());
     }
   }
+  const auto corners = project(homography, reference.image.size());
+  track.velocity = centreOf(corners) - centreOf(track.seen.corners);
   track.seen.homography = homography;
-  track.seen.corners = project(homography, reference.image.size());
+  track.seen.corners = corners;
   track.seen.points = int(track.framePoints.size());
   track.seen.detected = false;
   track.seen.motion = median(std::move(motion));
+  seen = track.seen;
+  return true;
+}
+
+// Flow loses a page that a shake smears: it is looked for where its last motion would have
+// taken it, against the reference smeared by about that motion, so that the track holds through
+// frames that the search cannot see through. A page that stood still was covered, not shaken.
+bool ImageRecognizer::recover(Track& track, const cv::Mat& grey, TargetSighting& seen) {
+  const cv::Point2f v = track.velocity;
+  if (v.dot(v) < 9) return false;
+  const Reference& reference = references_[std::size_t(track.seen.target)];
+  cv::Matx33d homography = cv::Matx33d(1, 0, v.x, 0, 1, v.y, 0, 0, 1) * track.seen.homography;
+  std::vector<cv::Point2f> r, f;
+  double score = 0;
+  if (!refine(reference, grey, homography, r, f, score, v) || score < kMinLikeness) return false;
+  const auto corners = project(homography, reference.image.size());
+  if (!plausible(corners, grey.size())) return false;
+  track.velocity = centreOf(corners) - centreOf(track.seen.corners);
+  track.referencePoints = std::move(r);
+  track.framePoints = std::move(f);
+  track.seeded = int(track.framePoints.size());
+  track.seen.homography = homography;
+  track.seen.corners = corners;
+  track.seen.points = track.seeded;
+  track.seen.detected = false;
+  track.seen.motion = float(cv::norm(v));
+  track.seen.score = score;
   seen = track.seen;
   return true;
 }

@@ -77,16 +77,26 @@ class ImageRecognizer {
 
   void prepare(const TargetDatabase::Target& target, cv::Mat& descriptors);
   cv::Mat working(const cv::Mat& frame) const;
+  static void deterministic();
   static TargetSighting inFrame(TargetSighting seen, double scale);
   static std::vector<Track> withoutOverlaps(std::vector<Track> found,
                                             const std::vector<Track>& held);
   // held: the tracks followed into this frame.
   std::vector<Track> search(const cv::Mat& grey, const std::vector<bool>& skip,
                             const std::vector<Track>& held);
+  std::vector<Track> searchWhole(const cv::Mat& grey, const std::vector<bool>& skip,
+                                 const std::vector<Track>& held);
+  std::vector<Track> searchPart(const cv::Mat& grey, cv::Rect part, double zoom,
+                                const std::vector<bool>& skip, const std::vector<Track>& held);
+  std::vector<Track> searchPicture(const cv::Mat& picture, const cv::Matx33d& back,
+                                   const std::vector<bool>& skip, const std::vector<Track>& held);
+  static cv::Rect zoomWindow(cv::Size picture, int turn);
+  // smear: the camera's motion during the exposure, by which the reference is blurred first.
   bool refine(const Reference& reference, const cv::Mat& grey, cv::Matx33d& homography,
               std::vector<cv::Point2f>& referencePoints, std::vector<cv::Point2f>& framePoints,
-              double& score);
+              double& score, cv::Point2f smear = {});
   bool follow(Track& track, const cv::Mat& grey, TargetSighting& seen);
+  bool recover(Track& track, const cv::Mat& grey, TargetSighting& seen);
 
   Options options_;
   std::vector<Reference> references_;
@@ -98,6 +108,7 @@ class ImageRecognizer {
   std::vector<cv::Mat> previous_, pyramid_;  // optical-flow pyramids of the last and this frame
   cv::Size previousSize_;
   std::int64_t frameIndex_ = 0;
+  int searchTurn_ = 0, zoomTurn_ = 0;
   int lastFeatures_ = 0;
   int bestMatches_ = 0;
   double bestArea_ = 0;

@@ -123,6 +123,62 @@ TEST_F(RecognizerTest, FindsCoversInFramesFromHalfToSixTimesTheUsualSize) {
   }
 }
 
+// Covers the whole-frame search misses: smeared by a shaking hand (found by the same single
+// search, at half size), and far away at an eighth of the frame's height (found by a still view
+// within the frames the far-cover search needs to look at every part of the frame once).
+TEST_F(RecognizerTest, FindsCoversSmearedByAShakeAndCoversFarAway) {
+  tracking::ImageRecognizer recognizer(*database_);
+  int blurred = 0, far = 0;
+  for (const auto& label : readJson(kData + "/hard.json")) {
+    const std::string file = label["file"];
+    const cv::Mat grey = cv::imread(kData + "/" + file, cv::IMREAD_GRAYSCALE);
+    ASSERT_FALSE(grey.empty()) << file;
+    const bool isFar = label["condition"].get<std::string>().rfind("height", 0) == 0;
+    (isFar ? far : blurred) += 1;
+    std::vector<tracking::TargetSighting> seen;
+    if (isFar) {
+      recognizer.reset();
+      for (int k = 0; k < 20 && seen.empty(); ++k)
+        seen = recognizer.process(grey);
+    } else {
+      seen = recognizer.detect(grey);
+    }
+    ASSERT_EQ(seen.size(), 1u) << file;
+    EXPECT_EQ(seen[0].target, indexOf(label["target"])) << file;
+    const double height = label["scale"].get<double>() * grey.rows;
+    for (int c = 0; c < 4; ++c) {
+      cv::Point2f truth(label["corners"][c][0].get<float>(), label["corners"][c][1].get<float>());
+      EXPECT_LT(cv::norm(seen[0].corners[std::size_t(c)] - truth), std::max(4.0, 0.05 * height))
+          << file << " corner " << c;
+    }
+  }
+  EXPECT_EQ(blurred, 4);
+  EXPECT_EQ(far, 4);
+}
+
+// The matcher's index and RANSAC draw random numbers from the thread's generator: whatever drew
+// from it before, two recognisers follow a video the same way.
+TEST_F(RecognizerTest, TwoRecognisersSeeTheSameVideoTheSameWay) {
+  std::vector<std::vector<cv::Point2f>> runs[2];
+  for (auto& run : runs) {
+    cv::theRNG().state = std::uint64_t(&run - runs) * 7919 + 1;
+    tracking::ImageRecognizer recognizer(*database_);
+    auto reader = video::openFrameReader(kData + "/videos/v0.mp4");
+    ASSERT_TRUE(reader) << reader.error().message;
+    for (cv::Mat picture = (*reader)->read(); !picture.empty(); picture = (*reader)->read()) {
+      cv::Mat grey;
+      cv::cvtColor(picture, grey, cv::COLOR_BGR2GRAY);
+      std::vector<cv::Point2f> corners;
+      for (const auto& s : recognizer.process(grey))
+        corners.insert(corners.end(), s.corners.begin(), s.corners.end());
+      run.push_back(corners);
+    }
+  }
+  ASSERT_EQ(runs[0].size(), runs[1].size());
+  for (std::size_t k = 0; k < runs[0].size(); ++k)
+    EXPECT_EQ(runs[0][k], runs[1][k]) << "frame " << k;
+}
+
 // The cover slides in, stays, and slides out: found within three frames of being fully in view,
 // reported detected, then tracked, then lost once it no longer is, at the latest three frames
 // after it has left the picture.
