@@ -89,7 +89,7 @@ struct Condition {
 struct Totals {
   std::map<std::string, Condition> conditions;
   std::vector<std::string> order;
-  int negatives = 0, falsePositives = 0;
+  int negatives = 0, falsePositives = 0, negativesFar = 0;
   int sharpCalledBlurred = 0, sharpFrames = 0;
   std::vector<double> cornerErrors, detectMs, scores, agreements;
 };
@@ -157,6 +157,8 @@ void frames(const std::string& dir, tracking::ImageRecognizer& recognizer,
     if (label["target"].is_null()) {
       ++totals.negatives;
       if (!seen.empty()) ++totals.falsePositives;
+      totals.negativesFar +=
+          recognizer.bestCandidateMatches() >= 5 && recognizer.bestCandidateArea() < 0.03;
       for (const auto& s : seen)
         std::printf("false positive in %s: %s score %.3f agreement %.2f points %d\n",
                     label["file"].get<std::string>().c_str(), names[std::size_t(s.target)].c_str(),
@@ -305,7 +307,12 @@ void held(const nlohmann::json& video, cv::VideoCapture& capture,
     auto seen = recognizer.process(grey);
     found = found || hasTarget(seen, names, video["target"]);
     for (const auto& change : statuses.update(seconds, seen, quality, grey.size())) {
-      if (change.target != target) continue;
+      if (change.target != target) {
+        std::printf("%s video: %s %s at frame %d\n", video["kind"].get<std::string>().c_str(),
+                    names[std::size_t(change.target)].c_str(),
+                    std::string(tracking::toString(change.status)).c_str(), k);
+        continue;
+      }
       ++reports;
       if (std::getenv("EVAL_STATUSES"))
         std::printf("%s frame %d: %s %s (%d points, motion %.1f)\n",
@@ -325,6 +332,11 @@ void held(const nlohmann::json& video, cv::VideoCapture& capture,
       ++totals.shakenFrames;
       totals.shakenHeld += now == TrackingStatus::TRACKED || now == TrackingStatus::LIMITED;
     }
+    if (far && std::getenv("EVAL_STATUSES") && k % 5 == 0)
+      std::printf("far frame %d: best candidate %d matches over %.4f of the frame, %s%s%s%s\n", k,
+                  recognizer.bestCandidateMatches(), recognizer.bestCandidateArea(),
+                  quality.dark() ? "dark " : "", quality.blurred() ? "blurred " : "",
+                  quality.glaring() ? "glaring " : "", recognizer.sawFarPage() ? "far page" : "");
     const bool advising =
         !statuses.anyFound() && seconds - statuses.lastSeen() >= options.adviseAfterSeconds;
     if (far && hintAt < 0 && advising &&
@@ -333,6 +345,7 @@ void held(const nlohmann::json& video, cv::VideoCapture& capture,
   }
   if (far) {
     totals.farFound += found;
+    if (found) return;
     if (hintAt < 0)
       ++totals.farNeverHinted;
     else
@@ -412,6 +425,7 @@ int main(int argc, char** argv) {
   printConditions(t);
   std::printf("false positives: %d of %d negatives; reach 0 of at least 1000\n", t.falsePositives,
               t.negatives);
+  std::printf("negatives whose search saw a far page: %d of %d\n", t.negativesFar, t.negatives);
   std::printf("corner error (mixed): median %.2f px, p95 %.2f px\n",
               percentile(t.cornerErrors, 0.5), percentile(t.cornerErrors, 0.95));
   std::printf("scores of right finds: p1 %.3f p5 %.3f median %.3f\n", percentile(t.scores, 0.01),

@@ -147,8 +147,7 @@ ScanProblem CameraTracking::problemOf(const FrameQuality& quality,
   if (quality.dark()) return ScanProblem::TooDark;
   if (quality.glaring()) return ScanProblem::Glare;
   if (quality.blurred()) return ScanProblem::Blurred;
-  if (recognizer.bestCandidateMatches() >= 5 && recognizer.bestCandidateArea() < 0.03)
-    return ScanProblem::TooFar;
+  if (recognizer.sawFarPage()) return ScanProblem::TooFar;
   return ScanProblem::None;
 }
 

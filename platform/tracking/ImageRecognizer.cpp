@@ -46,6 +46,9 @@ constexpr int kZoomSteps = 3;
 // The half-size search needs this much picture on its shorter side.
 constexpr int kMinHalfSide = 32;
 constexpr std::uint64_t kSeed = 0x5eed;
+// Many matches of one target on this share of the frame or less are a page too far to find.
+constexpr int kFarMatches = 5;
+constexpr double kFarArea = 0.03;
 
 std::array<cv::Point2f, 4> project(const cv::Matx33d& h, cv::Size size) {
   std::vector<cv::Point2f> corners{{0, 0},
@@ -243,6 +246,10 @@ cv::Size ImageRecognizer::referenceSize(int target) const {
   return references_.at(std::size_t(target)).image.size();
 }
 
+bool ImageRecognizer::sawFarPage() const {
+  return bestMatches_ >= kFarMatches && bestArea_ < kFarArea;
+}
+
 void ImageRecognizer::reset() {
   tracks_.clear();
   searchTurn_ = 0;
@@ -314,11 +321,14 @@ std::vector<TargetSighting> ImageRecognizer::process(const cv::Mat& frame) {
   bool due = tracks_.empty() || lostOne || frameIndex_ % options_.detectEvery == 0;
   if (due && int(tracks_.size()) < options_.maxTracked) {
     // With nothing followed, every other search looks at one part of the frame enlarged, for a
-    // cover too far away to be found in the whole.
-    const bool zoomed = tracks_.empty() && searchTurn_++ % 2 == 1;
+    // cover too far away to be found in the whole. While a cover is followed, the frame is
+    // sharp enough for it, and the search for others stays a single one.
+    const bool idle = tracks_.empty();
+    const bool zoomed = idle && searchTurn_++ % 2 == 1;
     auto found = zoomed
                      ? searchPart(grey, zoomWindow(grey.size(), zoomTurn_++), kZoom, skip, tracks_)
-                     : searchWhole(grey, skip, tracks_);
+                 : idle ? searchWhole(grey, skip, tracks_)
+                        : search(grey, skip, tracks_);
     for (Track& track : found) {
       if (int(tracks_.size()) >= options_.maxTracked) break;
       seen.push_back(track.seen);

@@ -70,6 +70,8 @@ class ImageRecognizer {
   // of the frame) that they spread over: many matches on a tiny area mean a far-away page.
   int bestCandidateMatches() const { return bestMatches_; }
   double bestCandidateArea() const { return bestArea_; }
+  // Whether the last search saw such a far page.
+  bool sawFarPage() const;
 
  private:
   struct Reference;
