@@ -133,7 +133,7 @@ void CameraTracking::process(const camera::CameraFrame& frame, double seconds) {
   const ScanProblem problem =
       statuses_.anyFound() || seconds - statuses_.lastSeen() < options_.adviseAfterSeconds
           ? ScanProblem::None
-          : problemOf(quality);
+          : problemOf(quality, recognizer_);
   poster_.post([this, reports = std::move(reports), problem] {
     problem_ = problem;
     if (!sink_) return;
@@ -142,12 +142,12 @@ void CameraTracking::process(const camera::CameraFrame& frame, double seconds) {
   });
 }
 
-ScanProblem CameraTracking::problemOf(const FrameQuality& quality) const {
+ScanProblem CameraTracking::problemOf(const FrameQuality& quality,
+                                      const ImageRecognizer& recognizer) {
   if (quality.dark()) return ScanProblem::TooDark;
   if (quality.glaring()) return ScanProblem::Glare;
   if (quality.blurred()) return ScanProblem::Blurred;
-  if (recognizer_.bestCandidateMatches() >= 5 && recognizer_.bestCandidateArea() < 0.03)
-    return ScanProblem::TooFar;
+  if (recognizer.sawFarPage()) return ScanProblem::TooFar;
   return ScanProblem::None;
 }
 

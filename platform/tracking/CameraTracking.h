@@ -54,6 +54,8 @@ class CameraTracking : public TrackingSource, public ScanAdvisor {
 
   void connect(ReportSink sink) override { sink_ = std::move(sink); }
   ScanProblem scanProblem() const override { return problem_; }
+  // What the frame and the recogniser's last search say keeps a page from being found.
+  static ScanProblem problemOf(const FrameQuality& quality, const ImageRecognizer& recognizer);
 
   // Recognises the camera's frame if it is new, at that time on the engine's clock.
   void step(double seconds);
@@ -66,7 +68,6 @@ class CameraTracking : public TrackingSource, public ScanAdvisor {
   void process(const camera::CameraFrame& frame, double seconds);
   // Whether the frame is one to recognise; says once of each kind of frame that is not.
   bool usable(const camera::CameraFrame& frame);
-  ScanProblem problemOf(const FrameQuality& quality) const;
 
   engine::Engine& engine_;
   camera::CameraSource& camera_;

@@ -11,10 +11,11 @@ struct FrameQuality {
   double glare = 0;       // fraction of the picture burnt out to white
 
   static constexpr double kBlurred = 0.25;
+  static constexpr double kDark = 45;
 
   static FrameQuality measure(const cv::Mat& grey);
 
-  bool dark() const { return brightness < 45; }
+  bool dark() const { return brightness < kDark; }
   bool blurred() const { return sharpness < kBlurred; }
   bool glaring() const { return glare > 0.04; }
 };

@@ -26,8 +26,29 @@ constexpr int kCandidates = 2;
 // Below this a found homography is a coincidence: true finds score 0.6 and more even when
 // blurred, dim or partly covered.
 constexpr double kMinLikeness = 0.5;
+// Below this share of alike cells a find is a look-alike of the same series: true finds agree
+// on 0.77 and more even half under a hand or blurred by 20 pixels, look-alikes on 0.69 and less.
+constexpr double kMinAgreement = 0.73;
 const cv::Size kFlowWindow(17, 17);
 constexpr int kFlowLevels = 3;
+// Frames are searched and followed at about this many pixels, whatever the camera gives: the
+// reference sizes and the features' limits are chosen for it.
+constexpr double kWorkingPixels = 640.0 * 480.0;
+// A small frame is enlarged at most this much: beyond it there is no detail to gain.
+constexpr double kMostEnlarged = 2.0;
+// Two covers cannot lie on the same spot of the page: of two found where their outlines
+// overlap by more than this share of the smaller one, only the better supported one is real.
+constexpr double kMostOverlap = 0.3;
+// The far-cover search: parts of the frame enlarged this much, on a grid of this many steps a
+// side, so that a cover up to a quarter of the frame's side lies whole in one of them.
+constexpr double kZoom = 2.0;
+constexpr int kZoomSteps = 3;
+// The half-size search needs this much picture on its shorter side.
+constexpr int kMinHalfSide = 32;
+constexpr std::uint64_t kSeed = 0x5eed;
+// Many matches of one target on this share of the frame or less are a page too far to find.
+constexpr int kFarMatches = 5;
+constexpr double kFarArea = 0.03;
 
 std::array<cv::Point2f, 4> project(const cv::Matx33d& h, cv::Size size) {
   std::vector<cv::Point2f> corners{{0, 0},
@@ -80,6 +101,72 @@ double similarity(const cv::Mat& a, const cv::Mat& b, const cv::Mat& mask) {
   return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
 }
 
+double overlap(const std::array<cv::Point2f, 4>& a, const std::array<cv::Point2f, 4>& b) {
+  std::vector<cv::Point2f> qa(a.begin(), a.end()), qb(b.begin(), b.end()), common;
+  const double smaller = std::min(cv::contourArea(qa), cv::contourArea(qb));
+  if (smaller <= 0) return 0;
+  return cv::intersectConvexConvex(qa, qb, common) / smaller;
+}
+
+// The share of a grid's cells, textured in both pictures, where the two look alike; 1 when no
+// cell is textured in both. Cells not wholly inside are left out.
+double cellsAlike(const cv::Mat& a, const cv::Mat& b, const cv::Mat& inside, int grid) {
+  int textured = 0, alike = 0;
+  const cv::Mat whole(a.rows / grid, a.cols / grid, CV_8U, cv::Scalar(255));
+  for (int gy = 0; gy < grid; ++gy)
+    for (int gx = 0; gx < grid; ++gx) {
+      const cv::Rect cell(gx * a.cols / grid, gy * a.rows / grid, a.cols / grid, a.rows / grid);
+      if (cv::countNonZero(inside(cell)) < cell.area()) continue;
+      cv::Scalar ma, sa, mb, sb;
+      cv::meanStdDev(a(cell), ma, sa);
+      cv::meanStdDev(b(cell), mb, sb);
+      if (sa[0] < 12 || sb[0] < 6) continue;
+      ++textured;
+      alike += similarity(a(cell), b(cell), whole) > 0.3;
+    }
+  return textured ? double(alike) / textured : 1;
+}
+
+// The cover cut into grids of two sizes, compared cell by cell with the frame brought back into
+// the reference's own pixels: a look-alike of the same series shares the title and the picture
+// but shows other shapes around them, where a hand or a shadow over the real cover shows none.
+double agreement(const cv::Mat& reference, const cv::Mat& grey, const cv::Matx33d& homography) {
+  cv::Mat rectified, valid;
+  cv::warpPerspective(grey, rectified, cv::Mat(homography), reference.size(),
+                      cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT);
+  cv::warpPerspective(cv::Mat(grey.size(), CV_8U, cv::Scalar(255)), valid, cv::Mat(homography),
+                      reference.size(), cv::INTER_NEAREST | cv::WARP_INVERSE_MAP,
+                      cv::BORDER_CONSTANT);
+  double sum = 0;
+  // Cells of about 16 pixels on a side at both sizes.
+  constexpr std::array<std::pair<int, int>, 2> kGrids{{{6, 96}, {8, 128}}};
+  for (auto [grid, side] : kGrids) {
+    const double f = double(side) / std::max(reference.cols, reference.rows);
+    cv::Mat a, b, inside;
+    cv::resize(reference, a, cv::Size(), f, f, cv::INTER_AREA);
+    cv::resize(rectified, b, a.size(), 0, 0, cv::INTER_AREA);
+    cv::resize(valid, inside, a.size(), 0, 0, cv::INTER_NEAREST);
+    sum += cellsAlike(a, b, inside, grid);
+  }
+  return sum / double(kGrids.size());
+}
+
+// The picture as a camera moving by shift during the exposure would take it.
+void smeared(cv::Mat& picture, cv::Point2f shift) {
+  const double length = cv::norm(shift);
+  if (length < 3) return;
+  const int side = 2 * int(std::ceil(length / 2)) + 1;
+  cv::Mat kernel = cv::Mat::zeros(side, side, CV_32F);
+  const cv::Point2f centre(float(side / 2), float(side / 2));
+  cv::line(kernel, centre - shift * 0.5f, centre + shift * 0.5f, cv::Scalar(1), 1, cv::LINE_AA);
+  kernel /= cv::sum(kernel)[0];
+  cv::filter2D(picture, picture, -1, kernel, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
+}
+
+cv::Point2f centreOf(const std::array<cv::Point2f, 4>& c) {
+  return (c[0] + c[1] + c[2] + c[3]) * 0.25f;
+}
+
 float median(std::vector<float> values) {
   if (values.empty()) return 0;
   auto middle = values.begin() + values.size() / 2;
@@ -99,6 +186,7 @@ struct ImageRecognizer::Track {
   std::vector<cv::Point2f> referencePoints;
   std::vector<cv::Point2f> framePoints;
   int seeded = 0;
+  cv::Point2f velocity;  // of the cover's centre over the last frame
 };
 
 ImageRecognizer::ImageRecognizer(const TargetDatabase& database)
@@ -115,6 +203,7 @@ ImageRecognizer::ImageRecognizer(const TargetDatabase& database, Options options
     prepare(target, descriptors);
   if (descriptors.empty()) return;
   matcher_->add(std::vector<cv::Mat>{descriptors});
+  deterministic();
   matcher_->train();
 }
 
@@ -157,24 +246,66 @@ cv::Size ImageRecognizer::referenceSize(int target) const {
   return references_.at(std::size_t(target)).image.size();
 }
 
+bool ImageRecognizer::sawFarPage() const {
+  return bestMatches_ >= kFarMatches && bestArea_ < kFarArea;
+}
+
 void ImageRecognizer::reset() {
   tracks_.clear();
+  searchTurn_ = 0;
+  zoomTurn_ = 0;
   previous_.clear();
   previousSize_ = cv::Size();
 }
 
-std::vector<TargetSighting> ImageRecognizer::detect(const cv::Mat& grey) {
-  std::vector<TargetSighting> seen;
-  for (const Track& track : search(grey, std::vector<bool>(references_.size(), false)))
-    seen.push_back(track.seen);
+// The index and RANSAC draw from the thread's generator: seeded afresh, the same frames give the
+// same sightings in every recogniser and on every run, whatever ran before on the thread.
+void ImageRecognizer::deterministic() {
+  cv::theRNG().state = kSeed;
+}
+
+double ImageRecognizer::workingScale(cv::Size frame) {
+  if (frame.area() <= 0) return 1;
+  const double scale = std::min(kMostEnlarged, std::sqrt(kWorkingPixels / frame.area()));
+  return std::abs(scale - 1) < 0.05 ? 1 : scale;
+}
+
+cv::Mat ImageRecognizer::working(const cv::Mat& grey) const {
+  const double scale = workingScale(grey.size());
+  if (scale == 1) return grey;
+  cv::Mat out;
+  cv::resize(grey, out, cv::Size(), scale, scale, scale < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
+  return out;
+}
+
+// From the working picture's pixels to the frame's.
+TargetSighting ImageRecognizer::inFrame(TargetSighting seen, double scale) {
+  if (scale == 1) return seen;
+  const cv::Matx33d back(1 / scale, 0, 0, 0, 1 / scale, 0, 0, 0, 1);
+  seen.homography = back * seen.homography;
+  for (auto& corner : seen.corners)
+    corner *= float(1 / scale);
   return seen;
 }
 
-std::vector<TargetSighting> ImageRecognizer::process(const cv::Mat& grey) {
+std::vector<TargetSighting> ImageRecognizer::detect(const cv::Mat& frame) {
+  deterministic();
+  const double scale = workingScale(frame.size());
+  std::vector<TargetSighting> seen;
+  for (const Track& track :
+       searchWhole(working(frame), std::vector<bool>(references_.size(), false), {}))
+    seen.push_back(inFrame(track.seen, scale));
+  return seen;
+}
+
+std::vector<TargetSighting> ImageRecognizer::process(const cv::Mat& frame) {
+  deterministic();
+  const double scale = workingScale(frame.size());
+  const cv::Mat grey = working(frame);
   std::vector<TargetSighting> seen;
   std::vector<bool> skip(references_.size(), false);
   bool lostOne = false;
-  if (previousSize_ != grey.size()) tracks_.clear();
+  if (previousSize_ != frame.size()) tracks_.clear();
   if (!tracks_.empty()) cv::buildOpticalFlowPyramid(grey, pyramid_, kFlowWindow, kFlowLevels);
   for (auto it = tracks_.begin(); it != tracks_.end();) {
     TargetSighting sighting;
@@ -189,7 +320,16 @@ std::vector<TargetSighting> ImageRecognizer::process(const cv::Mat& grey) {
   }
   bool due = tracks_.empty() || lostOne || frameIndex_ % options_.detectEvery == 0;
   if (due && int(tracks_.size()) < options_.maxTracked) {
-    for (Track& track : search(grey, skip)) {
+    // With nothing followed, every other search looks at one part of the frame enlarged, for a
+    // cover too far away to be found in the whole. While a cover is followed, the frame is
+    // sharp enough for it, and the search for others stays a single one.
+    const bool idle = tracks_.empty();
+    const bool zoomed = idle && searchTurn_++ % 2 == 1;
+    auto found = zoomed
+                     ? searchPart(grey, zoomWindow(grey.size(), zoomTurn_++), kZoom, skip, tracks_)
+                 : idle ? searchWhole(grey, skip, tracks_)
+                        : search(grey, skip, tracks_);
+    for (Track& track : found) {
       if (int(tracks_.size()) >= options_.maxTracked) break;
       seen.push_back(track.seen);
       tracks_.push_back(std::move(track));
@@ -201,13 +341,70 @@ std::vector<TargetSighting> ImageRecognizer::process(const cv::Mat& grey) {
     std::swap(previous_, pyramid_);
   }
   pyramid_.clear();
-  previousSize_ = grey.size();
+  previousSize_ = frame.size();
   ++frameIndex_;
+  for (auto& sighting : seen)
+    sighting = inFrame(sighting, scale);
   return seen;
 }
 
+// The whole picture, then, when that finds nothing, the picture at half size: the smear of a
+// shaking hand hides the fine detail that the half size does without.
+std::vector<ImageRecognizer::Track> ImageRecognizer::searchWhole(const cv::Mat& grey,
+                                                                 const std::vector<bool>& skip,
+                                                                 const std::vector<Track>& held) {
+  auto found = search(grey, skip, held);
+  if (!found.empty() || std::min(grey.cols, grey.rows) < 4 * kMinHalfSide) return found;
+  const int features = lastFeatures_, matches = bestMatches_;
+  const double area = bestArea_;
+  found = searchPart(grey, cv::Rect(0, 0, grey.cols, grey.rows), 0.5, skip, held);
+  if (found.empty()) {
+    lastFeatures_ = features;
+    bestMatches_ = matches;
+    bestArea_ = area;
+  }
+  return found;
+}
+
+// One part of the picture, resized by zoom; what is found there is told in the picture's pixels.
+std::vector<ImageRecognizer::Track> ImageRecognizer::searchPart(const cv::Mat& grey, cv::Rect part,
+                                                                double zoom,
+                                                                const std::vector<bool>& skip,
+                                                                const std::vector<Track>& held) {
+  cv::Mat picture;
+  cv::resize(grey(part), picture, cv::Size(), zoom, zoom,
+             zoom > 1 ? cv::INTER_LINEAR : cv::INTER_AREA);
+  auto found = searchPicture(
+      picture, cv::Matx33d(1 / zoom, 0, part.x, 0, 1 / zoom, part.y, 0, 0, 1), skip, held);
+  bestArea_ *= double(part.area()) / double(grey.size().area());
+  return found;
+}
+
+// A picture made from the working one, back mapping its pixels to the working one's.
+std::vector<ImageRecognizer::Track> ImageRecognizer::searchPicture(const cv::Mat& picture,
+                                                                   const cv::Matx33d& back,
+                                                                   const std::vector<bool>& skip,
+                                                                   const std::vector<Track>& held) {
+  auto found = search(picture, skip, {});
+  for (Track& track : found) {
+    track.seen.homography = back * track.seen.homography;
+    track.seen.corners = project(track.seen.homography, referenceSize(track.seen.target));
+    cv::perspectiveTransform(track.framePoints, track.framePoints, cv::Mat(back));
+  }
+  return withoutOverlaps(std::move(found), held);
+}
+
+cv::Rect ImageRecognizer::zoomWindow(cv::Size picture, int turn) {
+  const int k = turn % (kZoomSteps * kZoomSteps);
+  const int w = int(picture.width / kZoom), h = int(picture.height / kZoom);
+  const int x = (k % kZoomSteps) * (picture.width - w) / (kZoomSteps - 1);
+  const int y = (k / kZoomSteps) * (picture.height - h) / (kZoomSteps - 1);
+  return {x, y, w, h};
+}
+
 std::vector<ImageRecognizer::Track> ImageRecognizer::search(const cv::Mat& grey,
-                                                            const std::vector<bool>& skip) {
+                                                            const std::vector<bool>& skip,
+                                                            const std::vector<Track>& held) {
   bestMatches_ = 0;
   bestArea_ = 0;
   std::vector<cv::KeyPoint> keypoints;
@@ -275,12 +472,33 @@ std::vector<ImageRecognizer::Track> ImageRecognizer::search(const cv::Mat& grey,
       continue;
     track.seen.corners = project(track.seen.homography, reference.image.size());
     if (!plausible(track.seen.corners, grey.size())) continue;
+    track.seen.agreement = agreement(reference.image, grey, track.seen.homography);
+    if (track.seen.agreement < kMinAgreement) continue;
     track.seen.points = int(track.framePoints.size());
     track.seen.detected = true;
     track.seeded = track.seen.points;
     found.push_back(std::move(track));
   }
-  return found;
+  return withoutOverlaps(std::move(found), held);
+}
+
+// Of covers found on the same spot, one is a look-alike matched by what the two have in
+// common: the one already followed stays, otherwise the one with more agreeing points.
+std::vector<ImageRecognizer::Track> ImageRecognizer::withoutOverlaps(
+    std::vector<Track> found, const std::vector<Track>& held) {
+  std::sort(found.begin(), found.end(),
+            [](const Track& a, const Track& b) { return a.seen.points > b.seen.points; });
+  std::vector<Track> kept;
+  for (Track& candidate : found) {
+    auto onTop = [&](const Track& other) {
+      return overlap(candidate.seen.corners, other.seen.corners) > kMostOverlap;
+    };
+    if (std::any_of(held.begin(), held.end(), onTop) ||
+        std::any_of(kept.begin(), kept.end(), onTop))
+      continue;
+    kept.push_back(std::move(candidate));
+  }
+  return kept;
 }
 
 // Warps the reference into the frame by the homography, matched to the frame's brightness and
@@ -288,7 +506,8 @@ std::vector<ImageRecognizer::Track> ImageRecognizer::search(const cv::Mat& grey,
 // frame's: the homography through the pulled points is sharper than the features' one.
 bool ImageRecognizer::refine(const Reference& reference, const cv::Mat& grey,
                              cv::Matx33d& homography, std::vector<cv::Point2f>& referencePoints,
-                             std::vector<cv::Point2f>& framePoints, double& score) {
+                             std::vector<cv::Point2f>& framePoints, double& score,
+                             cv::Point2f smear) {
   auto corners = project(homography, reference.image.size());
   cv::Rect box = cv::boundingRect(std::vector<cv::Point2f>(corners.begin(), corners.end()));
   box = cv::Rect(box.x - 24, box.y - 24, box.width + 48, box.height + 48) &
@@ -318,6 +537,7 @@ bool ImageRecognizer::refine(const Reference& reference, const cv::Mat& grey,
   cv::meanStdDev(frame, m2, s2, mask);
   double gain = s2[0] / std::max(s1[0], 1.0);
   warped.convertTo(warped, -1, gain, m2[0] - gain * m1[0]);
+  smeared(warped, smear);
   frame.copyTo(warped, ~mask);
 
   std::vector<cv::Point2f> pulled, back;
@@ -367,13 +587,14 @@ bool ImageRecognizer::follow(Track& track, const cv::Mat& grey, TargetSighting& 
     moved.push_back(next[i]);
     motion.push_back(float(cv::norm(next[i] - track.framePoints[i])));
   }
-  if (ref.size() < 8) return false;
+  if (ref.size() < 8) return recover(track, grey, seen);
   cv::Mat inliers;
   cv::Mat h = cv::findHomography(ref, moved, cv::RANSAC, 3.0, inliers, 500, 0.995);
-  if (h.empty() || cv::countNonZero(inliers) < 8) return false;
+  if (h.empty() || cv::countNonZero(inliers) < 8) return recover(track, grey, seen);
   const Reference& reference = references_[std::size_t(track.seen.target)];
   cv::Matx33d homography(h);
-  if (!plausible(project(homography, reference.image.size()), grey.size())) return false;
+  if (!plausible(project(homography, reference.image.size()), grey.size()))
+    return recover(track, grey, seen);
 
   track.referencePoints.clear();
   track.framePoints.clear();
@@ -384,17 +605,47 @@ bool ImageRecognizer::follow(Track& track, const cv::Mat& grey, TargetSighting& 
   }
   if (int(track.framePoints.size()) < std::max(12, track.seeded / 2)) {
     std::vector<cv::Point2f> r, f;
-    if (refine(reference, grey, homography, r, f, track.seen.score)) {
+    if (refine(reference, grey, homography, r, f, track.seen.score) ||
+        refine(reference, grey, homography, r, f, track.seen.score, track.velocity)) {
       track.referencePoints = std::move(r);
       track.framePoints = std::move(f);
       track.seeded = int(track.framePoints.size());
     }
   }
+  const auto corners = project(homography, reference.image.size());
+  track.velocity = centreOf(corners) - centreOf(track.seen.corners);
   track.seen.homography = homography;
-  track.seen.corners = project(homography, reference.image.size());
+  track.seen.corners = corners;
   track.seen.points = int(track.framePoints.size());
   track.seen.detected = false;
   track.seen.motion = median(std::move(motion));
+  seen = track.seen;
+  return true;
+}
+
+// Flow loses a page that a shake smears: it is looked for where its last motion would have
+// taken it, against the reference smeared by about that motion, so that the track holds through
+// frames that the search cannot see through. A page that stood still was covered, not shaken.
+bool ImageRecognizer::recover(Track& track, const cv::Mat& grey, TargetSighting& seen) {
+  const cv::Point2f v = track.velocity;
+  if (v.dot(v) < 9) return false;
+  const Reference& reference = references_[std::size_t(track.seen.target)];
+  cv::Matx33d homography = cv::Matx33d(1, 0, v.x, 0, 1, v.y, 0, 0, 1) * track.seen.homography;
+  std::vector<cv::Point2f> r, f;
+  double score = 0;
+  if (!refine(reference, grey, homography, r, f, score, v) || score < kMinLikeness) return false;
+  const auto corners = project(homography, reference.image.size());
+  if (!plausible(corners, grey.size())) return false;
+  track.velocity = centreOf(corners) - centreOf(track.seen.corners);
+  track.referencePoints = std::move(r);
+  track.framePoints = std::move(f);
+  track.seeded = int(track.framePoints.size());
+  track.seen.homography = homography;
+  track.seen.corners = corners;
+  track.seen.points = track.seeded;
+  track.seen.detected = false;
+  track.seen.motion = float(cv::norm(v));
+  track.seen.score = score;
   seen = track.seen;
   return true;
 }

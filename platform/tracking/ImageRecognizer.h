@@ -19,8 +19,9 @@ struct TargetSighting {
   std::array<cv::Point2f, 4> corners;  // clockwise from the cover's top-left
   int points = 0;                      // point pairs that agree with the homography
   bool detected = false;               // found afresh in this frame, not followed from the last
-  float motion = 0;                    // median point displacement since the last frame, pixels
-  double score = 0;                    // likeness of the frame to the warped reference, 0 to 1
+  float motion = 0;      // median point displacement since the last frame, pixels of a 640x480 view
+  double score = 0;      // likeness of the frame to the warped reference, 0 to 1
+  double agreement = 1;  // share of the cover's textured parts that look alike, when detected
 };
 
 // Finds the database's images in camera frames and follows them from frame to frame.
@@ -51,10 +52,13 @@ class ImageRecognizer {
   ImageRecognizer(const ImageRecognizer&) = delete;
   ImageRecognizer& operator=(const ImageRecognizer&) = delete;
 
-  // One 8-bit grey frame; every frame of a run has the same size. Returns the targets seen in it.
-  std::vector<TargetSighting> process(const cv::Mat& grey);
+  // One 8-bit grey frame of any size; every frame of a run has the same size. Returns the
+  // targets seen in it, in the frame's pixels (motion in those of a 640x480 view of it).
+  std::vector<TargetSighting> process(const cv::Mat& frame);
   // Searches one frame afresh, with nothing remembered from earlier frames.
-  std::vector<TargetSighting> detect(const cv::Mat& grey);
+  std::vector<TargetSighting> detect(const cv::Mat& frame);
+  // How much a frame of this size is resized to the picture that is searched and followed.
+  static double workingScale(cv::Size frame);
   // Forgets what is being tracked.
   void reset();
 
@@ -66,17 +70,35 @@ class ImageRecognizer {
   // of the frame) that they spread over: many matches on a tiny area mean a far-away page.
   int bestCandidateMatches() const { return bestMatches_; }
   double bestCandidateArea() const { return bestArea_; }
+  // Whether the last search saw such a far page.
+  bool sawFarPage() const;
 
  private:
   struct Reference;
   struct Track;
 
   void prepare(const TargetDatabase::Target& target, cv::Mat& descriptors);
-  std::vector<Track> search(const cv::Mat& grey, const std::vector<bool>& skip);
+  cv::Mat working(const cv::Mat& frame) const;
+  static void deterministic();
+  static TargetSighting inFrame(TargetSighting seen, double scale);
+  static std::vector<Track> withoutOverlaps(std::vector<Track> found,
+                                            const std::vector<Track>& held);
+  // held: the tracks followed into this frame.
+  std::vector<Track> search(const cv::Mat& grey, const std::vector<bool>& skip,
+                            const std::vector<Track>& held);
+  std::vector<Track> searchWhole(const cv::Mat& grey, const std::vector<bool>& skip,
+                                 const std::vector<Track>& held);
+  std::vector<Track> searchPart(const cv::Mat& grey, cv::Rect part, double zoom,
+                                const std::vector<bool>& skip, const std::vector<Track>& held);
+  std::vector<Track> searchPicture(const cv::Mat& picture, const cv::Matx33d& back,
+                                   const std::vector<bool>& skip, const std::vector<Track>& held);
+  static cv::Rect zoomWindow(cv::Size picture, int turn);
+  // smear: the camera's motion during the exposure, by which the reference is blurred first.
   bool refine(const Reference& reference, const cv::Mat& grey, cv::Matx33d& homography,
               std::vector<cv::Point2f>& referencePoints, std::vector<cv::Point2f>& framePoints,
-              double& score);
+              double& score, cv::Point2f smear = {});
   bool follow(Track& track, const cv::Mat& grey, TargetSighting& seen);
+  bool recover(Track& track, const cv::Mat& grey, TargetSighting& seen);
 
   Options options_;
   std::vector<Reference> references_;
@@ -88,6 +110,7 @@ class ImageRecognizer {
   std::vector<cv::Mat> previous_, pyramid_;  // optical-flow pyramids of the last and this frame
   cv::Size previousSize_;
   std::int64_t frameIndex_ = 0;
+  int searchTurn_ = 0, zoomTurn_ = 0;
   int lastFeatures_ = 0;
   int bestMatches_ = 0;
   double bestArea_ = 0;

@@ -39,26 +39,42 @@ std::vector<TargetStatusTracker::Change> TargetStatusTracker::update(
     if (s.target >= 0 && std::size_t(s.target) < states_.size())
       sightings[std::size_t(s.target)] = &s;
 
+  const std::vector<State> before = states_;
+  for (std::size_t t = 0; t < states_.size(); ++t) {
+    if (sightings[t])
+      seenNow(states_[t], *sightings[t], quality, seconds);
+    else
+      unseen(states_[t], quality, seconds, frame);
+  }
+  if (anyFound())
+    lastSeenAny_ = seconds;
+  else
+    guide(seconds);
   std::vector<Change> changes;
   for (std::size_t t = 0; t < states_.size(); ++t) {
-    State& state = states_[t];
-    const TrackingStatus status = state.status;
-    const TrackingStatusInfo info = state.info;
-    if (sightings[t])
-      seenNow(state, *sightings[t], quality, seconds);
-    else
-      unseen(state, quality, seconds, frame);
-    if (state.status != status || state.info != info)
+    const State& state = states_[t];
+    if (state.status != before[t].status || state.info != before[t].info)
       changes.push_back({int(t), state.status, state.info});
   }
-  if (anyFound()) lastSeenAny_ = seconds;
   return changes;
+}
+
+// Guidance helps only when the camera finds nothing at all: while another page is followed the
+// person is not searching.
+void TargetStatusTracker::guide(double seconds) {
+  for (State& state : states_) {
+    if (state.status != TrackingStatus::NO_POSE || !state.everSeen || state.guided) continue;
+    if (seconds - state.lastSeen < options_.guidanceSeconds) continue;
+    state.guided = true;
+    state.info = TrackingStatusInfo::NO_DETECTION_RECOMMENDING_GUIDANCE;
+  }
 }
 
 void TargetStatusTracker::seenNow(State& state, const TargetSighting& sighting,
                                   const FrameQuality& quality, double seconds) {
   state.lastSeen = seconds;
   state.corners = sighting.corners;
+  state.motion = sighting.motion;
   state.everSeen = true;
   state.guided = false;
   if (state.status == TrackingStatus::NO_POSE) {
@@ -73,27 +89,35 @@ void TargetStatusTracker::seenNow(State& state, const TargetSighting& sighting,
     state.info = TrackingStatusInfo::INITIALIZING;
     return;
   }
-  state.status = TrackingStatus::LIMITED;
-  if (quality.dark())
-    state.info = TrackingStatusInfo::INSUFFICIENT_LIGHT;
-  else if (sighting.motion > options_.excessiveMotion)
-    state.info = TrackingStatusInfo::EXCESSIVE_MOTION;
-  else if (sighting.points < options_.fewPoints)
-    state.info = TrackingStatusInfo::INSUFFICIENT_FEATURES;
-  else {
-    state.status = TrackingStatus::TRACKED;
-    state.info = TrackingStatusInfo::NORMAL;
-  }
+  state.info = limitOf(state, sighting, quality);
+  state.status =
+      state.info == TrackingStatusInfo::NORMAL ? TrackingStatus::TRACKED : TrackingStatus::LIMITED;
+}
+
+// A limit already reported holds until the value is clearly past it again.
+TrackingStatusInfo TargetStatusTracker::limitOf(const State& state, const TargetSighting& sighting,
+                                                const FrameQuality& quality) const {
+  const bool limited = state.status == TrackingStatus::LIMITED;
+  auto holding = [&](TrackingStatusInfo reason) { return limited && state.info == reason; };
+  const double darkLimit = holding(TrackingStatusInfo::INSUFFICIENT_LIGHT)
+                               ? FrameQuality::kDark * 1.15
+                               : FrameQuality::kDark;
+  if (quality.brightness < darkLimit) return TrackingStatusInfo::INSUFFICIENT_LIGHT;
+  const float motionLimit = holding(TrackingStatusInfo::EXCESSIVE_MOTION)
+                                ? options_.excessiveMotion * 0.6f
+                                : options_.excessiveMotion;
+  if (sighting.motion > motionLimit) return TrackingStatusInfo::EXCESSIVE_MOTION;
+  const int pointsLimit = holding(TrackingStatusInfo::INSUFFICIENT_FEATURES)
+                              ? options_.fewPoints + options_.fewPoints / 4
+                              : options_.fewPoints;
+  if (sighting.points < pointsLimit) return TrackingStatusInfo::INSUFFICIENT_FEATURES;
+  return TrackingStatusInfo::NORMAL;
 }
 
 void TargetStatusTracker::unseen(State& state, const FrameQuality& quality, double seconds,
                                  cv::Size frame) const {
   switch (state.status) {
     case TrackingStatus::NO_POSE:
-      if (state.everSeen && !state.guided && seconds - state.lastSeen >= options_.guidanceSeconds) {
-        state.guided = true;
-        state.info = TrackingStatusInfo::NO_DETECTION_RECOMMENDING_GUIDANCE;
-      }
       return;
     case TrackingStatus::EXTENDED_TRACKED:
       if (seconds - state.lastSeen > options_.holdSeconds) {
@@ -104,9 +128,9 @@ void TargetStatusTracker::unseen(State& state, const FrameQuality& quality, doub
     default:
       if (fractionInView(state.corners, frame) >= options_.inViewToHold) {
         state.status = TrackingStatus::EXTENDED_TRACKED;
-        state.info = quality.dark()      ? TrackingStatusInfo::INSUFFICIENT_LIGHT
-                     : quality.blurred() ? TrackingStatusInfo::EXCESSIVE_MOTION
-                                         : TrackingStatusInfo::RELOCALIZING;
+        state.info = quality.dark()                       ? TrackingStatusInfo::INSUFFICIENT_LIGHT
+                     : state.motion >= options_.shakenOut ? TrackingStatusInfo::EXCESSIVE_MOTION
+                                                          : TrackingStatusInfo::RELOCALIZING;
       } else {
         state.status = TrackingStatus::NO_POSE;
         state.info = TrackingStatusInfo::NORMAL;

@@ -15,12 +15,14 @@ namespace tracking {
 // - the first frame a target is seen it is DETECTED, INITIALIZING; the next few frames TRACKED,
 //   INITIALIZING; then TRACKED, NORMAL;
 // - seen with too few points, too much motion or too little light, it is LIMITED with that
-//   reason (INSUFFICIENT_FEATURES, EXCESSIVE_MOTION, INSUFFICIENT_LIGHT);
-// - no longer seen while it was well inside the picture (a hand over it, a shake), its pose is
-//   held as EXTENDED_TRACKED for a short while; gone from the picture, or held too long, it is
-//   NO_POSE, NORMAL;
-// - left unseen for a few seconds after being lost: NO_POSE,
-//   NO_DETECTION_RECOMMENDING_GUIDANCE, once.
+//   reason (INSUFFICIENT_FEATURES, EXCESSIVE_MOTION, INSUFFICIENT_LIGHT); each reason ends only
+//   well past the value that started it, so that a value hovering at the limit does not make
+//   the status flicker;
+// - no longer seen while it was well inside the picture, its pose is held as EXTENDED_TRACKED
+//   for a short while: EXCESSIVE_MOTION when it was moving fast (a shake), RELOCALIZING when
+//   it was not (a hand over it); gone from the picture, or held too long, it is NO_POSE, NORMAL;
+// - left unseen for a few seconds after being lost, while no other target is found either:
+//   NO_POSE, NO_DETECTION_RECOMMENDING_GUIDANCE, once.
 class TargetStatusTracker {
  public:
   struct Options {
@@ -29,7 +31,9 @@ class TargetStatusTracker {
     double guidanceSeconds = 3;
     int fewPoints = 16;
     float excessiveMotion = 30;  // pixels per frame
-    double inViewToHold = 0.6;   // fraction of the cover inside the picture
+    // Lost while moving at least this fast, a page was shaken out of sight rather than covered.
+    float shakenOut = 12;
+    double inViewToHold = 0.6;  // fraction of the cover inside the picture
   };
   struct Change {
     int target = -1;
@@ -46,6 +50,7 @@ class TargetStatusTracker {
                              const FrameQuality& quality, cv::Size frame);
 
   TrackingStatus status(int target) const { return states_.at(std::size_t(target)).status; }
+  TrackingStatusInfo info(int target) const { return states_.at(std::size_t(target)).info; }
   // Whether any target counts as seen now (any status but NO_POSE).
   bool anyFound() const;
   // When a target was last seen; the start of the run when none was.
@@ -58,6 +63,7 @@ class TargetStatusTracker {
     int framesSeen = 0;
     double lastSeen = 0;
     std::array<cv::Point2f, 4> corners{};
+    float motion = 0;
     bool everSeen = false;
     bool guided = false;
   };
@@ -65,6 +71,9 @@ class TargetStatusTracker {
   void seenNow(State& state, const TargetSighting& sighting, const FrameQuality& quality,
                double seconds);
   void unseen(State& state, const FrameQuality& quality, double seconds, cv::Size frame) const;
+  TrackingStatusInfo limitOf(const State& state, const TargetSighting& sighting,
+                             const FrameQuality& quality) const;
+  void guide(double seconds);
 
   Options options_;
   std::vector<State> states_;

@@ -5,9 +5,11 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -93,6 +95,88 @@ TEST_F(RecognizerTest, FindsTheRightCoverWithItsCornersAndNothingOnNegatives) {
     }
   }
   EXPECT_EQ(positives, 6);
+}
+
+// The frame is searched at about 640x480 whatever its size: a cover in a small, a large or a
+// huge frame is found with its corners where they are in that frame.
+TEST_F(RecognizerTest, FindsCoversInFramesFromHalfToSixTimesTheUsualSize) {
+  tracking::ImageRecognizer recognizer(*database_);
+  for (const auto& label : readJson(kData + "/labels.json")) {
+    if (label["target"].is_null()) continue;
+    const std::string file = label["file"];
+    const cv::Mat grey = cv::imread(kData + "/" + file, cv::IMREAD_GRAYSCALE);
+    for (cv::Size size : {cv::Size(320, 240), cv::Size(2560, 1920), cv::Size(4000, 3000)}) {
+      const float f = float(size.width) / float(grey.cols);
+      // A small copy of a small cover has too little left to find.
+      if (f < 1 && label["scale"].get<double>() < 0.4) continue;
+      cv::Mat resized;
+      cv::resize(grey, resized, size, 0, 0, f < 1 ? cv::INTER_AREA : cv::INTER_CUBIC);
+      auto seen = recognizer.detect(resized);
+      ASSERT_EQ(seen.size(), 1u) << file << " at " << size;
+      EXPECT_EQ(seen[0].target, indexOf(label["target"])) << file << " at " << size;
+      for (int c = 0; c < 4; ++c) {
+        cv::Point2f truth(label["corners"][c][0].get<float>(), label["corners"][c][1].get<float>());
+        EXPECT_LT(cv::norm(seen[0].corners[std::size_t(c)] - truth * f), 4.0 * std::max(1.f, f))
+            << file << " at " << size << " corner " << c;
+      }
+    }
+  }
+}
+
+// Covers the whole-frame search misses: smeared by a shaking hand (found by the same single
+// search, at half size), and far away at an eighth of the frame's height (found by a still view
+// within the frames the far-cover search needs to look at every part of the frame once).
+TEST_F(RecognizerTest, FindsCoversSmearedByAShakeAndCoversFarAway) {
+  tracking::ImageRecognizer recognizer(*database_);
+  int blurred = 0, far = 0;
+  for (const auto& label : readJson(kData + "/hard.json")) {
+    const std::string file = label["file"];
+    const cv::Mat grey = cv::imread(kData + "/" + file, cv::IMREAD_GRAYSCALE);
+    ASSERT_FALSE(grey.empty()) << file;
+    const bool isFar = label["condition"].get<std::string>().rfind("height", 0) == 0;
+    (isFar ? far : blurred) += 1;
+    std::vector<tracking::TargetSighting> seen;
+    if (isFar) {
+      recognizer.reset();
+      for (int k = 0; k < 20 && seen.empty(); ++k)
+        seen = recognizer.process(grey);
+    } else {
+      seen = recognizer.detect(grey);
+    }
+    ASSERT_EQ(seen.size(), 1u) << file;
+    EXPECT_EQ(seen[0].target, indexOf(label["target"])) << file;
+    const double height = label["scale"].get<double>() * grey.rows;
+    for (int c = 0; c < 4; ++c) {
+      cv::Point2f truth(label["corners"][c][0].get<float>(), label["corners"][c][1].get<float>());
+      EXPECT_LT(cv::norm(seen[0].corners[std::size_t(c)] - truth), std::max(4.0, 0.05 * height))
+          << file << " corner " << c;
+    }
+  }
+  EXPECT_EQ(blurred, 4);
+  EXPECT_EQ(far, 4);
+}
+
+// The matcher's index and RANSAC draw random numbers from the thread's generator: whatever drew
+// from it before, two recognisers follow a video the same way.
+TEST_F(RecognizerTest, TwoRecognisersSeeTheSameVideoTheSameWay) {
+  std::vector<std::vector<cv::Point2f>> runs[2];
+  for (auto& run : runs) {
+    cv::theRNG().state = std::uint64_t(&run - runs) * 7919 + 1;
+    tracking::ImageRecognizer recognizer(*database_);
+    auto reader = video::openFrameReader(kData + "/videos/v0.mp4");
+    ASSERT_TRUE(reader) << reader.error().message;
+    for (cv::Mat picture = (*reader)->read(); !picture.empty(); picture = (*reader)->read()) {
+      cv::Mat grey;
+      cv::cvtColor(picture, grey, cv::COLOR_BGR2GRAY);
+      std::vector<cv::Point2f> corners;
+      for (const auto& s : recognizer.process(grey))
+        corners.insert(corners.end(), s.corners.begin(), s.corners.end());
+      run.push_back(corners);
+    }
+  }
+  ASSERT_EQ(runs[0].size(), runs[1].size());
+  for (std::size_t k = 0; k < runs[0].size(); ++k)
+    EXPECT_EQ(runs[0][k], runs[1][k]) << "frame " << k;
 }
 
 // The cover slides in, stays, and slides out: found within three frames of being fully in view,
@@ -206,6 +290,115 @@ TEST(TargetStatusTrackerTest, HoldsACoveredPageBrieflyAndGuidesAfterALongLoss) {
                   cv::Point2f(560, 380)};
   step(true, fine);
   EXPECT_EQ(step(false, fine)->status, TrackingStatus::NO_POSE);
+}
+
+// Steps a tracker through frames at 30 a second with the sightings given.
+class StatusSteps {
+ public:
+  explicit StatusSteps(int targets) : statuses(targets) {}
+  std::vector<tracking::TargetStatusTracker::Change> step(
+      const std::vector<tracking::TargetSighting>& seen,
+      tracking::FrameQuality quality = {120, 300, 0}) {
+    t += 1.0 / 30;
+    return statuses.update(t, seen, quality, cv::Size(640, 480));
+  }
+  static tracking::TargetSighting page(int target, float left) {
+    tracking::TargetSighting seen;
+    seen.target = target;
+    seen.points = 60;
+    seen.corners = {cv::Point2f(left, 100), cv::Point2f(left + 150, 100),
+                    cv::Point2f(left + 150, 300), cv::Point2f(left, 300)};
+    return seen;
+  }
+  tracking::TargetStatusTracker statuses;
+  double t = 0;
+};
+
+bool guided(const std::vector<tracking::TargetStatusTracker::Change>& changes, int target) {
+  return std::any_of(changes.begin(), changes.end(), [&](const auto& c) {
+    return c.target == target && c.info == TrackingStatusInfo::NO_DETECTION_RECOMMENDING_GUIDANCE;
+  });
+}
+
+// While one page is followed the person is not searching: the other, lost long ago, is guided
+// only once nothing is found, and then at once.
+TEST(TargetStatusTrackerTest, GuidesOnlyWhileNothingElseIsFound) {
+  StatusSteps s(2);
+  const auto first = StatusSteps::page(0, 40), second = StatusSteps::page(1, 400);
+  for (int i = 0; i < 10; ++i)
+    s.step({first, second});
+  for (int i = 0; i < 30; ++i)
+    s.step({second});
+  EXPECT_EQ(s.statuses.status(0), TrackingStatus::NO_POSE);
+  for (int i = 0; i < 5 * 30; ++i)
+    EXPECT_FALSE(guided(s.step({second}), 0)) << "frame " << i;
+  // The second leaves at the right edge: lost at once, and now nothing is found.
+  auto leaving = StatusSteps::page(1, 560);
+  s.step({leaving});
+  auto changes = s.step({});
+  EXPECT_EQ(s.statuses.status(1), TrackingStatus::NO_POSE);
+  EXPECT_TRUE(guided(changes, 0));
+  EXPECT_FALSE(guided(changes, 1));
+}
+
+// A page lost in the middle of the picture is held; why it was lost is told by how it moved
+// before, not by the blur of the frame that lost it: a hand over it leaves a smooth picture.
+TEST(TargetStatusTrackerTest, ACoveredPageIsRelocalizingAndAShakenOneExcessiveMotion) {
+  const tracking::FrameQuality smooth{120, 0.1, 0};
+  struct Case {
+    const char* name;
+    float motion;
+    TrackingStatusInfo info;
+  };
+  for (const Case& c : {Case{"covered", 1, TrackingStatusInfo::RELOCALIZING},
+                        Case{"shaken", 20, TrackingStatusInfo::EXCESSIVE_MOTION}}) {
+    StatusSteps s(1);
+    auto seen = StatusSteps::page(0, 200);
+    for (int i = 0; i < 6; ++i)
+      s.step({seen});
+    seen.motion = c.motion;
+    s.step({seen});
+    auto changes = s.step({}, smooth);
+    ASSERT_EQ(changes.size(), 1u) << c.name;
+    EXPECT_EQ(changes[0].status, TrackingStatus::EXTENDED_TRACKED) << c.name;
+    EXPECT_EQ(changes[0].info, c.info) << c.name;
+  }
+}
+
+// A value hovering at a limit changes the status once, not on every frame.
+TEST(TargetStatusTrackerTest, ALimitEndsOnlyClearlyPastTheValueThatStartedIt) {
+  struct Case {
+    const char* name;
+    TrackingStatusInfo info;
+    std::function<void(tracking::TargetSighting&, tracking::FrameQuality&, int)> set;
+  };
+  const std::vector<Case> cases{
+      {"light", TrackingStatusInfo::INSUFFICIENT_LIGHT,
+       [](auto&, auto& q, int k) { q.brightness = k % 2 ? 43 : 47; }},
+      {"motion", TrackingStatusInfo::EXCESSIVE_MOTION,
+       [](auto& s, auto&, int k) { s.motion = k % 2 ? 32 : 27; }},
+      {"points", TrackingStatusInfo::INSUFFICIENT_FEATURES,
+       [](auto& s, auto&, int k) { s.points = k % 2 ? 14 : 17; }},
+  };
+  for (const Case& c : cases) {
+    StatusSteps s(1);
+    auto seen = StatusSteps::page(0, 200);
+    for (int i = 0; i < 6; ++i)
+      s.step({seen});
+    int reports = 0;
+    for (int k = 1; k <= 20; ++k) {
+      tracking::FrameQuality quality{120, 300, 0};
+      c.set(seen, quality, k);
+      reports += int(s.step({seen}, quality).size());
+    }
+    EXPECT_EQ(reports, 1) << c.name;
+    EXPECT_EQ(s.statuses.status(0), TrackingStatus::LIMITED) << c.name;
+    EXPECT_EQ(s.statuses.info(0), c.info) << c.name;
+    // Clearly past the limit again, the page is tracked normally.
+    seen = StatusSteps::page(0, 200);
+    s.step({seen});
+    EXPECT_EQ(s.statuses.status(0), TrackingStatus::TRACKED) << c.name;
+  }
 }
 
 TEST(CameraIntrinsicsTest, APageHeadOnAtHalfAMetreIsStraightAhead) {
