@@ -117,6 +117,8 @@ class LeitorDocumento : public nlohmann::json_sax<Json> {
   bool start_array(std::size_t) override {
     if (pulando() || comecaAPular()) return ++pular_, true;
     if (estado_ == Estado::ValorRaiz && chave_ == "data") {
+      // The last list is the document's: entries already handed over cannot be taken back.
+      if (visita_ && listas_++ > 0) return falha("\"data\" is given more than once");
       documento_.data.emplace();
       estado_ = Estado::ItemLista;
       return true;
@@ -231,6 +233,7 @@ class LeitorDocumento : public nlohmann::json_sax<Json> {
   const ArquivoMedidas::Visita* visita_;
   engine::Result<void> falhaDaVisita_;
   std::size_t entregues_ = 0;
+  int listas_ = 0;
   Estado estado_ = Estado::Inicio;
   Campo campo_ = Campo::Nenhum;
   std::string chave_;

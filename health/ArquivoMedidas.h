@@ -37,7 +37,8 @@ class ArquivoMedidas {
   using Visita = std::function<engine::Result<void>(ActData& entrada)>;
   // Every entry of the file in order, handed over as it is read, so that the file is never
   // whole in memory. Fails as ler() does, perhaps after some entries were handed over, or as
-  // visita first fails. No file, no entries.
+  // visita first fails. No file, no entries. A document that gives its list more than once,
+  // which ler() reads as its last list, fails here.
   static engine::Result<void> percorre(const std::filesystem::path& arquivo, const Visita& visita);
   // The document of a text: UTF-8 JSON, an object; unknown keys are ignored.
   static engine::Result<GameData> interpreta(std::string_view texto);

@@ -156,20 +156,48 @@ std::optional<ExportacaoMedidas::Registro> registro(const TipoDeMedida& e, ActDa
   return ExportacaoMedidas::Registro{e.tipo, *quando, *valor, std::move(entrada.medida)};
 }
 
-// Every readable entry of the files of these kinds, in order, with its place among them; the
-// files are read as they go, one entry at a time.
+// A kind's file, and whether it is read whole: one that gives its list more than once, whose
+// last list is the one that counts. No file the app writes is such.
+struct Fonte {
+  const TipoDeMedida* tipo;
+  bool inteiro = false;
+};
+
+engine::Result<void> leFonte(const std::filesystem::path& pastaDados, const Fonte& fonte,
+                             const ArquivoMedidas::Visita& visita) {
+  const std::filesystem::path arquivo = pastaDados.string() + fonte.tipo->arquivo;
+  if (!fonte.inteiro) return ArquivoMedidas::percorre(arquivo, visita);
+  ENGINE_TRY_ASSIGN(GameData documento, ArquivoMedidas::ler(arquivo));
+  if (!documento.data) return {};
+  for (ActData& entrada : *documento.data)
+    ENGINE_TRY(visita(entrada));
+  return {};
+}
+
+// Reads a kind's file entry by entry, else whole; recomeca runs between the two, so that the
+// caller forgets what the first reading handed over. A file neither reads is unreadable.
+engine::Result<Fonte> leTipo(const std::filesystem::path& pastaDados, const TipoDeMedida* tipo,
+                             const ArquivoMedidas::Visita& visita,
+                             const std::function<void()>& recomeca) {
+  Fonte fonte{tipo};
+  if (leFonte(pastaDados, fonte, visita)) return fonte;
+  recomeca();
+  fonte.inteiro = true;
+  ENGINE_TRY(leFonte(pastaDados, fonte, visita));
+  return fonte;
+}
+
+// Every readable entry of these files, in order, with its place among them.
 using Visitante = std::function<engine::Result<void>(ExportacaoMedidas::Registro&, std::size_t)>;
 engine::Result<void> percorreRegistros(const std::filesystem::path& pastaDados,
-                                       const std::vector<const TipoDeMedida*>& tipos,
-                                       const Visitante& visita) {
+                                       const std::vector<Fonte>& fontes, const Visitante& visita) {
   std::size_t ordem = 0;
-  for (const TipoDeMedida* e : tipos) {
-    ENGINE_TRY(ArquivoMedidas::percorre(pastaDados.string() + e->arquivo,
-                                        [&](ActData& entrada) -> engine::Result<void> {
-                                          auto r = registro(*e, entrada);
-                                          if (!r) return {};
-                                          return visita(*r, ordem++);
-                                        }));
+  for (const Fonte& fonte : fontes) {
+    ENGINE_TRY(leFonte(pastaDados, fonte, [&](ActData& entrada) -> engine::Result<void> {
+      auto r = registro(*fonte.tipo, entrada);
+      if (!r) return {};
+      return visita(*r, ordem++);
+    }));
   }
   return {};
 }
@@ -186,7 +214,7 @@ engine::Result<void> entregaSeCheio(std::string& pedaco, const engine::DurableFi
 
 // What an export writes, read kind by kind and counted before anything is written.
 struct Contagem {
-  std::vector<const TipoDeMedida*> legiveis;
+  std::vector<Fonte> legiveis;
   int registros = 0;
   int ignorados = 0;
   std::vector<std::string> ilegiveis;
@@ -197,16 +225,18 @@ Contagem conta(const std::filesystem::path& pastaDados) {
   for (const TipoDeMedida* e : TipoDeMedida::emOrdem()) {
     int registros = 0;
     int ignorados = 0;
-    auto lido = ArquivoMedidas::percorre(pastaDados.string() + e->arquivo,
-                                         [&](ActData& entrada) -> engine::Result<void> {
-                                           ++(registro(*e, entrada) ? registros : ignorados);
-                                           return {};
-                                         });
+    auto lido = leTipo(
+        pastaDados, e,
+        [&](ActData& entrada) -> engine::Result<void> {
+          ++(registro(*e, entrada) ? registros : ignorados);
+          return {};
+        },
+        [&] { registros = ignorados = 0; });
     if (!lido) {
       contagem.ilegiveis.push_back(std::string(e->arquivo) + ": " + lido.error().message);
       continue;
     }
-    contagem.legiveis.push_back(e);
+    contagem.legiveis.push_back(*lido);
     contagem.registros += registros;
     contagem.ignorados += ignorados;
   }
@@ -242,18 +272,23 @@ ExportacaoMedidas::Leitura ExportacaoMedidas::le(const std::filesystem::path& pa
   for (const TipoDeMedida* e : TipoDeMedida::emOrdem()) {
     const std::size_t antes = leitura.registros.size();
     const int ignoradosAntes = leitura.ignorados;
-    auto lido = ArquivoMedidas::percorre(pastaDados.string() + e->arquivo,
-                                         [&](ActData& entrada) -> engine::Result<void> {
-                                           if (auto r = registro(*e, entrada))
-                                             leitura.registros.push_back(std::move(*r));
-                                           else
-                                             ++leitura.ignorados;
-                                           return {};
-                                         });
-    if (lido) continue;
     // A file that cannot be read is left out whole, whatever was read of it before the fault.
-    leitura.registros.resize(antes);
-    leitura.ignorados = ignoradosAntes;
+    auto esquece = [&] {
+      leitura.registros.resize(antes);
+      leitura.ignorados = ignoradosAntes;
+    };
+    auto lido = leTipo(
+        pastaDados, e,
+        [&](ActData& entrada) -> engine::Result<void> {
+          if (auto r = registro(*e, entrada))
+            leitura.registros.push_back(std::move(*r));
+          else
+            ++leitura.ignorados;
+          return {};
+        },
+        esquece);
+    if (lido) continue;
+    esquece();
     leitura.arquivosIlegiveis.push_back(std::string(e->arquivo) + ": " + lido.error().message);
   }
   return leitura;

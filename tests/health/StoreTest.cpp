@@ -236,6 +236,13 @@ TEST(StoreFormat, AFileReadEntryByEntryGivesWhatLerGives) {
     }
     EXPECT_EQ(handed, whole->data.value_or(std::vector<ActData>{})) << text;
   }
+  // ler() reads the last list; the entries of the first would already be handed over.
+  writeFile(file, R"({"data":[{"id":0,"medida":"1"}],"data":[{"id":1,"medida":"2"}]})");
+  ASSERT_TRUE(ArquivoMedidas::ler(file));
+  const auto twice =
+      ArquivoMedidas::percorre(file, [](ActData&) { return engine::Result<void>{}; });
+  ASSERT_FALSE(twice);
+  EXPECT_EQ(twice.error().message, file.string() + ": \"data\" is given more than once");
   std::filesystem::remove(file);
   int calls = 0;
   EXPECT_TRUE(ArquivoMedidas::percorre(file, [&calls](ActData&) {
