@@ -1,6 +1,6 @@
 // The console as a whole process: its start to the first frame (a script that quits at once)
-// against a program linked to the same libraries, and its peak memory in the book camera
-// against the main menu. Every figure is one process run to its end.
+// against a program linked to the same libraries and against a plain C one, and its peak memory in
+// the book camera against the main menu. Every figure is one process run to its end.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -80,11 +80,11 @@ struct Console {
 };
 
 // Wall time side by side (the counters of sideBySide), and the CPU time of the same runs.
-void BM_StartAgainstHelloWorld(benchmark::State& state) {
+void startAgainst(benchmark::State& state, const char* floor) {
   Console console;
   bool ok = true;
   double consoleCpu = 0;
-  double helloCpu = 0;
+  double floorCpu = 0;
   auto counted = [&](std::vector<std::string> args, double& cpu) {
     Ran ran = run(std::move(args));
     ok = ok && ran.ok;
@@ -92,15 +92,30 @@ void BM_StartAgainstHelloWorld(benchmark::State& state) {
   };
   bench::sideBySide(
       state, 1, [&] { counted(console.args("principal_2"), consoleCpu); },
-      [&] { counted({SAUDE_HELLO}, helloCpu); });
+      [&] { counted({floor}, floorCpu); });
   if (!ok) state.SkipWithError("a run failed");
   state.counters["project_cpu_ms"] =
       benchmark::Counter(consoleCpu * 1e3, benchmark::Counter::kAvgIterations);
   state.counters["floor_cpu_ms"] =
-      benchmark::Counter(helloCpu * 1e3, benchmark::Counter::kAvgIterations);
-  state.counters["cpu_ratio"] = helloCpu > 0 ? consoleCpu / helloCpu : 0;
+      benchmark::Counter(floorCpu * 1e3, benchmark::Counter::kAvgIterations);
+  state.counters["cpu_ratio"] = floorCpu > 0 ? consoleCpu / floorCpu : 0;
+}
+
+// The floor is linked to the console's libraries: what the app's own start adds to theirs.
+void BM_StartAgainstHelloWorld(benchmark::State& state) {
+  startAgainst(state, SAUDE_HELLO);
 }
 BENCHMARK(BM_StartAgainstHelloWorld)
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+// The floor is a plain C program: what the console's start costs in all, its libraries'
+// loading included.
+void BM_StartAgainstPlainHelloWorld(benchmark::State& state) {
+  startAgainst(state, SAUDE_PLAIN_HELLO);
+}
+BENCHMARK(BM_StartAgainstPlainHelloWorld)
     ->Iterations(30)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -27,11 +28,14 @@ std::string motivo(int erro) {
 }
 
 // Reads a document straight into its records, without a tree in between: the reading cost
-// stays close to that of the JSON parse alone. Keys it does not know are skipped whole.
+// stays close to that of the JSON parse alone. Keys it does not know are skipped whole. With a
+// visit, each entry goes to it when it ends and the document keeps none.
 class LeitorDocumento : public nlohmann::json_sax<Json> {
  public:
-  explicit LeitorDocumento(GameData& documento) : documento_(documento) {}
+  explicit LeitorDocumento(GameData& documento, const ArquivoMedidas::Visita* visita = nullptr)
+      : documento_(documento), visita_(visita) {}
   const std::string& erro() const { return erro_; }
+  const engine::Result<void>& falhaDaVisita() const { return falhaDaVisita_; }
 
   bool null() override { return escalar(Tipo::Nulo); }
   bool boolean(bool) override { return escalar(Tipo::Outro); }
@@ -103,12 +107,18 @@ class LeitorDocumento : public nlohmann::json_sax<Json> {
       --pular_;
       return depoisDeValorPulado();
     }
-    estado_ = estado_ == Estado::ChaveEntrada ? Estado::ItemLista : Estado::Fim;
-    return true;
+    if (estado_ != Estado::ChaveEntrada) {
+      estado_ = Estado::Fim;
+      return true;
+    }
+    estado_ = Estado::ItemLista;
+    return entregaEntrada();
   }
   bool start_array(std::size_t) override {
     if (pulando() || comecaAPular()) return ++pular_, true;
     if (estado_ == Estado::ValorRaiz && chave_ == "data") {
+      // The last list is the document's: entries already handed over cannot be taken back.
+      if (visita_ && listas_++ > 0) return falha("\"data\" is given more than once");
       documento_.data.emplace();
       estado_ = Estado::ItemLista;
       return true;
@@ -155,9 +165,16 @@ class LeitorDocumento : public nlohmann::json_sax<Json> {
       estado_ = estado_ == Estado::ValorEntrada ? Estado::ChaveEntrada : Estado::ChaveRaiz;
     return true;
   }
+  bool entregaEntrada() {
+    if (!visita_) return true;
+    falhaDaVisita_ = (*visita_)(documento_.data->back());
+    documento_.data->pop_back();
+    ++entregues_;
+    return falhaDaVisita_.ok();
+  }
   std::string entradaAtual() const {
-    return "entry " +
-           std::to_string(documento_.data->size() - (estado_ == Estado::ItemLista ? 0 : 1));
+    return "entry " + std::to_string(entregues_ + documento_.data->size() -
+                                     (estado_ == Estado::ItemLista ? 0 : 1));
   }
   std::string descreve(const char* problema) const {
     const char* nome = campo_ == Campo::Id         ? "id"
@@ -213,6 +230,10 @@ class LeitorDocumento : public nlohmann::json_sax<Json> {
   }
 
   GameData& documento_;
+  const ArquivoMedidas::Visita* visita_;
+  engine::Result<void> falhaDaVisita_;
+  std::size_t entregues_ = 0;
+  int listas_ = 0;
   Estado estado_ = Estado::Inicio;
   Campo campo_ = Campo::Nenhum;
   std::string chave_;
@@ -321,6 +342,23 @@ engine::Result<GameData> ArquivoMedidas::ler(const std::filesystem::path& arquiv
   auto documento = interpreta(*lido);
   if (!documento) return Error{arquivo.string() + ": " + documento.error().message};
   return documento;
+}
+
+engine::Result<void> ArquivoMedidas::percorre(const std::filesystem::path& arquivo,
+                                              const Visita& visita) {
+  if (!existe(arquivo)) return {};
+  std::ifstream entrada(arquivo, std::ios::binary);
+  if (!entrada) return Error{"cannot open " + arquivo.string()};
+  GameData documento;
+  LeitorDocumento leitor(documento, &visita);
+  const bool lido = Json::sax_parse(entrada, &leitor);
+  if (!leitor.falhaDaVisita()) return leitor.falhaDaVisita();
+  if (entrada.bad()) return Error{"cannot read " + arquivo.string()};
+  if (!lido) {
+    return Error{arquivo.string() + ": " +
+                 (leitor.erro().empty() ? "not a JSON document" : leitor.erro())};
+  }
+  return {};
 }
 
 engine::Result<GameData> ArquivoMedidas::interpreta(std::string_view texto) {

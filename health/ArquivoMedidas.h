@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,13 @@ class ArquivoMedidas {
   static engine::Result<std::string> lerArquivoProprio(const std::filesystem::path& arquivo);
   // The file's document; a fresh one (no entries, status 0) when there is no file.
   static engine::Result<GameData> ler(const std::filesystem::path& arquivo);
+  // Takes one entry as it is read; a failure ends the reading.
+  using Visita = std::function<engine::Result<void>(ActData& entrada)>;
+  // Every entry of the file in order, handed over as it is read, so that the file is never
+  // whole in memory. Fails as ler() does, perhaps after some entries were handed over, or as
+  // visita first fails. No file, no entries. A document that gives its list more than once,
+  // which ler() reads as its last list, fails here.
+  static engine::Result<void> percorre(const std::filesystem::path& arquivo, const Visita& visita);
   // The document of a text: UTF-8 JSON, an object; unknown keys are ignored.
   static engine::Result<GameData> interpreta(std::string_view texto);
   // The same, by the reader that takes every text, of any shape, and says what is wrong with

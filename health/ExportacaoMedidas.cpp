@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <system_error>
 
 #include "health/ArquivoMedidas.h"
@@ -103,54 +105,143 @@ std::string uuid(const ExportacaoMedidas::Registro& r, std::size_t ordem) {
   return texto.data();
 }
 
-// The clinical record part by part (DurableFile::Source), a few hundred observations a part,
-// exactly as the JSON library writes the whole Bundle with an indent of 2: each entry is written
-// alone and indented by the two levels it sits at.
-class PartesFhir {
+// The clinical record piece by piece, exactly as the JSON library writes the whole Bundle with
+// an indent of 2: each entry is written alone and indented by the two levels it sits at.
+class EscritaFhir {
  public:
-  PartesFhir(const std::vector<ExportacaoMedidas::Registro>& registros,
-             const ExportacaoMedidas::Fuso& fuso, const std::string& stamp)
-      : registros_(registros), fuso_(fuso), stamp_(stamp) {}
+  EscritaFhir(const ExportacaoMedidas::Fuso& fuso) : fuso_(fuso) {}
 
-  bool operator()(std::string& parte) {
-    if (acabou_) return false;
-    if (!comecou_) {
-      comecou_ = true;
-      parte = "{\n  \"resourceType\": \"Bundle\",\n  \"type\": \"collection\",\n  \"timestamp\": " +
-              Json(stamp_).dump() + ",\n  \"entry\": [";
-    }
-    for (std::size_t escritas = 0; proximo_ < registros_.size() && escritas < kPorParte;
-         ++proximo_) {
-      const ExportacaoMedidas::Registro& r = registros_[proximo_];
-      if (!TipoDeMedida::de(r.tipo)->exportacao.ucum) continue;
-      const Json entrada = {{"fullUrl", "urn:uuid:" + uuid(r, proximo_)},
-                            {"resource", observacao(r, fuso_)}};
-      parte += algumaEntrada_ ? ",\n    " : "\n    ";
-      algumaEntrada_ = true;
-      const std::string texto = entrada.dump(2);
-      for (char c : texto) {
-        parte += c;
-        if (c == '\n') parte += "    ";
-      }
-      ++escritas;
-    }
-    if (proximo_ == registros_.size()) {
-      parte += algumaEntrada_ ? "\n  ]\n}" : "]\n}";
-      acabou_ = true;
-    }
-    return true;
+  void inicio(const std::string& stamp, std::string& texto) const {
+    texto += "{\n  \"resourceType\": \"Bundle\",\n  \"type\": \"collection\",\n  \"timestamp\": " +
+             Json(stamp).dump() + ",\n  \"entry\": [";
   }
 
+  // ordem is the entry's place among every readable entry of the diary.
+  void entrada(const ExportacaoMedidas::Registro& r, std::size_t ordem, std::string& texto) {
+    if (!TipoDeMedida::de(r.tipo)->exportacao.ucum) return;
+    const Json entrada = {{"fullUrl", "urn:uuid:" + uuid(r, ordem)},
+                          {"resource", observacao(r, fuso_)}};
+    texto += algumaEntrada_ ? ",\n    " : "\n    ";
+    algumaEntrada_ = true;
+    for (char c : entrada.dump(2)) {
+      texto += c;
+      if (c == '\n') texto += "    ";
+    }
+  }
+
+  void fim(std::string& texto) const { texto += algumaEntrada_ ? "\n  ]\n}" : "]\n}"; }
+
  private:
-  static constexpr std::size_t kPorParte = 256;
-  const std::vector<ExportacaoMedidas::Registro>& registros_;
   const ExportacaoMedidas::Fuso& fuso_;
-  const std::string& stamp_;
-  std::size_t proximo_ = 0;
-  bool comecou_ = false;
   bool algumaEntrada_ = false;
-  bool acabou_ = false;
 };
+
+void linhaCsv(const ExportacaoMedidas::Registro& r, const ExportacaoMedidas::Fuso& fuso,
+              std::string& texto) {
+  const TipoDeMedida::Exportacao& e = TipoDeMedida::de(r.tipo)->exportacao;
+  texto += ExportacaoMedidas::campoCsv(ExportacaoMedidas::iso8601(r.quando, fuso)) + "," +
+           ExportacaoMedidas::campoCsv(e.nome) + "," + numero(r.valor.primeiro) + "," +
+           (r.valor.segundo ? numero(*r.valor.segundo) : "") + "," +
+           ExportacaoMedidas::campoCsv(e.unidade) + "," + ExportacaoMedidas::campoCsv(r.medida) +
+           "\r\n";
+}
+
+// RFC 4180 ends every record, the header too, with CRLF.
+constexpr const char* kCabecalhoCsv = "datahora,tipo,valor,valor2,unidade,registro\r\n";
+
+std::optional<ExportacaoMedidas::Registro> registro(const TipoDeMedida& e, ActData& entrada) {
+  auto valor = LeituraMedida::valor(e.tipo, entrada.medida);
+  auto quando = LeituraMedida::momento(entrada.datahora);
+  if (!valor || !quando) return std::nullopt;
+  return ExportacaoMedidas::Registro{e.tipo, *quando, *valor, std::move(entrada.medida)};
+}
+
+// A kind's file, and whether it is read whole: one that gives its list more than once, whose
+// last list is the one that counts. No file the app writes is such.
+struct Fonte {
+  const TipoDeMedida* tipo;
+  bool inteiro = false;
+};
+
+engine::Result<void> leFonte(const std::filesystem::path& pastaDados, const Fonte& fonte,
+                             const ArquivoMedidas::Visita& visita) {
+  const std::filesystem::path arquivo = pastaDados.string() + fonte.tipo->arquivo;
+  if (!fonte.inteiro) return ArquivoMedidas::percorre(arquivo, visita);
+  ENGINE_TRY_ASSIGN(GameData documento, ArquivoMedidas::ler(arquivo));
+  if (!documento.data) return {};
+  for (ActData& entrada : *documento.data)
+    ENGINE_TRY(visita(entrada));
+  return {};
+}
+
+// Reads a kind's file entry by entry, else whole; recomeca runs between the two, so that the
+// caller forgets what the first reading handed over. A file neither reads is unreadable.
+engine::Result<Fonte> leTipo(const std::filesystem::path& pastaDados, const TipoDeMedida* tipo,
+                             const ArquivoMedidas::Visita& visita,
+                             const std::function<void()>& recomeca) {
+  Fonte fonte{tipo};
+  if (leFonte(pastaDados, fonte, visita)) return fonte;
+  recomeca();
+  fonte.inteiro = true;
+  ENGINE_TRY(leFonte(pastaDados, fonte, visita));
+  return fonte;
+}
+
+// Every readable entry of these files, in order, with its place among them.
+using Visitante = std::function<engine::Result<void>(ExportacaoMedidas::Registro&, std::size_t)>;
+engine::Result<void> percorreRegistros(const std::filesystem::path& pastaDados,
+                                       const std::vector<Fonte>& fontes, const Visitante& visita) {
+  std::size_t ordem = 0;
+  for (const Fonte& fonte : fontes) {
+    ENGINE_TRY(leFonte(pastaDados, fonte, [&](ActData& entrada) -> engine::Result<void> {
+      auto r = registro(*fonte.tipo, entrada);
+      if (!r) return {};
+      return visita(*r, ordem++);
+    }));
+  }
+  return {};
+}
+
+// The pieces handed to the sink are about this large: a long diary's export never holds more.
+constexpr std::size_t kPedaco = 256 * 1024;
+
+engine::Result<void> entregaSeCheio(std::string& pedaco, const engine::DurableFile::Sink& sink) {
+  if (pedaco.size() < kPedaco) return {};
+  ENGINE_TRY(sink(pedaco));
+  pedaco.clear();
+  return {};
+}
+
+// What an export writes, read kind by kind and counted before anything is written.
+struct Contagem {
+  std::vector<Fonte> legiveis;
+  int registros = 0;
+  int ignorados = 0;
+  std::vector<std::string> ilegiveis;
+};
+
+Contagem conta(const std::filesystem::path& pastaDados) {
+  Contagem contagem;
+  for (const TipoDeMedida* e : TipoDeMedida::emOrdem()) {
+    int registros = 0;
+    int ignorados = 0;
+    auto lido = leTipo(
+        pastaDados, e,
+        [&](ActData& entrada) -> engine::Result<void> {
+          ++(registro(*e, entrada) ? registros : ignorados);
+          return {};
+        },
+        [&] { registros = ignorados = 0; });
+    if (!lido) {
+      contagem.ilegiveis.push_back(std::string(e->arquivo) + ": " + lido.error().message);
+      continue;
+    }
+    contagem.legiveis.push_back(*lido);
+    contagem.registros += registros;
+    contagem.ignorados += ignorados;
+  }
+  return contagem;
+}
 
 constexpr std::string_view kPrefixo = "medidas-";
 
@@ -179,22 +270,26 @@ void removeSobras(const std::filesystem::path& pasta) {
 ExportacaoMedidas::Leitura ExportacaoMedidas::le(const std::filesystem::path& pastaDados) {
   Leitura leitura;
   for (const TipoDeMedida* e : TipoDeMedida::emOrdem()) {
-    auto documento = ArquivoMedidas::ler(pastaDados.string() + e->arquivo);
-    if (!documento) {
-      leitura.arquivosIlegiveis.push_back(std::string(e->arquivo) + ": " +
-                                          documento.error().message);
-      continue;
-    }
-    if (!documento->data) continue;
-    for (const ActData& entrada : *documento->data) {
-      auto valor = LeituraMedida::valor(e->tipo, entrada.medida);
-      auto quando = LeituraMedida::momento(entrada.datahora);
-      if (!valor || !quando) {
-        ++leitura.ignorados;
-        continue;
-      }
-      leitura.registros.push_back({e->tipo, *quando, *valor, entrada.medida});
-    }
+    const std::size_t antes = leitura.registros.size();
+    const int ignoradosAntes = leitura.ignorados;
+    // A file that cannot be read is left out whole, whatever was read of it before the fault.
+    auto esquece = [&] {
+      leitura.registros.resize(antes);
+      leitura.ignorados = ignoradosAntes;
+    };
+    auto lido = leTipo(
+        pastaDados, e,
+        [&](ActData& entrada) -> engine::Result<void> {
+          if (auto r = registro(*e, entrada))
+            leitura.registros.push_back(std::move(*r));
+          else
+            ++leitura.ignorados;
+          return {};
+        },
+        esquece);
+    if (lido) continue;
+    esquece();
+    leitura.arquivosIlegiveis.push_back(std::string(e->arquivo) + ": " + lido.error().message);
   }
   return leitura;
 }
@@ -210,23 +305,20 @@ std::string ExportacaoMedidas::campoCsv(const std::string& texto) {
 }
 
 std::string ExportacaoMedidas::csv(const std::vector<Registro>& registros, const Fuso& fuso) {
-  // RFC 4180 ends every record, the header too, with CRLF.
-  std::string texto = "datahora,tipo,valor,valor2,unidade,registro\r\n";
-  for (const Registro& r : registros) {
-    const TipoDeMedida::Exportacao& e = TipoDeMedida::de(r.tipo)->exportacao;
-    texto += campoCsv(iso8601(r.quando, fuso)) + "," + campoCsv(e.nome) + "," +
-             numero(r.valor.primeiro) + "," + (r.valor.segundo ? numero(*r.valor.segundo) : "") +
-             "," + campoCsv(e.unidade) + "," + campoCsv(r.medida) + "\r\n";
-  }
+  std::string texto = kCabecalhoCsv;
+  for (const Registro& r : registros)
+    linhaCsv(r, fuso, texto);
   return texto;
 }
 
 std::string ExportacaoMedidas::fhir(const std::vector<Registro>& registros, const Fuso& fuso,
                                     const std::string& stamp) {
   std::string texto;
-  PartesFhir partes(registros, fuso, stamp);
-  for (std::string parte; partes(parte); parte.clear())
-    texto += parte;
+  EscritaFhir escrita(fuso);
+  escrita.inicio(stamp, texto);
+  for (std::size_t ordem = 0; ordem < registros.size(); ++ordem)
+    escrita.entrada(registros[ordem], ordem, texto);
+  escrita.fim(texto);
   return texto;
 }
 
@@ -246,19 +338,40 @@ engine::Result<ExportacaoMedidas::Feito> ExportacaoMedidas::exporta(engine::Engi
   ENGINE_TRY(PastaDeDados::criaPrivada(pasta));
   removeSobras(pasta);
 
-  Leitura leitura = le(engine.persistentDataPath());
-  for (const std::string& ilegivel : leitura.arquivosIlegiveis)
+  // Each file is read again for each pass, one entry at a time, so that a long diary is never
+  // whole in memory: the count (and which files can be read at all), the spreadsheet, the record.
+  const std::filesystem::path dados = engine.persistentDataPath();
+  const Contagem contagem = conta(dados);
+  for (const std::string& ilegivel : contagem.ilegiveis)
     engine.log().error("ExportacaoMedidas: skipped unreadable " + ilegivel);
   const Fuso fuso = fusoDoAparelho;
   const double agora = engine.clock().localNow();
   Feito feito{pasta / nomeDoArquivo(agora, ".csv"), pasta / nomeDoArquivo(agora, ".fhir.json"),
-              static_cast<int>(leitura.registros.size()), leitura.ignorados,
-              static_cast<int>(leitura.arquivosIlegiveis.size())};
-  ENGINE_TRY(ArquivoMedidas::grava(feito.csv, csv(leitura.registros, fuso)));
+              contagem.registros, contagem.ignorados, static_cast<int>(contagem.ilegiveis.size())};
+  ENGINE_TRY(engine::DurableFile::replace(
+      feito.csv, [&](const engine::DurableFile::Sink& sink) -> engine::Result<void> {
+        std::string pedaco = kCabecalhoCsv;
+        ENGINE_TRY(percorreRegistros(dados, contagem.legiveis, [&](Registro& r, std::size_t) {
+          linhaCsv(r, fuso, pedaco);
+          return entregaSeCheio(pedaco, sink);
+        }));
+        return sink(pedaco);
+      }));
   const std::string stamp = iso8601(LeituraMedida::deSegundosLocais(agora), fuso);
-  // Written as it is made: a long diary's record is far larger than its files.
-  if (auto gravado =
-          engine::DurableFile::replace(feito.fhir, PartesFhir(leitura.registros, fuso, stamp));
+  if (auto gravado = engine::DurableFile::replace(
+          feito.fhir,
+          [&](const engine::DurableFile::Sink& sink) -> engine::Result<void> {
+            std::string pedaco;
+            EscritaFhir escrita(fuso);
+            escrita.inicio(stamp, pedaco);
+            ENGINE_TRY(
+                percorreRegistros(dados, contagem.legiveis, [&](Registro& r, std::size_t ordem) {
+                  escrita.entrada(r, ordem, pedaco);
+                  return entregaSeCheio(pedaco, sink);
+                }));
+            escrita.fim(pedaco);
+            return sink(pedaco);
+          });
       !gravado) {
     // A spreadsheet without its clinical record would pass for a whole export; an earlier
     // export of the same minute has just lost its spreadsheet, so neither of the pair stays.

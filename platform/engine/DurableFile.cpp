@@ -65,15 +65,6 @@ void removeLeftovers(const std::filesystem::path& folder, const std::string& pre
   }
 }
 
-Result<void> writeParts(int fd, const DurableFile::Source& source) {
-  std::string part;
-  while (source(part)) {
-    ENGINE_TRY(writeAll(fd, part));
-    part.clear();
-  }
-  return {};
-}
-
 // Writes what fill writes into the temporary file's descriptor.
 Result<void> write(const std::filesystem::path& file,
                    const std::function<Result<void>(int fd)>& fill) {
@@ -117,8 +108,10 @@ Result<void> DurableFile::replace(const std::filesystem::path& file, std::string
   return {};
 }
 
-Result<void> DurableFile::replace(const std::filesystem::path& file, const Source& source) {
-  ENGINE_TRY(write(file, [&source](int fd) { return writeParts(fd, source); }));
+Result<void> DurableFile::replace(const std::filesystem::path& file, const Writer& writer) {
+  ENGINE_TRY(write(file, [&writer](int fd) {
+    return writer([fd](std::string_view piece) { return writeAll(fd, piece); });
+  }));
   if (const auto& hook = savedHook()) hook(file);
   return {};
 }

@@ -24,11 +24,13 @@ class DurableFile {
   // and the folder synced. Temporary files that a killed save left behind are removed first.
   // The file is readable and writable by its owner alone.
   static Result<void> replace(const std::filesystem::path& file, std::string_view bytes);
-  // Fills the part with the next bytes (the part comes empty); false when nothing is left.
-  using Source = std::function<bool(std::string& part)>;
-  // The same, with the content written part by part as the source gives it: a large file is
-  // never whole in memory.
-  static Result<void> replace(const std::filesystem::path& file, const Source& source);
+  // Takes the next piece of the content; fails when it cannot be written.
+  using Sink = std::function<Result<void>(std::string_view piece)>;
+  // Hands the whole content to the sink piece by piece; a failure ends the save.
+  using Writer = std::function<Result<void>(const Sink& sink)>;
+  // The same, with the content written piece by piece as the writer makes it: a large file is
+  // never whole in memory. Nothing is replaced when the writer fails.
+  static Result<void> replace(const std::filesystem::path& file, const Writer& writer);
   // The one hook, called on the saving thread after every save that succeeded and never after
   // one that failed; an empty hook removes it.
   static void afterEverySave(Hook hook);

@@ -65,23 +65,41 @@ TEST_F(DurableFileHook, NeverFiresForASaveThatFailed) {
   EXPECT_EQ(names, std::vector<std::string>{"datacafe.json"});
 }
 
-// A content given part by part is the parts one after the other, written and announced once;
-// a source with no part writes an empty file.
-TEST_F(DurableFileHook, ASourcesPartsAreTheFileInTheirOrder) {
+// A content given piece by piece is the pieces one after the other, written and announced once;
+// a writer with no piece writes an empty file.
+TEST_F(DurableFileHook, AWritersPiecesAreTheFileInTheirOrder) {
   const auto file = folder_.path() / "medidas.fhir.json";
-  int given = 0;
-  const DurableFile::Source parts = [&given](std::string& part) {
-    if (given == 3) return false;
-    EXPECT_TRUE(part.empty()) << "each part comes empty";
-    part = given == 1 ? std::string(100000, 'x') : "parte " + std::to_string(given);
-    ++given;
-    return true;
+  const DurableFile::Writer pieces = [](const DurableFile::Sink& sink) -> engine::Result<void> {
+    ENGINE_TRY(sink("parte 0"));
+    ENGINE_TRY(sink(std::string(100000, 'x')));
+    return sink("parte 2");
   };
-  ASSERT_TRUE(DurableFile::replace(file, parts));
+  ASSERT_TRUE(DurableFile::replace(file, pieces));
   EXPECT_EQ(contentOf(file), "parte 0" + std::string(100000, 'x') + "parte 2");
-  ASSERT_TRUE(DurableFile::replace(file, [](std::string&) { return false; }));
+  ASSERT_TRUE(DurableFile::replace(
+      file, DurableFile::Writer([](const DurableFile::Sink&) { return engine::Result<void>{}; })));
   EXPECT_EQ(contentOf(file), "");
   EXPECT_EQ(saved_, (std::vector<std::filesystem::path>{file, file}));
+}
+
+// A writer that fails after some pieces leaves the old content and no temporary file, and its
+// error is said with the file's name.
+TEST_F(DurableFileHook, AWriterThatFailsReplacesNothing) {
+  const auto file = folder_.path() / "medidas.csv";
+  ASSERT_TRUE(DurableFile::replace(file, "antes"));
+  auto written = DurableFile::replace(
+      file, DurableFile::Writer([](const DurableFile::Sink& sink) -> engine::Result<void> {
+        ENGINE_TRY(sink("metade"));
+        return engine::Error{"the diary changed"};
+      }));
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error().message, "cannot write " + file.string() + ": the diary changed");
+  EXPECT_EQ(contentOf(file), "antes");
+  EXPECT_EQ(saved_, std::vector<std::filesystem::path>{file});
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"medidas.csv"});
 }
 
 TEST_F(DurableFileHook, AnEmptyHookStopsTheCalls) {

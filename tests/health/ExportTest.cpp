@@ -250,6 +250,46 @@ TEST(Export, AnUnreadableFileIsSkippedAndSaid) {
   }));
 }
 
+// Files are read entry by entry as the export writes; one that breaks off after many good
+// entries is still left out whole, from both files and from the count.
+TEST(Export, AFileThatBreaksOffLateIsLeftOutWhole) {
+  ConsoleHarness run;
+  historico(run.dataDir());
+  std::string cortado = health_fixtures::documentOf(3000, "02/03/2026 07:00", "71,5");
+  cortado.resize(cortado.size() - 40);
+  writeFile(run.dataDir() / "datapeso.json", cortado);
+  ASSERT_EQ(run.script("press ManagerLinks.btConfig()\nframes 1\npress btExportar\n"), 0)
+      << run.err();
+  const std::string mensagem = health_fixtures::text(run, "Canvas/Exportacao/msgExportacao");
+  EXPECT_EQ(mensagem.rfind("4 medidas exportadas", 0), 0u) << mensagem;
+  EXPECT_NE(mensagem.find("1 arquivo não pôde ser lido."), std::string::npos) << mensagem;
+  const std::string csv = readFile(exportado(run, ".csv"));
+  EXPECT_EQ(csv.find("peso"), std::string::npos) << csv.substr(0, 400);
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 5) << "the header and four entries";
+  const auto bundle = Json::parse(readFile(exportado(run, ".fhir.json")));
+  EXPECT_EQ(bundle["entry"].size(), 3u) << "pressure, heart rate and glucose";
+}
+
+// A file that gives its list twice is read as the diary reads it, by its last list.
+TEST(Export, AFileThatGivesItsListTwiceExportsItsLastList) {
+  ConsoleHarness run;
+  historico(run.dataDir());
+  writeFile(run.dataDir() / "datapeso.json",
+            R"({"data":[{"id":0,"datahora":"01/03/2026 07:00","medida":"80"}],)"
+            R"("data":[{"id":0,"datahora":"02/03/2026 07:00","medida":"70"},)"
+            R"({"id":1,"datahora":"03/03/2026 07:00","medida":"71"}],"status":200})");
+  ASSERT_EQ(run.script("press ManagerLinks.btConfig()\nframes 1\npress btExportar\n"), 0)
+      << run.err();
+  const std::string mensagem = health_fixtures::text(run, "Canvas/Exportacao/msgExportacao");
+  EXPECT_EQ(mensagem.rfind("6 medidas exportadas", 0), 0u) << mensagem;
+  const std::string csv = readFile(exportado(run, ".csv"));
+  EXPECT_EQ(csv.find(",80,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("2026-03-02T07:00:00"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("2026-03-03T07:00:00"), std::string::npos) << csv;
+  const auto bundle = Json::parse(readFile(exportado(run, ".fhir.json")));
+  EXPECT_EQ(bundle["entry"].size(), 5u) << "every entry but the water";
+}
+
 TEST(Export, AFolderInTheWayIsReportedAndNothingIsClaimed) {
   ConsoleHarness run;
   historico(run.dataDir());

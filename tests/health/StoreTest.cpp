@@ -205,6 +205,68 @@ TEST(StoreFormat, TheFasterReaderGivesWhatTheFullReaderGives) {
   }
 }
 
+// Reading a file entry by entry hands over the entries ler() gives, in order, and fails with
+// its very error, entries numbered as ler() numbers them, however many were handed over.
+TEST(StoreFormat, AFileReadEntryByEntryGivesWhatLerGives) {
+  TempFolder folder("saude-percorre-");
+  const auto file = folder.path() / "databatimentos.json";
+  const std::vector<std::string> texts = {
+      R"({"data":[{"id":0,"datahora":"05/03/2026 14:07","medida":"72"},{"id":1,"medida":"73"}]})",
+      R"({"x":{"data":[{"id":9}]},"data":[{"id":0,"nota":{"a":[{}]},"medida":"1"},{"id":1}],"status":3})",
+      R"({"data":[],"status":0})",
+      R"({"data":null})",
+      R"({"data":[{"id":0,"medida":"1"},{"id":1,"medida":"2"},{"id":[2]}]})",
+      R"({"data":[{"id":0,"medida":"1"},{"id":1,"medida":"2"},7]})",
+      R"({"data":[{"id":0,"medida":"1"},{"id":1,"medida":"2"},{"id":2,"medida":"3")",
+      R"({"data":[{"id":0,"medida":"1"}]} x)",
+      "{not json",
+  };
+  for (const std::string& text : texts) {
+    writeFile(file, text);
+    const auto whole = ArquivoMedidas::ler(file);
+    std::vector<ActData> handed;
+    const auto read = ArquivoMedidas::percorre(file, [&handed](ActData& entrada) {
+      handed.push_back(entrada);
+      return engine::Result<void>{};
+    });
+    ASSERT_EQ(read.ok(), whole.ok()) << text;
+    if (!whole) {
+      EXPECT_EQ(read.error().message, whole.error().message) << text;
+      continue;
+    }
+    EXPECT_EQ(handed, whole->data.value_or(std::vector<ActData>{})) << text;
+  }
+  // ler() reads the last list; the entries of the first would already be handed over.
+  writeFile(file, R"({"data":[{"id":0,"medida":"1"}],"data":[{"id":1,"medida":"2"}]})");
+  ASSERT_TRUE(ArquivoMedidas::ler(file));
+  const auto twice =
+      ArquivoMedidas::percorre(file, [](ActData&) { return engine::Result<void>{}; });
+  ASSERT_FALSE(twice);
+  EXPECT_EQ(twice.error().message, file.string() + ": \"data\" is given more than once");
+  std::filesystem::remove(file);
+  int calls = 0;
+  EXPECT_TRUE(ArquivoMedidas::percorre(file, [&calls](ActData&) {
+    ++calls;
+    return engine::Result<void>{};
+  })) << "no file, no entries";
+  EXPECT_EQ(calls, 0);
+}
+
+// A visit that fails ends the reading at once, and its error is what the reading says.
+TEST(StoreFormat, AFailedVisitEndsTheReading) {
+  TempFolder folder("saude-percorre-");
+  const auto file = folder.path() / "datapeso.json";
+  writeFile(file, health_fixtures::documentOf(10, "05/03/2026 14:07", "72"));
+  int calls = 0;
+  const auto read = ArquivoMedidas::percorre(file, [&calls](ActData&) -> engine::Result<void> {
+    if (++calls == 3) return engine::Error{"the disk is full"};
+    return {};
+  });
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().message, "the disk is full");
+  EXPECT_EQ(calls, 3);
+}
+
 // Documents of entries of every kind of text: their bytes are those the JSON library writes.
 TEST(StoreFormat, WritesTheBytesTheJsonLibraryWrites) {
   const std::vector<std::string> texts = {"",
