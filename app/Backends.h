@@ -16,6 +16,7 @@
 #include "platform/engine/VideoDecoder.h"
 #include "platform/speech/Microphone.h"
 #include "platform/speech/SpeechClient.h"
+#include "platform/speech/TextToSpeech.h"
 #include "platform/tracking/TrackingSource.h"
 
 // The backends of one run, each held as the interface the app sees. They are made after the
@@ -30,6 +31,7 @@ struct Backends {
   std::unique_ptr<tracking::TrackingSource> tracking;
   std::unique_ptr<engine::AudioOutput> audio;
   std::unique_ptr<engine::VideoDecoder> video;
+  std::unique_ptr<speech::TextToSpeech> readAloud;
   // Where the data folder's saves are made to last, when the folder's own writes do not.
   std::unique_ptr<engine::DataFolderFlush> dataFolder;
   // With --camera: runs the camera and its recogniser in step with the engine's clock.
@@ -62,7 +64,7 @@ T* Backends::as() const {
     }
   };
   for (T* found : {cast(http), cast(android), cast(speech), cast(microphone), cast(camera),
-                   cast(tracking), cast(audio), cast(video), cast(dataFolder)}) {
+                   cast(tracking), cast(audio), cast(video), cast(readAloud), cast(dataFolder)}) {
     if (found) return found;
   }
   return nullptr;

@@ -9,11 +9,13 @@
 #include "platform/audio/SilentAudioOutput.h"
 #include "platform/engine/InlineWorker.h"
 #include "platform/speech/ScriptedMicrophone.h"
+#include "platform/speech/ScriptedTextToSpeech.h"
 #include "platform/video/OpenCvVideoDecoder.h"
 #include "platform/video/ProbeVideoDecoder.h"
 #include "platform/web/BrowserWebSocket.h"
 #include "platform/web/FetchHttpClient.h"
 #include "platform/web/IndexedDbFolder.h"
+#include "platform/web/WebTextToSpeech.h"
 
 namespace {
 
@@ -37,6 +39,12 @@ Backends chooseBackends(const AppOptions& options, engine::Engine& engine,
       options, engine, b, [] { return std::make_unique<engine::InlineWorker>(); }, false);
   if (options.audio == AppOptions::Audio::Device) notInThisBuild(engine, "--audio device");
   b.audio = std::make_unique<audio::SilentAudioOutput>();
+  // The page reads aloud itself, beside the silent output.
+  if (options.audio == AppOptions::Audio::Device) {
+    b.readAloud = std::make_unique<speech::WebTextToSpeech>(engine.log());
+  } else {
+    b.readAloud = std::make_unique<speech::ScriptedTextToSpeech>();
+  }
   b.video = std::make_unique<video::OpenCvVideoDecoder>(
       std::make_unique<video::ProbeVideoDecoder>(b.http.get()),
       video::OpenCvVideoDecoder::Mode::InStep, engine.log());

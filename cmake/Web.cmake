@@ -173,7 +173,11 @@ saude_library(saude_camera platform/camera saude_engine opencv)
 saude_library(saude_tracking platform/tracking saude_engine saude_camera opencv)
 saude_library(saude_speech platform/speech saude_engine)
 target_sources(saude_speech PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/PcmResampler.cpp
-                                    ${CMAKE_SOURCE_DIR}/platform/web/BrowserWebSocket.cpp)
+                                    ${CMAKE_SOURCE_DIR}/platform/web/BrowserWebSocket.cpp
+                                    ${CMAKE_SOURCE_DIR}/platform/web/WebTextToSpeech.cpp)
+# Every program that can read aloud carries the page's half of it.
+target_link_options(saude_speech INTERFACE
+                    "SHELL:--js-library ${CMAKE_SOURCE_DIR}/platform/web/WebTextToSpeech.js")
 # GLES 3.0 is WebGL2 here: emscripten's EGL and GL, linked by default.
 saude_library(saude_render platform/render saude_engine saude_camera PkgConfig::FREETYPE
               PkgConfig::HARFBUZZ)
@@ -184,7 +188,8 @@ target_sources(saude_video PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/WebMediaPlug
 saude_library(saude_audio platform/audio saude_engine saude_speech)
 saude_library(saude_characters characters saude_engine)
 saude_library(saude_health health saude_engine)
-saude_library(saude_core core saude_characters saude_health saude_android saude_tracking)
+saude_library(saude_core core saude_characters saude_health saude_android saude_tracking
+              saude_speech)
 saude_library(saude_online online saude_core saude_health saude_android saude_speech)
 saude_library(saude_ar ar saude_characters saude_core saude_health saude_online saude_tracking)
 saude_library(saude_scenes scenes saude_ar saude_characters saude_core saude_health saude_online
