@@ -43,7 +43,7 @@ pid_t startSynthesis(const std::filesystem::path& file, const std::string& sente
 }
 
 bool endOfSentence(char c) {
-  return c == '.' || c == '!' || c == '?' || c == '\n';
+  return c == '.' || c == '!' || c == '?';
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ std::vector<std::string> EspeakTextToSpeech::sentences(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     current += text[i];
     const bool follows = i + 1 == text.size() || text[i + 1] == ' ' || text[i + 1] == '\n';
-    if (endOfSentence(text[i]) && follows) flush();
+    if (text[i] == '\n' || (endOfSentence(text[i]) && follows)) flush();
   }
   flush();
   return out;
