@@ -149,6 +149,7 @@ foreach(source
         platform/android/XdgUrlOpener.cpp        # posix_spawn of xdg-open: WebUrlOpener
         platform/audio/SdlAudioOutput.cpp        # SDL2
         platform/audio/SdlMicrophone.cpp         # SDL2
+        platform/audio/EspeakTextToSpeech.cpp    # posix_spawn: WebTextToSpeech
         platform/speech/AsioWebSocket.cpp        # Boost.Asio, OpenSSL: BrowserWebSocket
         platform/speech/PcmResampler.cpp         # SDL2: platform/web/PcmResampler
         platform/render/WindowSurface.cpp        # SDL2 (the desktop's window)

@@ -1,6 +1,5 @@
 #include "core/Legendas.h"
 
-#include <charconv>
 #include <cstddef>
 
 namespace {
@@ -18,10 +17,27 @@ std::vector<std::string_view> campos(std::string_view linha, std::size_t quantos
   return saida;
 }
 
+// Seconds as the captions tool writes them, "12" or "3.45": not through the C library, whose
+// decimal mark follows the locale.
 bool numero(std::string_view texto, double& valor) {
-  auto fim = texto.data() + texto.size();
-  auto [resto, erro] = std::from_chars(texto.data(), fim, valor);
-  return erro == std::errc() && resto == fim && valor >= 0;
+  valor = 0;
+  double escala = 0;
+  bool algarismo = false;
+  for (char c : texto) {
+    if (c == '.' && escala == 0) {
+      escala = 1;
+      continue;
+    }
+    if (c < '0' || c > '9') return false;
+    algarismo = true;
+    if (escala == 0) {
+      valor = valor * 10 + (c - '0');
+    } else {
+      escala /= 10;
+      valor += (c - '0') * escala;
+    }
+  }
+  return algarismo;
 }
 
 }  // namespace
