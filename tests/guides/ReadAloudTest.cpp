@@ -84,4 +84,21 @@ TEST(ReadAloud, ACheckUpAnswerIsReadWithoutItsMarkup) {
   EXPECT_NE(read.find("não substituem a consulta"), std::string::npos) << read;
 }
 
+TEST(ReadAloud, AReadingIsReadWithItsCategoryAndWhatToDo) {
+  ConsoleHarness run;
+  ASSERT_EQ(run.script("press ManagerLinks.btBatimentos(0)\nframes 1\nslide _slider2 185\n"
+                       "slide _slider 115\nframes 1\npress btOuvirLeitura\nframes 1\n"),
+            0)
+      << run.err();
+  auto& reader = run.backend<speech::ScriptedTextToSpeech>();
+  ASSERT_EQ(reader.read().size(), 1u);
+  auto text = [&](const std::string& path) {
+    return run.engine().find(path)->getComponent<engine::Label>()->text();
+  };
+  const std::string alert = text("Canvas/alerta");
+  ASSERT_NE(alert.find("Pressão muito alta"), std::string::npos) << alert;
+  EXPECT_EQ(reader.read()[0],
+            text("Canvas/tx_valor") + "\n" + text("Canvas/classificacao") + "\n" + alert);
+}
+
 }  // namespace
