@@ -92,6 +92,23 @@ INSTANTIATE_TEST_SUITE_P(
                     "Quantas vezes por dia devemos escovar os dentes?"},
         CaptionCase{"Personagem/Pergunta1", 11.0, "Opção C: Nunca."}));
 
+// On the camera screen itself: a found cover's doctor waves, speaks and is captioned; once the
+// cover is lost the caption goes with the voice.
+TEST(Captions, TheCameraScreenCaptionsTheDoctorOfAFoundCover) {
+  ConsoleHarness run;
+  ASSERT_EQ(run.script("press btRealidadeAumentada\npress btAbrirCamera\n"
+                       "track Capalivro TRACKED\nwait 2.8\n"),
+            0)
+      << run.err();
+  auto* painel = run.engine().find("Canvas/painelLegenda");
+  ASSERT_TRUE(painel);
+  EXPECT_TRUE(painel->activeSelf());
+  EXPECT_EQ(painel->find("txLegenda")->getComponent<engine::Label>()->text(),
+            "Eu sou o Doutor Saúde.");
+  ASSERT_EQ(run.script("track Capalivro NO_POSE\nframes 2\n"), 0) << run.err();
+  EXPECT_FALSE(painel->activeSelf());
+}
+
 TEST(Captions, NothingIsShownOnceTheClipEnds) {
   Captioned scene;
   scene.playUntil("Falas/DrSaude", 1.0);
