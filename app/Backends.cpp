@@ -5,6 +5,7 @@
 #include "app/SpeechChoice.h"
 #include "core/AppSettings.h"
 #include "platform/android/DesktopAndroid.h"
+#include "platform/audio/EspeakTextToSpeech.h"
 #include "platform/audio/SdlAudioOutput.h"
 #include "platform/audio/SdlMicrophone.h"
 #include "platform/audio/SilentAudioOutput.h"
@@ -12,6 +13,7 @@
 #include "platform/engine/ThreadWorker.h"
 #include "platform/speech/AsioWebSocket.h"
 #include "platform/speech/ScriptedMicrophone.h"
+#include "platform/speech/ScriptedTextToSpeech.h"
 #include "platform/video/OpenCvVideoDecoder.h"
 #include "platform/video/ProbeVideoDecoder.h"
 
@@ -36,8 +38,10 @@ Backends chooseBackends(const AppOptions& options, engine::Engine& engine,
     audio::SdlAudioOutput::Options sound;
     if (options.realTime) sound.latency = std::chrono::milliseconds(150);
     b.audio = std::make_unique<audio::SdlAudioOutput>(engine, sound);
+    b.readAloud = std::make_unique<audio::EspeakTextToSpeech>(engine, *b.audio);
   } else {
     b.audio = std::make_unique<audio::SilentAudioOutput>();
+    b.readAloud = std::make_unique<speech::ScriptedTextToSpeech>();
   }
   b.video = std::make_unique<video::OpenCvVideoDecoder>(
       std::make_unique<video::ProbeVideoDecoder>(b.http.get()),

@@ -17,6 +17,7 @@
 #include "platform/engine/VideoDecoder.h"
 #include "platform/speech/Microphone.h"
 #include "platform/speech/SpeechClient.h"
+#include "platform/speech/TextToSpeech.h"
 #include "platform/tracking/TrackingSource.h"
 
 // The backends of one run, each held as the interface the app sees. They are made after the
@@ -31,6 +32,7 @@ struct Backends {
   std::unique_ptr<tracking::TrackingSource> tracking;
   std::unique_ptr<engine::AudioOutput> audio;
   std::unique_ptr<engine::VideoDecoder> video;
+  std::unique_ptr<speech::TextToSpeech> readAloud;
   // Where the data folder's saves are made to last, when the folder's own writes do not.
   std::unique_ptr<engine::DataFolderFlush> dataFolder;
   // Where files the app made are handed to the person, when the data folder is out of reach.
@@ -65,7 +67,8 @@ T* Backends::as() const {
     }
   };
   for (T* found : {cast(http), cast(android), cast(speech), cast(microphone), cast(camera),
-                   cast(tracking), cast(audio), cast(video), cast(dataFolder), cast(sharing)}) {
+                   cast(tracking), cast(audio), cast(video), cast(readAloud), cast(dataFolder),
+                   cast(sharing)}) {
     if (found) return found;
   }
   return nullptr;

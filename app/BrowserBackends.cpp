@@ -14,6 +14,7 @@
 #include "platform/audio/SilentAudioOutput.h"
 #include "platform/engine/InlineWorker.h"
 #include "platform/speech/ScriptedMicrophone.h"
+#include "platform/speech/ScriptedTextToSpeech.h"
 #include "platform/video/OpenCvVideoDecoder.h"
 #include "platform/video/OpenFrameReader.h"
 #include "platform/video/ProbeVideoDecoder.h"
@@ -26,6 +27,7 @@
 #include "platform/web/IndexedDbFolder.h"
 #include "platform/web/RecognitionPacer.h"
 #include "platform/web/WebAudioOutput.h"
+#include "platform/web/WebTextToSpeech.h"
 #include "platform/web/WorkerTracking.h"
 
 namespace {
@@ -101,6 +103,12 @@ Backends chooseBackends(const AppOptions& options, engine::Engine& engine,
     b.audio = std::make_unique<audio::WebAudioOutput>(engine);
   } else {
     b.audio = std::make_unique<audio::SilentAudioOutput>();
+  }
+  // The page reads aloud through the browser's own speech synthesis.
+  if (options.audio == AppOptions::Audio::Device) {
+    b.readAloud = std::make_unique<speech::WebTextToSpeech>(engine.log());
+  } else {
+    b.readAloud = std::make_unique<speech::ScriptedTextToSpeech>();
   }
   b.video = std::make_unique<video::OpenCvVideoDecoder>(
       std::make_unique<video::ProbeVideoDecoder>(b.http.get()),

@@ -15,6 +15,7 @@ void provideBackends(engine::Engine& engine, Backends& b) {
   engine.provide<camera::CameraSource>(*b.camera);
   engine.provide<engine::AudioOutput>(*b.audio);
   engine.provide<engine::VideoDecoder>(*b.video);
+  engine.provide<speech::TextToSpeech>(*b.readAloud);
   BackendControls::SpeechBusy speechBusy;
   if (auto* streaming = b.as<speech::StreamingSpeechService>()) {
     speechBusy = [streaming](auto quiet) { return streaming->busy(quiet); };

@@ -149,6 +149,7 @@ foreach(source
         platform/android/XdgUrlOpener.cpp        # posix_spawn of xdg-open: WebUrlOpener
         platform/audio/SdlAudioOutput.cpp        # SDL2
         platform/audio/SdlMicrophone.cpp         # SDL2
+        platform/audio/EspeakTextToSpeech.cpp    # posix_spawn: WebTextToSpeech
         platform/speech/AsioWebSocket.cpp        # Boost.Asio, OpenSSL: BrowserWebSocket
         platform/speech/PcmResampler.cpp         # SDL2: platform/web/PcmResampler
         platform/render/WindowSurface.cpp        # SDL2 (the desktop's window)
@@ -183,7 +184,11 @@ target_sources(saude_tracking PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/Recogniti
                                       ${CMAKE_SOURCE_DIR}/platform/web/WorkerTracking.cpp)
 saude_library(saude_speech platform/speech saude_engine)
 target_sources(saude_speech PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/PcmResampler.cpp
-                                    ${CMAKE_SOURCE_DIR}/platform/web/BrowserWebSocket.cpp)
+                                    ${CMAKE_SOURCE_DIR}/platform/web/BrowserWebSocket.cpp
+                                    ${CMAKE_SOURCE_DIR}/platform/web/WebTextToSpeech.cpp)
+# Every program that can read aloud carries the page's half of it.
+target_link_options(saude_speech INTERFACE
+                    "SHELL:--js-library ${CMAKE_SOURCE_DIR}/platform/web/WebTextToSpeech.js")
 # GLES 3.0 is WebGL2 here: emscripten's EGL and GL, linked by default.
 saude_library(saude_render platform/render saude_engine saude_camera PkgConfig::FREETYPE
               PkgConfig::HARFBUZZ)
@@ -199,7 +204,8 @@ target_link_options(saude_audio INTERFACE
 target_sources(saude_audio PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/BrowserMicrophone.cpp)
 saude_library(saude_characters characters saude_engine)
 saude_library(saude_health health saude_engine)
-saude_library(saude_core core saude_characters saude_health saude_android saude_tracking)
+saude_library(saude_core core saude_characters saude_health saude_android saude_tracking
+              saude_speech)
 saude_library(saude_online online saude_core saude_health saude_android saude_speech)
 saude_library(saude_ar ar saude_characters saude_core saude_health saude_online saude_tracking)
 saude_library(saude_scenes scenes saude_ar saude_characters saude_core saude_health saude_online

@@ -4,6 +4,7 @@
 #include "health/ManagerParans.h"
 #include "health/PainelParametros.h"
 #include "platform/engine/Engine.h"
+#include "scenes/BotaoOuvir.h"
 #include "scenes/PaineisMedidas.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
@@ -105,6 +106,8 @@ void buildBatimentos(engine::Engine& engine) {
   leitura.classificacao = &scene_kit::label(canvas, "classificacao", "", 12);
   leitura.alerta = &scene_kit::label(canvas, "alerta", "", 14);
   leitura.alerta->color = kCorDeAlerta;
+  scene_kit::botaoOuvir(canvas, "btOuvirLeitura",
+                        {diario.tx_valor, leitura.classificacao, leitura.alerta});
   sliders(canvas, diario);
   momentoDaMedida(canvas, leitura);
   scene_kit::primary(scene_kit::button(canvas, "btGravar", "Gravar",

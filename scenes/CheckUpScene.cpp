@@ -5,6 +5,7 @@
 #include "core/ManagerLinks.h"
 #include "health/ControleChecdkup.h"
 #include "health/RetornoPainel.h"
+#include "scenes/BotaoOuvir.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
 
@@ -120,6 +121,7 @@ void nivelConteudo(SceneObject& root, ControleChecdkup& guia) {
                    "Estas orientações são gerais e não substituem a consulta com um "
                    "profissional de saúde.",
                    12);
+  scene_kit::botaoOuvir(conteudo, "btOuvirConteudo", {}, &conteudo);
   guia.NavConteudoResp = &conteudo;
   guia.ConteudoResp = &texto;
 }

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "core/AjustesAcessibilidade.h"
 #include "core/Configuracao.h"
 #include "platform/engine/Engine.h"
 #include "scenes/PaineisMedidas.h"
@@ -16,6 +17,11 @@ void buildConfig(engine::Engine& engine) {
   scene_kit::button(canvas, "btApagaDadosApp", "Apagar todos os dados",
                     "Configuracao.btApagaDadosApp()", [&config] { config.btApagaDadosApp(); });
   painelExportacao(canvas);
+  auto& ajustes = canvas.addComponent<AjustesAcessibilidade>();
+  auto& legendas =
+      scene_kit::button(canvas, "btLegendas", std::string(AjustesAcessibilidade::kLegendasLigadas),
+                        "AjustesAcessibilidade.btLegendas()", [&ajustes] { ajustes.btLegendas(); });
+  ajustes.txLegendas = &scene_kit::caption(legendas, "txLegendas");
   scene_kit::button(canvas, "btQuendal", "Site do desenvolvedor", "Configuracao.btQuendal()",
                     [&config] { config.btQuendal(); });
   scene_kit::button(canvas, "btTermos", "Termos de uso", "Configuracao.btTermos()",

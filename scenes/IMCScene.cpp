@@ -1,6 +1,7 @@
 #include "core/ManagerLinks.h"
 #include "health/CalculoIMC.h"
 #include "platform/engine/Engine.h"
+#include "scenes/BotaoOuvir.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
 
@@ -47,6 +48,7 @@ void buildIMC(engine::Engine& engine) {
   scene_kit::primary(scene_kit::button(canvas, "btCalcular", "Calcular", "CalculoIMC.CalculaIMC()",
                                        [&calculo] { calculo.CalculaIMC(); }));
   calculo.resultado = &scene_kit::label(canvas, "resultado", "", 18);
+  scene_kit::botaoOuvir(canvas, "btOuvirResultado", {calculo.resultado});
 
   auto& medidor = scene_kit::rawImage(canvas, "Medidor", "IMC/Medidor");
   scene_kit::fixedSize(medidor.object(), kLarguraMedidor);

@@ -3,6 +3,7 @@
 #include "ar/CarregaIndice.h"
 #include "core/ManagerLinks.h"
 #include "platform/engine/LayoutElement.h"
+#include "scenes/BotaoOuvir.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
 
@@ -39,6 +40,7 @@ void sumario(engine::SceneObject& conteudo, const std::string& recurso) {
   auto& lista = scene_kit::panel(nav, "ObjParent");
   scene_kit::label(lista, "Cabecalho", "Capítulos e seções", 16);
   indice.ObjParent = &lista;
+  scene_kit::botaoOuvir(conteudo, "btOuvirIndice", {&semResultados}, &lista);
 }
 
 // One index list object: hidden until the hub's btlista opens it; its entries are built

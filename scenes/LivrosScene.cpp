@@ -17,6 +17,7 @@
 #include "characters/ManagerQuiz.h"
 #include "core/AppSettings.h"
 #include "core/FullScreenVideo.h"
+#include "core/LegendaFala.h"
 #include "core/ManagerLinks.h"
 #include "core/TapHandler.h"
 #include "platform/engine/Animator.h"
@@ -309,6 +310,13 @@ SceneObject& rodape(SceneObject& canvas) {
   return objeto;
 }
 
+// The words of whoever speaks, along the top where the camera's picture is least covered.
+void legendaDaFala(SceneObject& canvas) {
+  auto& legenda = canvas.addComponent<LegendaFala>();
+  legenda.painelLegenda = &scene_kit::card(canvas, "painelLegenda", false);
+  legenda.txLegenda = &scene_kit::label(*legenda.painelLegenda, "txLegenda", "", 18);
+}
+
 ManagerLinks& interfaceDaCamera(engine::Engine& engine, SceneObject*& canvasOut) {
   auto& canvas = scene_kit::cameraCanvas(engine, "Canvas");
   canvasOut = &canvas;
@@ -355,6 +363,7 @@ void buildLivros(engine::Engine& engine) {
   modelosHpv(engine, lista, raiz, *canvas->find("Rodape"));
   portifolio(engine, lista, raiz);
   videoEmTelaCheia(*canvas, personagem(engine, lista));
+  legendaDaFala(*canvas);
   // The long caption gets half the bar.
   scene_kit::bottomBar({canvas->find("btVoltar"), canvas->find("btAjuda"),
                         canvas->find("videoTelaCheia/btVideoTelaCheia")},

@@ -5,6 +5,7 @@
 #include "core/ManagerLinks.h"
 #include "health/RetornoPainel.h"
 #include "health/Vacinas.h"
+#include "scenes/BotaoOuvir.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
 
@@ -56,6 +57,7 @@ SceneObject& calendario(engine::Engine& engine, SceneObject& root, const Calenda
                    "Leve a caderneta de vacinação à unidade de saúde e confirme as doses com "
                    "a equipe: o calendário muda com o tempo.",
                    12);
+  scene_kit::botaoOuvir(painel, "btOuvirCalendario", {}, &painel);
   return painel;
 }
 

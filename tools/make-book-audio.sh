@@ -3,6 +3,7 @@
 # character) from the texts in tools/book-content/ and writes them under assets/ by resource path,
 # with each quiz question's text beside its recording.
 # Needs espeak-ng, sox, lame and python3. Usage: tools/make-book-audio.sh [assets-dir]
+# With --list, prints each clip's "resource-path<TAB>text" line and writes nothing.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,10 +12,6 @@ assets="${1:-$root/assets}"
 voice=pt-br
 words_per_minute=155
 
-"$root/scripts/setup" --generators
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 # Prints one "resource-path<TAB>text" line per clip, after checking the content files.
 list_clips() {
@@ -109,6 +106,16 @@ check_length() {
   fi
 }
 
+if [[ ${1:-} == --list ]]; then
+  list_clips
+  exit 0
+fi
+
+"$root/scripts/setup" --generators
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
 clips="$work/clips.tsv"
 list_clips >"$clips"
 
@@ -125,5 +132,8 @@ done <"$clips"
 mkdir -p "$assets/Sons"
 # A 25 ms tick for the 3D buttons: a short tone burst with a fast decay.
 sox -D -n -r 48000 -c 1 -b 16 "$assets/Sons/Click.wav" synth 0.025 sine 1800 fade q 0.002 0.025 0.02 gain -6
+
+# Captions beside the clips, timed from the clips just written.
+python3 "$root/tools/make-captions.py" "$assets"
 
 echo "wrote $(wc -l <"$clips") speech clips and Sons/Click under $assets"

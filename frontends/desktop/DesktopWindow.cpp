@@ -152,6 +152,13 @@ bool DesktopWindow::handle(const SDL_Event& event) {
         case SDLK_KP_ENTER:
           input.queue(Event(Kind::Enter));
           break;
+        case SDLK_TAB:
+          input.queue(Event((event.key.keysym.mod & KMOD_SHIFT) != 0 ? Kind::FocusPrevious
+                                                                     : Kind::FocusNext));
+          break;
+        case SDLK_SPACE:
+          input.queue(Event(Kind::Space));
+          break;
         default:
           break;
       }

@@ -29,6 +29,9 @@ void Input::beginFrame() {
       case EventKind::Enter:
       case EventKind::StepDown:
       case EventKind::StepUp:
+      case EventKind::FocusNext:
+      case EventKind::FocusPrevious:
+      case EventKind::Space:
         keys_.push_back(std::move(event));
         continue;
       default:

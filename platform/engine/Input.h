@@ -27,7 +27,11 @@ class Input {
     Backspace,
     Enter,
     StepDown,
-    StepUp
+    StepUp,
+    // Tab and Shift+Tab: the keyboard focus to the next or previous control; Space presses it.
+    FocusNext,
+    FocusPrevious,
+    Space
   };
   struct Event {
     Event(EventKind kind, Vector2 position = {}) : kind(kind), position(position) {}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Button.h"
 #include "platform/engine/Dropdown.h"
@@ -96,7 +97,58 @@ void WidgetInput::step() {
     if (ScrollView* scroll = scrollViewAt(point))
       scroll->scrollBy(-input.wheel() * scroll->wheelStep);
   }
+  if (input.pointerDown()) keyboardFocus_ = nullptr;
+  if (keyboardKeys()) return;
   type();
+}
+
+SceneObject* WidgetInput::keyboardFocus() const {
+  return alive(keyboardFocus_) && engine_.selected() == keyboardFocus_ ? keyboardFocus_ : nullptr;
+}
+
+// Tab, Shift+Tab, and Enter or Space on a focused button or drop-down; true when the keys were
+// all of that kind, so that none is typed.
+bool WidgetInput::keyboardKeys() {
+  bool handled = false;
+  for (const auto& key : engine_.input().keys()) {
+    using Kind = Input::EventKind;
+    if (key.kind == Kind::FocusNext || key.kind == Kind::FocusPrevious) {
+      moveFocus(key.kind == Kind::FocusNext);
+      handled = true;
+      continue;
+    }
+    SceneObject* focused = engine_.selected();
+    const bool pressable =
+        alive(focused) && (focused->getComponent<Button>() || focused->getComponent<Dropdown>());
+    if ((key.kind == Kind::Enter || key.kind == Kind::Space) && pressable) {
+      // Last: the click may load another scene or destroy this button.
+      release(*focused);
+      return true;
+    }
+  }
+  return handled;
+}
+
+void WidgetInput::moveFocus(bool forward) {
+  std::vector<SceneObject*> controls;
+  for (const Widget& widget : engine_.layout().drawOrder()) {
+    // Behind a popup nothing is reached: only what is drawn after it counts.
+    if (isOverlay(*widget.object)) controls.clear();
+    const Rect shown = visibleRect(widget);
+    if (widget.interactive() && shown.width > 0 && shown.height > 0)
+      controls.push_back(widget.object);
+  }
+  if (controls.empty()) return;
+  auto at = std::find(controls.begin(), controls.end(), engine_.selected());
+  std::size_t index = 0;
+  if (at == controls.end()) {
+    index = forward ? 0 : controls.size() - 1;
+  } else {
+    const auto here = static_cast<std::size_t>(at - controls.begin());
+    index = forward ? (here + 1) % controls.size() : (here + controls.size() - 1) % controls.size();
+  }
+  keyboardFocus_ = controls[index];
+  engine_.setSelected(keyboardFocus_);
 }
 
 void WidgetInput::down(Vector2 point) {

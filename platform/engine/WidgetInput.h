@@ -35,6 +35,9 @@ class WidgetInput {
   SceneObject* widgetAt(Vector2 point) const;
   // The button under a held pointer, drawn pressed.
   SceneObject* pressed() const;
+  // The control that Tab or Shift+Tab moved the selection to, drawn with a focus ring until the
+  // pointer is used; null otherwise.
+  SceneObject* keyboardFocus() const;
 
  private:
   struct Hit {
@@ -51,6 +54,10 @@ class WidgetInput {
   void release(SceneObject& widget);
   void slideTo(SceneObject& slider, Vector2 point);
   void type();
+  // Moves the selection to the next (or previous) control that a press can reach, in reading
+  // order, round the end.
+  void moveFocus(bool forward);
+  bool keyboardKeys();
 
   Engine& engine_;
   bool tookPress_ = false;
@@ -58,6 +65,7 @@ class WidgetInput {
   SceneObject* slider_ = nullptr;
   SceneObject* scroller_ = nullptr;
   SceneObject* choosing_ = nullptr;
+  SceneObject* keyboardFocus_ = nullptr;
   std::optional<int> option_;
   bool dragging_ = false;
   Vector2 start_;

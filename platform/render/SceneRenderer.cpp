@@ -556,6 +556,14 @@ void SceneRenderer::drawWidget(const engine::Widget& widget) {
     stats_.missingGlyphs += ChartPainter::paint(*painter_, *chart, r, scale);
     drew = true;
   }
+  if (engine_.widgetInput().keyboardFocus() == &object) {
+    // Where Tab put the focus: a ring along the control's edge.
+    const float w = 3 * std::max(1.0f, scale * 1.5f);
+    batch.fill({r.x, r.y, r.width, w}, theme.focus);
+    batch.fill({r.x, r.y + r.height - w, r.width, w}, theme.focus);
+    batch.fill({r.x, r.y, w, r.height}, theme.focus);
+    batch.fill({r.x + r.width - w, r.y, w, r.height}, theme.focus);
+  }
   if (widget.label) {
     drawLabel(widget);
     drew = true;

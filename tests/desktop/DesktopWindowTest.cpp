@@ -132,6 +132,50 @@ TEST_F(KeyboardTest, DeadKeysAndShiftComposeTheAccentedLetters) {
   EXPECT_EQ(field->text(), "Ação é você");
 }
 
+// Tab and Shift+Tab walk the controls that a press can reach in reading order (the disabled
+// button is passed over), round the end; Return or Space presses the focused button; the arrows
+// step the focused slider.
+TEST_F(KeyboardTest, TabMovesAVisibleFocusThatTheKeysPress) {
+  auto focus = [&] {
+    engine::SceneObject* held = gallery.engine.widgetInput().keyboardFocus();
+    return held ? held->name() : std::string("(none)");
+  };
+  ASSERT_EQ(focus(), "(none)");
+  ASSERT_TRUE(keyboard->type({"Tab"}));
+  turns(4);
+  EXPECT_EQ(focus(), "normal");
+  ASSERT_TRUE(keyboard->type({"Tab"}));
+  turns(4);
+  EXPECT_EQ(focus(), "peso");
+  auto* slider = gallery.engine.find("Canvas/peso")->getComponent<engine::Slider>();
+  slider->setKeyStep(0.5f);
+  const float before = slider->value();
+  ASSERT_TRUE(keyboard->type({"Right", "Right", "Left"}));
+  turns(4);
+  EXPECT_FLOAT_EQ(slider->value(), before + 0.5f);
+  ASSERT_TRUE(keyboard->typeShifted("Tab"));
+  turns(4);
+  EXPECT_EQ(focus(), "normal");
+  int clicks = 0;
+  gallery.engine.find("Canvas/normal")
+      ->getComponent<engine::Button>()
+      ->addBinding("count", [&clicks] { ++clicks; });
+  ASSERT_TRUE(keyboard->type({"Return"}));
+  turns(4);
+  EXPECT_EQ(clicks, 1);
+  ASSERT_TRUE(keyboard->type({"space"}));
+  turns(4);
+  EXPECT_EQ(clicks, 2);
+  // Backwards from the first control goes round to the last.
+  ASSERT_TRUE(keyboard->typeShifted("Tab"));
+  turns(4);
+  EXPECT_NE(focus(), "normal");
+  EXPECT_NE(focus(), "(none)");
+  // A click puts the pointer back in charge: the ring goes.
+  click(rectOf("vazio").centre());
+  EXPECT_EQ(focus(), "(none)");
+}
+
 TEST_F(DesktopWindowTest, DraggingTheSliderMovesItsValue) {
   auto* slider = gallery.engine.find("Canvas/peso")->getComponent<engine::Slider>();
   const float before = slider->value();

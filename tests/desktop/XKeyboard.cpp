@@ -83,3 +83,15 @@ bool XKeyboard::type(std::initializer_list<const char*> keys) {
   XSync(display_, False);
   return true;
 }
+
+bool XKeyboard::typeShifted(const char* key) {
+  const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
+  const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(key));
+  if (code == 0 || shift == 0) return false;
+  XTestFakeKeyEvent(display_, shift, True, 0);
+  XTestFakeKeyEvent(display_, code, True, 0);
+  XTestFakeKeyEvent(display_, code, False, 0);
+  XTestFakeKeyEvent(display_, shift, False, 0);
+  XSync(display_, False);
+  return true;
+}

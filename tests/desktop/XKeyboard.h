@@ -29,6 +29,8 @@ class XKeyboard {
   // Presses and releases each key by its X name ("a", "dead_acute", "space"); a name in
   // capitals is typed with Shift held. False when a key is not on the keyboard.
   bool type(std::initializer_list<const char*> keys);
+  // Presses and releases one key by its X name with Shift held ("Tab" gives Shift+Tab).
+  bool typeShifted(const char* key);
 
  private:
   explicit XKeyboard(struct _XDisplay* display) : display_(display) {}

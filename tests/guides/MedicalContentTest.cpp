@@ -94,9 +94,14 @@ TEST(MedicalContent, EveryQuizNodeHasItsClipAndNoClipOutlivesItsNode) {
       nos.insert(caminho);
     std::set<std::string> clips;
     for (const auto& arquivo :
-         std::filesystem::directory_iterator(ConsoleHarness::assets() / "Quiz" / pasta))
+         std::filesystem::directory_iterator(ConsoleHarness::assets() / "Quiz" / pasta)) {
+      // The folder's captions are beside its clips, not one of them.
+      if (arquivo.path().filename() == "Legendas.txt") continue;
       clips.insert(arquivo.path().stem().string());
+    }
     EXPECT_EQ(clips, nos) << pasta;
+    EXPECT_TRUE(std::filesystem::exists(ConsoleHarness::assets() / "Quiz" / pasta / "Legendas.txt"))
+        << pasta;
   }
 }
 
