@@ -66,9 +66,9 @@ T* Backends::as() const {
       return nullptr;
     }
   };
-  for (T* found : {cast(http), cast(android), cast(speech), cast(microphone), cast(camera),
-                   cast(tracking), cast(audio), cast(video), cast(readAloud), cast(dataFolder),
-                   cast(sharing)}) {
+  for (T* found :
+       {cast(http), cast(android), cast(speech), cast(microphone), cast(camera), cast(tracking),
+        cast(audio), cast(video), cast(readAloud), cast(dataFolder), cast(sharing)}) {
     if (found) return found;
   }
   return nullptr;
