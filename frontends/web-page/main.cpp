@@ -223,7 +223,7 @@ EMSCRIPTEN_KEEPALIVE int saude_page_start(const char* origin) {
   }
   page = std::make_unique<WebPage>(*app, std::move(*canvas), std::move(*renderer));
   books = std::make_unique<LatePackage>(
-      app->engine(), std::string(kAssets) + "/Falas",
+      app->engine(), std::string(kAssets) + "/Falas/DrSaude.mp3",
       std::vector<std::string>{"livros", "indiceLivro", "indiceLivroDigital"});
   listen();
   fitCanvas();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 
 #include "tests/support/TempFolder.h"
@@ -11,7 +12,7 @@ namespace {
 // An engine with a book scene and the menu, each counting how often it was built.
 struct Page {
   TempFolder folder{"late-package-"};
-  std::filesystem::path arrived = folder / "Falas";
+  std::filesystem::path arrived = folder / "Falas" / "DrSaude.mp3";
   engine::Engine engine;
   std::map<std::string, int> built;
   LatePackage books{engine, arrived, {"livros"}};
@@ -29,7 +30,9 @@ struct Page {
     engine.loadScene(scene);
     turn();
   }
-  void arrive() { std::filesystem::create_directories(arrived); }
+  // The package's loader makes its folders first, its files when the data is in.
+  void folders() { std::filesystem::create_directories(arrived.parent_path()); }
+  void arrive() { std::ofstream(arrived) << "mp3"; }
 };
 
 struct Case {
@@ -61,6 +64,8 @@ TEST(LatePackage, opensAgainOnlyTheBookSceneBuiltWithoutIt) {
     Page page;
     for (const auto& scene : c.before)
       page.open(scene);
+    page.folders();
+    page.turn();
     page.arrive();
     for (int i = 0; i < 3; ++i)
       page.turn();
