@@ -252,7 +252,8 @@ set(SAUDE_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
 set(saude_page_menu_assets settings.json fonts Menu Banners AguaCafe IMC Medidas Vacinas
                            Relaxamento Respostas Sons checkup Modelos Personagem)
 set(saude_page_book_assets Alvos Doencas Falas Quiz Seguranca Indices)
-add_library(saude_web_page STATIC ${saude_page}/WebPage.cpp ${saude_page}/PageSettings.cpp)
+add_library(saude_web_page STATIC ${saude_page}/WebPage.cpp ${saude_page}/PageSettings.cpp
+                                  ${saude_page}/LatePackage.cpp)
 target_include_directories(saude_web_page PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(saude_web_page PUBLIC saude_console)
 add_executable(saude-web ${saude_page}/main.cpp)

@@ -10,8 +10,10 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/App.h"
+#include "frontends/web-page/LatePackage.h"
 #include "frontends/web-page/PageSettings.h"
 #include "frontends/web-page/WebPage.h"
 
@@ -24,6 +26,8 @@ constexpr const char* kPageSettings = "/page-settings.json";
 
 std::unique_ptr<App> app;
 std::unique_ptr<WebPage> page;
+// The book scenes' package (books.data) comes after the menu is drawn.
+std::unique_ptr<LatePackage> books;
 std::string output;
 std::string error;
 double lastTime = 0;
@@ -71,6 +75,7 @@ void tick() {
   fitCanvas();
   const std::uint64_t before = page->framesPresented();
   page->turn(delta);
+  books->poll();
   if (before == 0 && page->framesPresented() == 1) {
     EM_ASM({
       if (Module['saudeFirstFrame']) Module['saudeFirstFrame']();
@@ -217,6 +222,9 @@ EMSCRIPTEN_KEEPALIVE int saude_page_start(const char* origin) {
     return 2;
   }
   page = std::make_unique<WebPage>(*app, std::move(*canvas), std::move(*renderer));
+  books = std::make_unique<LatePackage>(
+      app->engine(), std::string(kAssets) + "/Falas/DrSaude.mp3",
+      std::vector<std::string>{"livros", "indiceLivro", "indiceLivroDigital"});
   listen();
   fitCanvas();
   lastTime = emscripten_get_now();
