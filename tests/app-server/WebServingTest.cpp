@@ -239,8 +239,17 @@ TEST(AppServerPage, SendsThePrecompressedFileOnlyWhenTheRequestAcceptsGzip) {
     std::string acceptEncoding;
     bool gzipped;
   } cases[] = {
-      {"gzip", true}, {"gzip, deflate, br", true}, {"br;q=1.0, GZIP;q=0.5", true}, {"", false},
-      {"br", false},  {"gzip;q=0", false},         {"x-gzip-ish", false},
+      {"gzip", true},
+      {"gzip, deflate, br", true},
+      {"br;q=1.0, GZIP;q=0.5", true},
+      {"", false},
+      {"br", false},
+      {"gzip;q=0", false},
+      {"x-gzip-ish", false},
+      // Weights out of range or not numbers answer, as any other weight does.
+      {"gzip;q=1e999", true},
+      {"gzip;q=abc", false},
+      {"gzip;q=", false},
   };
   for (const auto& c : cases) {
     httplib::Headers headers;

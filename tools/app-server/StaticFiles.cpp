@@ -1,6 +1,7 @@
 #include "StaticFiles.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -51,7 +52,8 @@ bool acceptsGzip(const std::string& header) {
     const std::string coding = item.substr(0, item.find(';'));
     if (coding != "gzip") continue;
     const std::size_t q = item.find(";q=");
-    return q == std::string::npos || std::stod("0" + item.substr(q + 3)) > 0;
+    // strtod, not stod: a weight out of range is no reason to throw in a request.
+    return q == std::string::npos || std::strtod(item.c_str() + q + 3, nullptr) > 0;
   }
   return false;
 }
