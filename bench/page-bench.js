@@ -167,12 +167,16 @@ async function memory(browser) {
     }
     return { wasm, measured: (await performance.measureUserAgentSpecificMemory()).bytes };
   });
+  // The recogniser's worker has a wasm memory of its own, which the page's figures leave out.
+  const workers = await Promise.all(browser.page.workers().map((worker) =>
+    worker.evaluate(() => (typeof HEAP8 !== "undefined" ? HEAP8.byteLength : 0)).catch(() => 0)));
   const client = await browser.browser.target().createCDPSession();
   const { processInfo } = await client.send("SystemInfo.getProcessInfo");
   const resident = (type) => processInfo.filter((p) => p.type === type).map((p) => residentBytes(p.id));
   return { rendererBytes: Math.max(0, ...resident("renderer")),
            gpuBytes: resident("GPU").reduce((sum, bytes) => sum + bytes, 0),
-           wasmBytes: page.wasm, measuredBytes: page.measured };
+           wasmBytes: page.wasm, workerWasmBytes: workers.reduce((sum, bytes) => sum + bytes, 0),
+           measuredBytes: page.measured };
 }
 
 function residentBytes(pid) {
@@ -192,6 +196,8 @@ async function main() {
   try {
     const canvas = (await browser.open(url), await browser.canvasGeometry());
     const menu = await menuFrames(browser);
+    // The menu's figure beside the book camera's tells what the camera and the recogniser add.
+    const atMenu = await memory(browser);
     // What the book camera could not give stays out of the figures, with why.
     const book = await bookCamera(browser, video).catch((error) => {
       console.error("page-bench.js: the book camera: " + error.message.split("\n")[0]);
@@ -210,6 +216,7 @@ async function main() {
       bookFrames: book.frameMs.length,
       framesToFind: book.framesToFind,
       memory: used,
+      memoryAtMenu: atMenu,
     }));
   } finally {
     await browser.close();

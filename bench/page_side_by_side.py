@@ -51,8 +51,11 @@ def main():
     measured = memory["measuredBytes"]
     row("the tab's resident memory, book camera", f"{resident:.0f} MB", "", "", "<= 300 MB",
         resident <= 300)
+    row("the tab's resident memory, main menu",
+        f"{page['memoryAtMenu']['rendererBytes'] / MB:.0f} MB", "", "", "", True)
     wasm = memory["wasmBytes"]
-    print(f"(the page program's wasm memory {wasm / MB:.0f} MB" if wasm else "(",
+    print(f"(the page program's wasm memory {wasm / MB:.0f} MB;" if wasm else "(",
+          f"the recogniser worker's {memory['workerWasmBytes'] / MB:.0f} MB;",
           f"measureUserAgentSpecificMemory {measured / MB:.0f} MB;" if measured else "",
           f"GPU process {memory['gpuBytes'] / MB:.0f} MB; {page['loads']} first visits, "
           f"{page['menuFrames']} menu and {page['bookFrames']} book frames)")

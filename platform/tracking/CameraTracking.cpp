@@ -33,7 +33,9 @@ CameraTracking::CameraTracking(engine::Engine& engine, camera::CameraSource& cam
       recognizer_(database_),
       statuses_(int(database_.targets().size())),
       worker_(std::move(worker)),
-      poster_(engine.poster()) {}
+      poster_(engine.poster()) {
+  database_.forgetImages();
+}
 
 engine::Result<std::unique_ptr<CameraTracking>> CameraTracking::create(
     engine::Engine& engine, camera::CameraSource& camera, Options options,

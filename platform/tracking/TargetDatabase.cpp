@@ -34,4 +34,9 @@ engine::Result<TargetDatabase> TargetDatabase::load(const engine::Resources& res
   return database;
 }
 
+void TargetDatabase::forgetImages() {
+  for (auto& target : targets_)
+    target.image.release();
+}
+
 }  // namespace tracking

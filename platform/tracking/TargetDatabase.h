@@ -30,6 +30,9 @@ class TargetDatabase {
                                              std::string_view listPath = kDefaultPath);
 
   void add(Target target) { targets_.push_back(std::move(target)); }
+  // Keeps the names and widths: a recogniser built from the pictures holds smaller copies of its
+  // own, and the printed ones are most of the database's memory.
+  void forgetImages();
   const std::vector<Target>& targets() const { return targets_; }
 
  private:

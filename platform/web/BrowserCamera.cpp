@@ -127,6 +127,11 @@ EM_JS(void, saude_camera_close, (int id), {
     camera.video.srcObject = null;
     camera.video.remove();
   }
+  // The canvas's pixels (a frame's worth) go now, not at the next collection.
+  if (camera.canvas) {
+    camera.canvas.width = 0;
+    camera.canvas.height = 0;
+  }
 });
 // clang-format on
 
@@ -155,6 +160,8 @@ void BrowserCamera::close() {
   if (camera_ != 0) saude_camera_close(camera_);
   camera_ = 0;
   frame_ = nullptr;
+  // A frame's RGBA stays out of the page's memory while the camera is off.
+  std::vector<std::uint8_t>().swap(rgba_);
 }
 
 void BrowserCamera::poll() {

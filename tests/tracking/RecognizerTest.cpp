@@ -97,6 +97,30 @@ TEST_F(RecognizerTest, FindsTheRightCoverWithItsCornersAndNothingOnNegatives) {
   EXPECT_EQ(positives, 6);
 }
 
+TEST_F(RecognizerTest, ARecogniserStillFindsTheCoverOnceItsDatabaseForgotThePictures) {
+  tracking::TargetDatabase database = *database_;
+  tracking::ImageRecognizer recognizer(database);
+  database.forgetImages();
+  for (const auto& target : database.targets()) {
+    EXPECT_TRUE(target.image.empty()) << target.name;
+    EXPECT_GT(target.widthMetres, 0.05) << target.name;
+  }
+  ASSERT_EQ(database.targets().size(), database_->targets().size());
+  EXPECT_FALSE(database_->targets()[0].image.empty());
+  int positives = 0;
+  for (const auto& label : readJson(kData + "/labels.json")) {
+    if (label["target"].is_null()) continue;
+    const std::string file = label["file"];
+    cv::Mat grey = cv::imread(kData + "/" + file, cv::IMREAD_GRAYSCALE);
+    ASSERT_FALSE(grey.empty()) << file;
+    auto seen = recognizer.detect(grey);
+    ASSERT_EQ(seen.size(), 1u) << file;
+    EXPECT_EQ(seen[0].target, indexOf(label["target"])) << file;
+    ++positives;
+  }
+  EXPECT_EQ(positives, 6);
+}
+
 // The frame is searched at about 640x480 whatever its size: a cover in a small, a large or a
 // huge frame is found with its corners where they are in that frame.
 TEST_F(RecognizerTest, FindsCoversInFramesFromHalfToSixTimesTheUsualSize) {
