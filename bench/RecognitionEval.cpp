@@ -89,7 +89,7 @@ struct Condition {
 struct Totals {
   std::map<std::string, Condition> conditions;
   std::vector<std::string> order;
-  int negatives = 0, falsePositives = 0, negativesFar = 0;
+  int negatives = 0, falsePositives = 0, negativesFar = 0, negativesBlurred = 0;
   int sharpCalledBlurred = 0, sharpFrames = 0;
   std::vector<double> cornerErrors, detectMs, scores, agreements;
 };
@@ -159,6 +159,7 @@ void frames(const std::string& dir, tracking::ImageRecognizer& recognizer,
       if (!seen.empty()) ++totals.falsePositives;
       totals.negativesFar +=
           recognizer.bestCandidateMatches() >= 5 && recognizer.bestCandidateArea() < 0.03;
+      totals.negativesBlurred += tracking::FrameQuality::measure(grey).blurred();
       for (const auto& s : seen)
         std::printf("false positive in %s: %s score %.3f agreement %.2f points %d\n",
                     label["file"].get<std::string>().c_str(), names[std::size_t(s.target)].c_str(),
@@ -426,6 +427,7 @@ int main(int argc, char** argv) {
   std::printf("false positives: %d of %d negatives; reach 0 of at least 1000\n", t.falsePositives,
               t.negatives);
   std::printf("negatives whose search saw a far page: %d of %d\n", t.negativesFar, t.negatives);
+  std::printf("negatives called blurred: %d of %d\n", t.negativesBlurred, t.negatives);
   std::printf("corner error (mixed): median %.2f px, p95 %.2f px\n",
               percentile(t.cornerErrors, 0.5), percentile(t.cornerErrors, 0.95));
   std::printf("scores of right finds: p1 %.3f p5 %.3f median %.3f\n", percentile(t.scores, 0.01),

@@ -3,6 +3,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tracking {
 
@@ -22,7 +23,21 @@ FrameQuality FrameQuality::measure(const cv::Mat& grey) {
   // Relative to the picture's own contrast, so that a dim picture is not taken for a blurred one.
   quality.sharpness = deviation[0] / std::max(greyDeviation[0], 1.0);
   quality.glare = double(cv::countNonZero(half >= 250)) / double(half.total());
+  quality.streak = streakOf(half);
   return quality;
+}
+
+// The smaller eigenvalue of the picture's summed gradient tensor over the larger.
+double FrameQuality::streakOf(const cv::Mat& grey) {
+  cv::Mat dx, dy;
+  cv::Sobel(grey, dx, CV_32F, 1, 0);
+  cv::Sobel(grey, dy, CV_32F, 0, 1);
+  const double xx = dx.dot(dx), yy = dy.dot(dy), xy = dx.dot(dy);
+  const double mean = (xx + yy) / 2;
+  const double spread = std::sqrt((xx - yy) * (xx - yy) / 4 + xy * xy);
+  // A flat picture has no direction at all.
+  if (mean + spread <= 0) return 1;
+  return (mean - spread) / (mean + spread);
 }
 
 }  // namespace tracking
