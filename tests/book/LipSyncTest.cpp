@@ -73,9 +73,10 @@ class LipSyncDelay : public ::testing::TestWithParam<DelayCase> {};
 // is heard, which an output's delay puts later than the engine clock.
 TEST_P(LipSyncDelay, FollowsWhatIsHeard) {
   const auto [delay, frames, shape] = GetParam();
-  Avatar avatar;
+  // Before the avatar, so that it outlives the engine, which stops its sounds as it ends.
   DelayedOutput output;
   output.delay = delay;
+  Avatar avatar;
   avatar.engine.provide<engine::AudioOutput>(output);
   const auto tone = book_test::sineClip(LipSync::kBandLow * 48000.0 / 512, 0.1f, 0.1);
   ASSERT_TRUE(tone);
