@@ -378,6 +378,12 @@ add_subdirectory(tests/core)
 add_subdirectory(tests/online)
 add_subdirectory(tests/web-console)
 add_subdirectory(tests/web)
+# Every test that drives Chromium takes puppeteer-core from tests/browser's modules (one lock
+# file; scripts/setup installs it), handed to node through NODE_PATH.
+set(SAUDE_PUPPETEER_MODULES ${CMAKE_SOURCE_DIR}/tests/browser/node_modules)
+if(NOT EXISTS ${SAUDE_PUPPETEER_MODULES}/puppeteer-core)
+  message(FATAL_ERROR "No ${SAUDE_PUPPETEER_MODULES}/puppeteer-core: scripts/setup installs it")
+endif()
 add_subdirectory(tests/browser)
 add_subdirectory(tests/web-offline)
 add_subdirectory(tests/web-page)

@@ -8,7 +8,7 @@
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
-const puppeteer = require(path.join(__dirname, 'node_modules', 'puppeteer-core'));
+const puppeteer = require('puppeteer-core');
 const {readY4mLuma, readWav, resample, bestCorrelation} = require('./media-signals.js');
 
 const [probeDir, fakeDir, pageDir, which] = process.argv.slice(2);
