@@ -42,15 +42,9 @@ std::shared_ptr<engine::AudioClip> SdlMicrophone::start(const std::string& devic
                         ": " + SDL_GetError());
     return nullptr;
   }
-  clip_ = std::make_shared<engine::AudioClip>();
-  clip_->name = "Microphone";
-  clip_->sampleRate = frequency;
-  clip_->channels = 1;
-  clip_->samples.assign(static_cast<std::size_t>(lengthSeconds) * frequency, 0.0f);
-  loop_ = loop;
-  written_ = 0;
+  auto clip = recording_.start(loop, lengthSeconds, frequency);
   SDL_PauseAudioDevice(device_, 0);
-  return clip_;
+  return clip;
 }
 
 void SdlMicrophone::end(const std::string&) {
@@ -67,13 +61,11 @@ bool SdlMicrophone::isRecording(const std::string&) const {
 }
 
 std::size_t SdlMicrophone::position(const std::string&) const {
-  if (!clip_ || clip_->samples.empty()) return 0;
-  return loop_ ? written_ % clip_->samples.size() : written_;
+  return recording_.position();
 }
 
 void SdlMicrophone::pump() {
-  if (device_ == 0 || !clip_) return;
-  const std::size_t length = clip_->samples.size();
+  if (device_ == 0 || !recording_.clip()) return;
   for (;;) {
     std::uint32_t queued = SDL_GetQueuedAudioSize(device_);
     if (queued == 0) return;
@@ -81,12 +73,8 @@ void SdlMicrophone::pump() {
     std::uint32_t got = SDL_DequeueAudio(device_, buffer_.data(), queued);
     std::size_t frames = got / sizeof(float);
     if (frames == 0) return;
-    for (std::size_t i = 0; i < frames; ++i) {
-      // Without looping the clip fills once and the rest is not kept.
-      if (!loop_ && written_ >= length) return;
-      clip_->samples[written_ % length] = buffer_[i];
-      ++written_;
-    }
+    for (std::size_t i = 0; i < frames; ++i)
+      if (!recording_.write(buffer_[i])) return;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/engine/AudioClip.h"
 #include "platform/engine/FramePoller.h"
 #include "platform/speech/Microphone.h"
+#include "platform/speech/RecordingClip.h"
 
 namespace engine {
 class Engine;
@@ -46,9 +47,7 @@ class SdlMicrophone : public speech::Microphone {
   engine::Engine& engine_;
   bool audio_ = false;
   std::uint32_t device_ = 0;
-  bool loop_ = false;
-  std::shared_ptr<engine::AudioClip> clip_;
-  std::size_t written_ = 0;
+  speech::RecordingClip recording_;
   std::vector<float> buffer_;
   engine::FramePollerToken poller_;
 };

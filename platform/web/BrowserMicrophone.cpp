@@ -151,16 +151,10 @@ std::shared_ptr<engine::AudioClip> BrowserMicrophone::start(const std::string&, 
                                                             int lengthSeconds, int frequency) {
   close();
   if (lengthSeconds <= 0 || frequency <= 0) return nullptr;
-  clip_ = std::make_shared<engine::AudioClip>();
-  clip_->name = "Microphone";
-  clip_->sampleRate = frequency;
-  clip_->channels = 1;
-  clip_->samples.assign(static_cast<std::size_t>(lengthSeconds) * frequency, 0.0f);
-  loop_ = loop;
-  written_ = 0;
+  auto clip = recording_.start(loop, lengthSeconds, frequency);
   resampler_.reset();
   microphone_ = saude_microphone_open();
-  return clip_;
+  return clip;
 }
 
 void BrowserMicrophone::end(const std::string&) {
@@ -177,12 +171,11 @@ bool BrowserMicrophone::isRecording(const std::string&) const {
 }
 
 std::size_t BrowserMicrophone::position(const std::string&) const {
-  if (!clip_ || clip_->samples.empty()) return 0;
-  return loop_ ? written_ % clip_->samples.size() : written_;
+  return recording_.position();
 }
 
 void BrowserMicrophone::pump() {
-  if (microphone_ == 0 || !clip_) return;
+  if (microphone_ == 0 || !recording_.clip()) return;
   int rate = 0;
   const int waiting = saude_microphone_waiting(microphone_, &rate);
   if (waiting == kFailed) {
@@ -195,20 +188,16 @@ void BrowserMicrophone::pump() {
   if (waiting <= 0) return;
   buffer_.resize(static_cast<std::size_t>(waiting));
   saude_microphone_take(microphone_, buffer_.data());
-  if (!resampler_) resampler_ = std::make_unique<PcmResampler>(rate, clip_->sampleRate);
+  if (!resampler_) resampler_ = std::make_unique<PcmResampler>(rate, recording_.clip()->sampleRate);
   write(resampler_->convert(buffer_.data(), buffer_.size()));
 }
 
 void BrowserMicrophone::write(const std::string& pcm) {
-  const std::size_t length = clip_->samples.size();
   for (std::size_t i = 0; i + 1 < pcm.size(); i += 2) {
-    // Without looping the clip fills once and the rest is not kept.
-    if (!loop_ && written_ >= length) return;
     const auto low = static_cast<std::uint8_t>(pcm[i]);
     const auto high = static_cast<std::uint8_t>(pcm[i + 1]);
     const auto value = static_cast<std::int16_t>(std::uint16_t(low | (high << 8)));
-    clip_->samples[written_ % length] = float(value) / 32767.0f;
-    ++written_;
+    if (!recording_.write(float(value) / 32767.0f)) return;
   }
 }
 

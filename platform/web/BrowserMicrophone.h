@@ -8,6 +8,7 @@
 #include "platform/engine/FramePoller.h"
 #include "platform/speech/Microphone.h"
 #include "platform/speech/PcmResampler.h"
+#include "platform/speech/RecordingClip.h"
 
 namespace engine {
 class Engine;
@@ -51,9 +52,7 @@ class BrowserMicrophone : public Microphone {
   engine::Engine& engine_;
   // The browser's handle of this recording; 0 while none.
   int microphone_ = 0;
-  bool loop_ = false;
-  std::shared_ptr<engine::AudioClip> clip_;
-  std::size_t written_ = 0;
+  RecordingClip recording_;
   std::unique_ptr<PcmResampler> resampler_;
   std::vector<float> buffer_;
   engine::FramePollerToken poller_;
