@@ -86,23 +86,6 @@ class WebServed {
   std::unique_ptr<httplib::Client> client;
 };
 
-std::string base64Url(const std::string& bytes) {
-  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-  std::string out;
-  unsigned bits = 0;
-  int count = 0;
-  for (const unsigned char c : bytes) {
-    bits = (bits << 8) | c;
-    count += 8;
-    while (count >= 6) {
-      count -= 6;
-      out.push_back(kDigits[(bits >> count) & 63]);
-    }
-  }
-  if (count > 0) out.push_back(kDigits[(bits << (6 - count)) & 63]);
-  return out;
-}
-
 // A client that speaks bytes to the server, through TLS when given a context: the opening
 // request of a WebSocket and its frames.
 class Probe {

@@ -141,23 +141,6 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedStart{"NoRate", R"({"type":"start","encoding":"pcm16le"})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-std::string base64UrlOf(const std::string& bytes) {
-  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-  std::string out;
-  unsigned bits = 0;
-  int count = 0;
-  for (const unsigned char c : bytes) {
-    bits = (bits << 8) | c;
-    count += 8;
-    while (count >= 6) {
-      count -= 6;
-      out.push_back(kDigits[(bits >> count) & 63]);
-    }
-  }
-  if (count > 0) out.push_back(kDigits[(bits << (6 - count)) & 63]);
-  return out;
-}
-
 // The head of the server's answer to an opening request with these extra header lines, each of
 // its lines ending in CRLF.
 std::string answerTo(int port, const std::string& headers) {
@@ -221,7 +204,7 @@ TEST(SpeechServerKey, TakesEachTokenOnceBeforeItsExpiryInPlaceOfTheKey) {
   Served withoutTokens;
   SpeechTokens minter(kSecret);
   const auto subprotocol = [](const std::string& credential) {
-    return "Sec-WebSocket-Protocol: saude-speech, saude-speech.bearer." + base64UrlOf(credential) +
+    return "Sec-WebSocket-Protocol: saude-speech, saude-speech.bearer." + base64Url(credential) +
            "\r\n";
   };
   const auto header = [](const std::string& credential) {

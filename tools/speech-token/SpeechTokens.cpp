@@ -62,6 +62,10 @@ long long seconds(SpeechTokens::Clock::time_point at) {
 
 }  // namespace
 
+std::string base64Url(const std::string& bytes) {
+  return base64Url(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
 SpeechTokens::SpeechTokens(std::string secret) : secret_(std::move(secret)) {
   if (secret_.size() < kShortestSecret)
     throw std::invalid_argument("the speech token secret is shorter than " +

@@ -39,3 +39,7 @@ class SpeechTokens {
   // The nonces taken, by their expiry: forgotten once a token of theirs could no longer pass.
   std::multimap<long long, std::string> used_;
 };
+
+// Bytes in base64url without padding (RFC 4648 section 5), as a token's fields and a browser's
+// key in a subprotocol are written.
+std::string base64Url(const std::string& bytes);
