@@ -127,17 +127,27 @@ async function appDrew(page) {
   assert.ok(out.includes("Saúde da Família — Menu principal"), "not the main menu: " + out);
 }
 
-const cases = {
-  async opensOfflineAfterOneVisit() {
-    const folder = servedCopy();
-    const build = buildOf(folder);
-    const {server, origin} = await serve(folder);
-    const browser = await launch();
-    try {
-      const page = await browser.newPage();
-      await page.goto(origin + "/", {waitUntil: "load"});
-      await untilCached(page, build);
+// Serves a copy of the page's folder, opens it in a browser once with the network and waits until
+// the worker holds its build; then runs the case, and closes the browser and the server.
+async function afterOneVisit(run) {
+  const folder = servedCopy();
+  const build = buildOf(folder);
+  const {server, origin} = await serve(folder);
+  const browser = await launch();
+  try {
+    const page = await browser.newPage();
+    await page.goto(origin + "/", {waitUntil: "load"});
+    await untilCached(page, build);
+    await run({folder, build, origin, page});
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
 
+const cases = {
+  opensOfflineAfterOneVisit() {
+    return afterOneVisit(async ({folder, build, origin, page}) => {
       await page.setOfflineMode(true);
       await page.reload({waitUntil: "load"});
       await appDrew(page);
@@ -151,22 +161,11 @@ const cases = {
       assert.equal(await page.evaluate(() => fetch("app_tlv/x").then(() => "answered",
                                                                    () => "failed")),
                    "failed");
-    } finally {
-      await browser.close();
-      server.close();
-    }
+    });
   },
 
-  async aNewBuildReplacesTheOldCopy() {
-    const folder = servedCopy();
-    const first = buildOf(folder);
-    const {server, origin} = await serve(folder);
-    const browser = await launch();
-    try {
-      const page = await browser.newPage();
-      await page.goto(origin + "/", {waitUntil: "load"});
-      await untilCached(page, first);
-
+  aNewBuildReplacesTheOldCopy() {
+    return afterOneVisit(async ({folder, build: first, page}) => {
       const marker = "<!-- build two -->";
       fs.appendFileSync(path.join(folder, "index.html"), marker);
       writeVersion(folder);
@@ -185,21 +184,11 @@ const cases = {
       // The same files again are the same version: the browser installs nothing new.
       writeVersion(folder);
       assert.equal(buildOf(folder).version, second.version);
-    } finally {
-      await browser.close();
-      server.close();
-    }
+    });
   },
 
-  async theManifestLeavesNoInstallabilityErrors() {
-    const folder = servedCopy();
-    const build = buildOf(folder);
-    const {server, origin} = await serve(folder);
-    const browser = await launch();
-    try {
-      const page = await browser.newPage();
-      await page.goto(origin + "/", {waitUntil: "load"});
-      await untilCached(page, build);
+  theManifestLeavesNoInstallabilityErrors() {
+    return afterOneVisit(async ({page}) => {
       const session = await page.createCDPSession();
       const manifest = await session.send("Page.getAppManifest");
       assert.deepEqual(manifest.errors, [], JSON.stringify(manifest.errors));
@@ -208,10 +197,7 @@ const cases = {
       assert.equal(parsed.orientation, "portrait");
       const {installabilityErrors} = await session.send("Page.getInstallabilityErrors");
       assert.deepEqual(installabilityErrors, [], JSON.stringify(installabilityErrors));
-    } finally {
-      await browser.close();
-      server.close();
-    }
+    });
   },
 };
 
